@@ -21,6 +21,7 @@
 #include "scenes/item_list_rules.h"
 #include "scenes/scene_menu.h"
 #include "shell/error_log.h"
+#include "tables/item_categories.h"
 #include "tables/no_id.h"
 
 namespace {
@@ -56,33 +57,33 @@ SConditionDurations DurationsOf(const SGameResource& game) {
 
 const char* CategoryLine(int category) {
   switch (category) {
-    case 1: return "【装備すると攻撃力が上がる】\n";
-    case 2: return "【装備すると防御力が上がる】\n";
-    case 3: return "【撃つと離れた敵に攻撃できる】\n";
-    case 5: return "【飲むと自分に特別な効果が起こる\n　投げてぶつけても効果を発揮する】\n";
-    case 6: return "【読むと特別な効果が起こる】\n";
-    case 7: return "【振ると前方に魔法球が飛ぶ】\n";
-    case 8: return "【床に魔法陣を描くと特別な効果が起こる】\n";
-    case 9: return "【投げると爆発し周囲にダメージを与える\n　装備に使うと能力が付く】\n";
-    case 10: return "【アイテムを入れると特別な効果が起こる】\n";
-    case 11: return "【身に付けると特別な効果を発揮する\n　効果が発動すると壊れることがある】\n";
-    case 12: return "【使うとモンスターに変身できる】\n";
-    case 15: return "【投げると離れた敵に攻撃できる】\n";
-    case 17: return "【踏むと作動する】\n";
-    case 18: return "【ダンジョンにいる者に特殊な効果が起こる】\n";
+    case item_category::kWeapon: return "【装備すると攻撃力が上がる】\n";
+    case item_category::kShield: return "【装備すると防御力が上がる】\n";
+    case item_category::kArrow: return "【撃つと離れた敵に攻撃できる】\n";
+    case item_category::kPotion: return "【飲むと自分に特別な効果が起こる\n　投げてぶつけても効果を発揮する】\n";
+    case item_category::kScroll: return "【読むと特別な効果が起こる】\n";
+    case item_category::kStaff: return "【振ると前方に魔法球が飛ぶ】\n";
+    case item_category::kPen: return "【床に魔法陣を描くと特別な効果が起こる】\n";
+    case item_category::kStone: return "【投げると爆発し周囲にダメージを与える\n　装備に使うと能力が付く】\n";
+    case item_category::kPot: return "【アイテムを入れると特別な効果が起こる】\n";
+    case item_category::kCharm: return "【身に付けると特別な効果を発揮する\n　効果が発動すると壊れることがある】\n";
+    case item_category::kHeart: return "【使うとモンスターに変身できる】\n";
+    case item_category::kMedal: return "【投げると離れた敵に攻撃できる】\n";
+    case item_category::kTrap: return "【踏むと作動する】\n";
+    case item_category::kCircle: return "【ダンジョンにいる者に特殊な効果が起こる】\n";
     default: return nullptr;
   }
 }
 
 const char* UnknownUseLine(int category) {
   switch (category) {
-    case 5: return "飲むと特別な効果を発揮する。\n";
-    case 6: return "読むと特別な効果を発揮する。\n";
-    case 7: return "振ると魔法球が飛び\n当たると特別な効果を与える。\n";
-    case 8: return "足元に魔法陣を描くと、特別な効果を発揮する。\n";
-    case 9: return "投げると爆発する。\n武器や盾に使用すると、特別な効果を発揮する。\n";
-    case 10: return "中にアイテムを入れると、特別な効果を発揮する。\n";
-    case 11: return "身に付けると、特別な効果を発揮する。\n";
+    case item_category::kPotion: return "飲むと特別な効果を発揮する。\n";
+    case item_category::kScroll: return "読むと特別な効果を発揮する。\n";
+    case item_category::kStaff: return "振ると魔法球が飛び\n当たると特別な効果を与える。\n";
+    case item_category::kPen: return "足元に魔法陣を描くと、特別な効果を発揮する。\n";
+    case item_category::kStone: return "投げると爆発する。\n武器や盾に使用すると、特別な効果を発揮する。\n";
+    case item_category::kPot: return "中にアイテムを入れると、特別な効果を発揮する。\n";
+    case item_category::kCharm: return "身に付けると、特別な効果を発揮する。\n";
     default: return nullptr;
   }
 }

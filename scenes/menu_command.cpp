@@ -5,19 +5,20 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/command_kinds.h"
-#include "game/sound_ids.h"
-#include "items/item_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "game/story_flags.h"
+#include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
-#include "turn/run_events.h"
 #include "shell/scene_control.h"
+#include "tables/item_categories.h"
 #include "tables/no_id.h"
 #include "turn/menu_script.h"
+#include "turn/run_events.h"
 
 using namespace OrlendGameBase;
 
@@ -452,7 +453,7 @@ void CSceneMenu::ChoiceBack() {
         if (slot >= 0 && slot < SGameResource::kBagSize && game_.bag[static_cast<size_t>(slot)] != kNoId) {
           const int category = ItemsOf(game_).GetCategory(game_.bag[static_cast<size_t>(slot)]);
           // The equipment comparison stands beside a weapon's or shield's commands.
-          if (category == 1 || category == 2) CloseTopWindow();
+          if (category == item_category::kWeapon || category == item_category::kShield) CloseTopWindow();
         }
       }
       break;

@@ -2,6 +2,7 @@
 
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/item_categories.h"
 #include "turn/pot_actions.h"
 
 using namespace item_command;
@@ -36,46 +37,46 @@ class CCommandBuilder {
   std::array<std::array<SSlot, 2>, kRows> slots{};
 };
 
-bool IsWeaponOrShield(int m) { return m == 1 || m == 2; }
+bool IsWeaponOrShield(int m) { return m == item_category::kWeapon || m == item_category::kShield; }
 
 }  // namespace
 
 std::string GetItemCommandLabel(int code, int category, bool flag) {
   switch (code) {
     case kEquip: return flag ? SJ("外す") : SJ("装備");
-    case kThrow: return category == 3 ? SJ("撃つ") : SJ("投げる");
+    case kThrow: return category == item_category::kArrow ? SJ("撃つ") : SJ("投げる");
     case kUse:
       switch (category) {
-        case 4: return SJ("食べる");
-        case 5: return SJ("飲む");
-        case 6: return SJ("読む");
-        case 7: return SJ("振る");
-        case 8: return SJ("描く");
-        case 9:
-        case 12:
-        case 14: return SJ("使う");
-        case 10:
-        case 13: return SJ("入れる");
-        case 17: return SJ("踏む");
+        case item_category::kFood: return SJ("食べる");
+        case item_category::kPotion: return SJ("飲む");
+        case item_category::kScroll: return SJ("読む");
+        case item_category::kStaff: return SJ("振る");
+        case item_category::kPen: return SJ("描く");
+        case item_category::kStone:
+        case item_category::kHeart:
+        case item_category::kWing: return SJ("使う");
+        case item_category::kPot:
+        case item_category::kSoul: return SJ("入れる");
+        case item_category::kTrap: return SJ("踏む");
         default: return " ";
       }
     case kLookInto: return SJ("見る");
-    case kTakeOut: return category == 13 ? SJ("放つ") : SJ("出す");
+    case kTakeOut: return category == item_category::kSoul ? SJ("放つ") : SJ("出す");
     case kBreak: return SJ("割る");
     case kPutDown: return SJ("置く");
     case kPickUp: return SJ("拾う");
     case kExchange: return SJ("交換");
-    case kNameKind: return category == 13 ? std::string(" ") : SJ("命名");
+    case kNameKind: return category == item_category::kSoul ? std::string(" ") : SJ("命名");
     case kDescribe: return SJ("説明　");
     case kCall: return SJ("呼ぶ");
     case kCapture: return SJ("捕獲");
     case kPossess: return flag ? SJ("憑依") : SJ("？");
     case kTactics: return SJ("作戦");
-    case kMemo: return category == 13 ? SJ("命名") : SJ("メモ");
+    case kMemo: return category == item_category::kSoul ? SJ("命名") : SJ("メモ");
     case kAbsorb: return SJ("吸収");
     case kDiscard:
-      if (category == 17) return SJ("壊す");
-      if (category == 18) return SJ("消す");
+      if (category == item_category::kTrap) return SJ("壊す");
+      if (category == item_category::kCircle) return SJ("消す");
       return SJ("捨てる");
     case kCompose: return SJ("合成");
     case kChange: return SJ("変化");
@@ -92,21 +93,21 @@ void BuildRestricted(const SItemCommandFacts& f, CCommandBuilder& b, SItemComman
     b.Add(kDescribe, 0, kLeft);
     return;
   }
-  const bool pickUp = f.position == kUnderfoot && f.monsterForm && (m <= 16 || (m == 17 && f.trapsPickable));
+  const bool pickUp = f.position == kUnderfoot && f.monsterForm && (m <= item_category::kMoney || (m == item_category::kTrap && f.trapsPickable));
   if (pickUp) {
     b.Add(kPickUp, 0, kLeft);
   } else {
-    if (m == 10) b.Add(kLookInto, 1, kLeft);
+    if (m == item_category::kPot) b.Add(kLookInto, 1, kLeft);
     if (f.position < kUnderfoot && IsWeaponOrShield(m)) out.comparison = true;
   }
   int lastNamingRow = -1;
   if (f.playMode == 0) {
-    if (m == 13) {
+    if (m == item_category::kSoul) {
       if (f.holdsMonster && f.value != 0) {
         b.Add(kMemo, 2, kLeft);
         lastNamingRow = 2;
       }
-    } else if (f.isItem && m <= 17) {
+    } else if (f.isItem && m <= item_category::kTrap) {
       int row = 2;
       if (f.canNameKind) b.Add(kNameKind, row++, kLeft);
       b.Add(kMemo, row, kLeft);
@@ -118,7 +119,7 @@ void BuildRestricted(const SItemCommandFacts& f, CCommandBuilder& b, SItemComman
 
 void BuildInCamp(const SItemCommandFacts& f, CCommandBuilder& b, SItemCommandLayout& out) {
   if (!f.potOpen) {
-    if (f.category == 10) b.Add(kLookInto, 0, kLeft);
+    if (f.category == item_category::kPot) b.Add(kLookInto, 0, kLeft);
     if (f.position < kUnderfoot && IsWeaponOrShield(f.category)) out.comparison = true;
   }
   b.Add(kDiscard, 1, kLeft);
@@ -131,14 +132,14 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
   const int p = f.position;
   const bool underfoot = p == kUnderfoot;
   const bool bagItem = p < kUnderfoot && !f.potOpen;
-  const bool trapUnderfoot = underfoot && m == 17 && !f.isItem;
+  const bool trapUnderfoot = underfoot && m == item_category::kTrap && !f.isItem;
   // The two-column table starts from these rows, so that a command an item lacks still
   // stands greyed in its usual place; the category rules below overwrite them.
   b.NameRow(1, kUse, kEquip);
   b.NameRow(2, kPutDown, kThrow);
   b.NameRow(3, kTakeOut, kNone);
   b.NameRow(4, kNameKind, kMemo);
-  if (underfoot && (m <= 16 || (m == 17 && f.trapsPickable))) {
+  if (underfoot && (m <= item_category::kMoney || (m == item_category::kTrap && f.trapsPickable))) {
     out.canPickUp = true;
     b.Slot(0, kLeft) = SSlot{kPickUp, true};
     // With the use line first the pick-up line is put second when the lines are made.
@@ -205,7 +206,7 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
     default: break;
   }
 
-  if (m <= 17) {
+  if (m <= item_category::kTrap) {
     if (!trapUnderfoot) b.Add(kThrow, 2, kRight);
     if (f.potOpen) b.Add(kTakeOut, 3, kLeft);
     bool cellFree = f.cellObject != 9;
@@ -216,7 +217,7 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
       b.Add(kExchange, 2, kLeft);
     }
     if (f.canNameKind) b.Add(kNameKind, 4, kLeft);
-    if (m == 13) {
+    if (m == item_category::kSoul) {
       b.NameRow(4, kMemo, kNameKind);
       b.list.push_back(kMemo);
       b.Slot(4, kLeft).present = f.holdsMonster && f.value != 0;
@@ -229,10 +230,10 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
     b.Add(kDiscard, 5, kRight);
   } else if (f.family == 2 && IsWeaponOrShield(m) && f.magicUsed) {
     b.Add(kAbsorb, 5, kRight);
-  } else if (f.family == 2 && m == 6 && f.magicUsed) {
+  } else if (f.family == 2 && m == item_category::kScroll && f.magicUsed) {
     if (f.wetOrFrozen) b.Name(5, kRight, kChange);
     else b.Add(kChange, 5, kRight);
-  } else if (f.family == 0 && f.magicUsed && f.isItem && m != 13) {
+  } else if (f.family == 0 && f.magicUsed && f.isItem && m != item_category::kSoul) {
     b.Add(kCompose, 5, kRight);
   }
   b.Add(kDescribe, 5, kLeft);
@@ -262,12 +263,12 @@ SItemCommandLayout BuildItemCommandLayout(const SItemCommandFacts& f, const SIte
   }
   if (b.list.empty()) b.list.push_back(kNone);
 
-  const bool equipped = out.labelFlag && m != 13;
+  const bool equipped = out.labelFlag && m != item_category::kSoul;
   // The colour prefix of a code that cannot be used now: red while sealed, grey while a
   // spell circle forbids letting go of things.
   auto prefixOf = [&](int code) -> const char* {
     if (f.sealed && (code == kUse || code == kCall || code == kCapture || code == kPossess ||
-                     (code == kTakeOut && (m == 10 || m == 13))))
+                     (code == kTakeOut && (m == item_category::kPot || m == item_category::kSoul))))
       return "#r";
     if (f.blockedByCircle &&
         (code == kThrow || code == kPutDown || code == kExchange || (code == kEquip && equipped)))

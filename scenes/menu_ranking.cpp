@@ -18,6 +18,7 @@
 #include "shell/error_log.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
+#include "tables/item_categories.h"
 #include "tables/no_id.h"
 
 using namespace OrlendGameBase;
@@ -35,7 +36,7 @@ SRecordNames NamesOf(SGameResource& game) {
   names.companion = [](int code) { return GetCompanionName(code); };
   names.categoryAt = [](int position) {
     const int category = CItemControl::GetCategoryAtSortOrder(position);
-    return category == 15 ? SJ("その他") : GetItemCategoryName(category);
+    return category == item_category::kMedal ? SJ("その他") : GetItemCategoryName(category);
   };
   names.itemKind = [&game](int kind) { return ItemsOf(game).KindName(kind); };
   names.monster = [&game](int type) { return CharactersOf(game).GetMonsterName(static_cast<uint16_t>(type)); };

@@ -6,11 +6,11 @@
 #include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/image_ids.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
 #include "game/sound_ids.h"
 #include "game/training_password.h"
 #include "items/item_control.h"
-#include "game/message_window.h"
-#include "game/select_window.h"
 #include "platform/sjis.h"
 #include "scenes/player_name.h"
 #include "scenes/scene_host.h"
@@ -23,6 +23,7 @@
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
 #include "shell/text_input.h"
+#include "tables/item_categories.h"
 #include "tables/no_id.h"
 
 using namespace OrlendGameBase;
@@ -304,7 +305,7 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
   // The item command window, and the comparison beside it for weapons and shields; the
   // list below shows the new name at once.
   CloseTopWindow();
-  if (category == 1 || category == 2) CloseTopWindow();
+  if (category == item_category::kWeapon || category == item_category::kShield) CloseTopWindow();
   PopState();
   RedrawWindows();
   RefreshItemList();
