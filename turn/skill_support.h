@@ -18,10 +18,6 @@ struct SGameResource;
 namespace skills {
 
 using ::kHeroine;
-// Poses of the ability handlers.
-inline constexpr int kPoseSkill = 14;
-inline constexpr int kPoseStruck = 12;
-inline constexpr int kPoseAttack = 6;
 
 // The skill entry's value the heroine chose for her skill (the first target triple: an
 // item or a character), 0xFFFF when she chose none.

@@ -6,6 +6,7 @@
 #include "game/ability_ids.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/motion_ids.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_rust.h"
@@ -22,7 +23,7 @@ namespace {
 
 int Slot(SGameResource& game, const SCharacter& c) { return SlotOf(game, c); }
 
-void SkillPose(SCharacter& user) { user.SetMotion(kPoseSkill, 24); }
+void SkillPose(SCharacter& user) { user.SetMotion(characters::kMotionUseAbility, 24); }
 
 int SkillFlash(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   const bool heroineSees = IsHeroine(game, user) && user.bad.blindness == 0;
@@ -32,7 +33,7 @@ int SkillFlash(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
       game.fadeOutRequest = 8;
       game.fadeHalfFlag = 1;
     }
-    if (target != nullptr) target->SetMotion(kPoseStruck, 8);
+    if (target != nullptr) target->SetMotion(characters::kMotionHurt, 8);
     return 1;
   }
   if (heroineSees) {
@@ -58,7 +59,7 @@ int SkillPoisonSpray(CActionQueue& queue, SGameResource& game, SCharacter& user,
     effects::Start(cloud, game, effect_kind::kPoisonCloud, x, y);
     game.effectList1.push_back(cloud);
     if (target == nullptr) return 0;
-    target->SetMotion(kPoseStruck, -1);
+    target->SetMotion(characters::kMotionHurt, -1);
     return 1;
   }
   if (target == nullptr) return 0;
@@ -103,7 +104,7 @@ int SkillNeedle(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     game.PlaySE(se::kPoisonNeedle);
     if (target == nullptr) return 0;
     Post(game, NameOf(game, user) + SJ("は 毒針で刺した！"), Id >= 405 ? 82 : -1);
-    target->SetMotion(kPoseStruck, -1);
+    target->SetMotion(characters::kMotionHurt, -1);
     return 1;
   }
   if (target == nullptr) return 0;
