@@ -110,17 +110,6 @@ void PutLe32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t w = ::write(fd, data, size);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    size -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 }  // namespace
 
 int PackErrorFlag(int value) {
@@ -185,7 +174,7 @@ int WritePack(std::string_view folder, PackMagic magic) {
   }
 
   // A pack that lacks a member is not written: it is removed below anyway.
-  const bool written = errors != 0 || (WriteAll(fd, pack.data(), pack.size()) && FlushReplacement(fd, target) == 0);
+  const bool written = errors != 0 || (WriteAllBytes(fd, pack.data(), pack.size()) && FlushReplacement(fd, target) == 0);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) ++errors;
   if (errors == 0 && std::rename(temp.c_str(), target.c_str()) != 0) ++errors;

@@ -28,24 +28,13 @@ constexpr auto kYoungest = std::chrono::milliseconds(200);
 std::mutex g_scratchMutex;
 std::string g_scratch;  // native, ends with "/"; empty: every write is flushed
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t w = ::write(fd, p, size);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    size -= static_cast<size_t>(w);
-  }
-  return true;
-}
 
 // Writes the bytes to a new temporary file beside the native target: 0, or the codes of
 // CReplaceGroup::Add; `temp` names the file on success.
 int WriteTemp(const std::string& target, const void* data, size_t size, std::string& temp) {
   const int fd = MakeSiblingTemp(target, &temp);
   if (fd < 0) return 1;
-  if (!WriteAll(fd, data, size)) {
+  if (!WriteAllBytes(fd, data, size)) {
     ::close(fd);
     ::unlink(temp.c_str());
     return 2;
@@ -106,6 +95,18 @@ int RemoveIn(const fs::path& folder, int depth) {
 }
 
 }  // namespace
+
+bool WriteAllBytes(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t w = ::write(fd, p, size);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    size -= static_cast<size_t>(w);
+  }
+  return true;
+}
 
 void SetScratchFolder(std::string_view nativeFolder) {
   std::string folder(nativeFolder);

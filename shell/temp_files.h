@@ -26,6 +26,10 @@ void SetScratchFolder(std::string_view nativeFolder);
 // target lies in the scratch folder: the result of fsync, or 0 when it is not needed.
 int FlushReplacement(int fd, const std::string& nativeTarget);
 
+// Writes all `size` bytes to the descriptor, again after a write cut short or interrupted:
+// false on an error or a full disk.
+bool WriteAllBytes(int fd, const void* data, size_t size);
+
 // True for a name such a write leaves: it ends in ".tmp" and six letters or digits.
 bool IsTemporaryFileName(std::string_view fileName);
 
