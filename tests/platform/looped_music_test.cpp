@@ -136,7 +136,7 @@ TEST(LoopedMusicTest, EveryPassReadsAsTheStreamedLoopAndOnlyTheFirstIsConverted)
   EXPECT_TRUE(std::equal(again.begin(), again.end(), expected.begin()));
 }
 
-TEST(LoopedMusicTest, StartingOverBeforeTheLoopIsKeptConvertsFromTheStart) {
+TEST(LoopedMusicTest, StartingOverBeforeTheLoopIsKeptReadsTheSameSamples) {
   const std::vector<uint8_t> wav = MakeWav(22050);
   std::unique_ptr<CLoopedMusic> music = CLoopedMusic::Make(wav, kOutFreq, kOutFormat, kOutChannels);
   ASSERT_NE(music, nullptr);
