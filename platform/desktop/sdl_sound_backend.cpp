@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
+
+#include "platform/desktop/looped_music.h"
 
 namespace platform {
 
@@ -19,20 +22,82 @@ int HundredthDbToMixVolume(int hundredthDb) {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kBufferSamples = 1024;
 
 // Opens the mixer's output: 44.1 kHz stereo, 1024-sample buffers. 0 when it opened.
 int OpenOutput() {
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return 1;
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferSamples) != 0) return 1;
   Mix_AllocateChannels(kChannels);
   return 0;
 }
 
+// The output's sample format, as the device gave it.
+struct SOutputSpec {
+  int freq = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  bool operator==(const SOutputSpec&) const = default;
+};
+
+SOutputSpec QueryOutput() {
+  SOutputSpec spec;
+  if (Mix_QuerySpec(&spec.freq, &spec.format, &spec.channels) == 0) return SOutputSpec{};
+  return spec;
+}
+
+// A looped track played from the mixer's music hook, as the mixer's own player plays a
+// track: the same volume applied the same way, nothing while held, a fade-out in the same
+// steps. The mixing thread reads it; the game thread changes it under the lock.
+struct SHookedMusic {
+  std::mutex lock;
+  CLoopedMusic* track = nullptr;  // null: nothing plays
+  uint64_t frame = 0;             // next output frame of the track
+  int volume = MIX_MAX_VOLUME;
+  bool paused = false;
+  int fadeStep = 0;
+  int fadeSteps = 0;  // fading out while above 0
+  Uint16 format = AUDIO_S16SYS;
+  std::vector<uint8_t> scratch = std::vector<uint8_t>(16384);
+};
+
+void SDLCALL MixHookedMusic(void* user, Uint8* stream, int len) {
+  SHookedMusic& h = *static_cast<SHookedMusic*>(user);
+  std::lock_guard<std::mutex> hold(h.lock);
+  if (!h.track || h.paused) return;
+  int volume = h.volume;
+  if (h.fadeSteps > 0) {
+    if (h.fadeStep++ >= h.fadeSteps) {
+      h.track = nullptr;
+      h.fadeSteps = 0;
+      return;
+    }
+    volume = h.volume * (h.fadeSteps - h.fadeStep) / h.fadeSteps;
+  }
+  const int frameBytes = h.track->FrameBytes();
+  if (volume >= MIX_MAX_VOLUME) {
+    h.frame += static_cast<uint64_t>(h.track->Read(h.frame, stream, len) / frameBytes);
+    return;
+  }
+  // Below full volume the samples are added onto the silence the mixer starts from, scaled
+  // by the mixer's own routine.
+  const int piece = static_cast<int>(h.scratch.size()) / frameBytes * frameBytes;
+  for (int done = 0; done < len;) {
+    const int got = h.track->Read(h.frame, h.scratch.data(), std::min(piece, len - done));
+    if (got <= 0) return;
+    SDL_MixAudioFormat(stream + done, h.scratch.data(), h.format, static_cast<Uint32>(got), volume);
+    h.frame += static_cast<uint64_t>(got / frameBytes);
+    done += got;
+  }
+}
+
 class CSdlSoundBackend final : public ISoundBackend {
  public:
+  CSdlSoundBackend() : spec_(QueryOutput()) { hooked_.format = spec_.format; }
+
   ~CSdlSoundBackend() override {
     if (open_) {
       Mix_HaltChannel(-1);
-      Mix_HaltMusic();
+      HaltMusic();
     }
     for (auto& [id, e] : effects_) Mix_FreeChunk(e.chunk);
     for (auto& [id, m] : music_) Mix_FreeMusic(m.music);
@@ -104,15 +169,33 @@ class CSdlSoundBackend final : public ISoundBackend {
     Mix_Music* m = Mix_LoadMUS_RW(rw, 1);
     if (!m) return 0;
     const SoundId id = nextId_++;
-    music_[id] = SMusic{m, keep, 0};
+    music_[id] = SMusic{m, keep, 0, nullptr};
     return id;
   }
 
   int PlayMusic(SoundId id, bool loop) override {
     auto it = music_.find(id);
     if (it == music_.end() || Wake() != 0) return 1;
-    Mix_HaltMusic();
+    HaltMusic();
     sounding_ = id;
+    // A looping WAV is played from our own hook, which converts its first pass and repeats
+    // it from memory; the mixer's player keeps the track for a single pass and for files it
+    // cannot repeat. The converted loop lives while the track sounds.
+    if (loop && QueryOutput() == spec_)
+      it->second.looped = CLoopedMusic::Make(*it->second.bytes, spec_.freq, spec_.format, spec_.channels);
+    if (loop && it->second.looped) {
+      {
+        std::lock_guard<std::mutex> hold(hooked_.lock);
+        hooked_.track = it->second.looped.get();
+        hooked_.frame = 0;
+        hooked_.volume = Scaled(it->second.volume);
+        hooked_.paused = paused_;
+        hooked_.fadeStep = hooked_.fadeSteps = 0;
+      }
+      Mix_HookMusic(MixHookedMusic, &hooked_);
+      hookOn_ = true;
+      return 0;
+    }
     Mix_VolumeMusic(Scaled(it->second.volume));
     if (Mix_PlayMusic(it->second.music, loop ? -1 : 1) != 0) {
       sounding_ = 0;
@@ -126,29 +209,40 @@ class CSdlSoundBackend final : public ISoundBackend {
     auto it = music_.find(id);
     if (it == music_.end()) return;
     it->second.volume = hundredthDb;
-    if (id == sounding_ && open_) Mix_VolumeMusic(Scaled(hundredthDb));
+    if (id == sounding_ && open_) SetSoundingVolume(Scaled(hundredthDb));
   }
 
   void StopMusic(SoundId id) override {
     if (id != 0 && id == sounding_) {
-      if (open_) Mix_HaltMusic();
+      if (open_) HaltMusic();
       sounding_ = 0;
     }
   }
 
   void FadeOutMusic(SoundId id, int milliseconds) override {
-    if (id != 0 && id == sounding_ && open_) Mix_FadeOutMusic(std::max(milliseconds, 1));
+    if (id == 0 || id != sounding_ || !open_) return;
+    if (!hookOn_) {
+      Mix_FadeOutMusic(std::max(milliseconds, 1));
+      return;
+    }
+    // In the steps the mixer's player fades in: one a buffer, a running fade kept at its share.
+    const int msPerStep = std::max(kBufferSamples * 1000 / std::max(spec_.freq, 1), 1);
+    const int steps = (std::max(milliseconds, 1) + msPerStep - 1) / msPerStep;
+    std::lock_guard<std::mutex> hold(hooked_.lock);
+    if (!hooked_.track) return;
+    hooked_.fadeStep = hooked_.fadeSteps > 0 ? hooked_.fadeStep * steps / hooked_.fadeSteps : 0;
+    hooked_.fadeSteps = steps;
   }
 
   bool IsMusicPlaying(SoundId id) const override {
-    return id != 0 && id == sounding_ && open_ && Mix_PlayingMusic() != 0;
+    return id != 0 && id == sounding_ && open_ && MusicSounds();
   }
 
   void ReleaseMusic(SoundId id) override {
     auto it = music_.find(id);
     if (it == music_.end()) return;
     if (id == sounding_) {
-      if (open_) Mix_HaltMusic();
+      if (open_) HaltMusic();
       sounding_ = 0;
     }
     Mix_FreeMusic(it->second.music);
@@ -161,13 +255,15 @@ class CSdlSoundBackend final : public ISoundBackend {
     if (!open_) return;
     if (paused) Mix_PauseMusic();
     else Mix_ResumeMusic();
+    std::lock_guard<std::mutex> hold(hooked_.lock);
+    hooked_.paused = paused;
   }
 
   void SetMasterGain(int hundredthDb) override {
     master_ = std::min(hundredthDb, 0);
     for (auto& [id, e] : effects_) ApplyEffectVolume(e);
     auto it = music_.find(sounding_);
-    if (it != music_.end() && open_) Mix_VolumeMusic(Scaled(it->second.volume));
+    if (it != music_.end() && open_) SetSoundingVolume(Scaled(it->second.volume));
   }
   int GetMasterGain() const override { return master_; }
 
@@ -177,10 +273,10 @@ class CSdlSoundBackend final : public ISoundBackend {
   // the one they were converted to.
   void Rest() override {
     if (!open_) return;
-    const bool sounding = Mix_Playing(-1) != 0 || (sounding_ != 0 && Mix_PlayingMusic() != 0);
+    const bool sounding = Mix_Playing(-1) != 0 || (sounding_ != 0 && MusicSounds());
     silentFrames_ = sounding ? 0 : silentFrames_ + 1;
     if (silentFrames_ < kRestAfterSilentFrames) return;
-    Mix_HaltMusic();
+    HaltMusic();
     sounding_ = 0;
     Mix_CloseAudio();
     open_ = false;
@@ -197,7 +293,36 @@ class CSdlSoundBackend final : public ISoundBackend {
     Mix_Music* music = nullptr;
     std::shared_ptr<std::vector<uint8_t>> bytes;
     int volume = 0;
+    std::unique_ptr<CLoopedMusic> looped;  // while the hook plays the track
   };
+
+  // Ends the music, the mixer's player's or the hook's; the mixer's player takes the music
+  // again afterwards, and the sounding track's converted loop is let go.
+  void HaltMusic() {
+    Mix_HaltMusic();
+    if (!hookOn_) return;
+    {
+      std::lock_guard<std::mutex> hold(hooked_.lock);
+      hooked_.track = nullptr;
+    }
+    Mix_HookMusic(nullptr, nullptr);
+    hookOn_ = false;
+    auto it = music_.find(sounding_);
+    if (it != music_.end()) it->second.looped.reset();
+  }
+  bool MusicSounds() const {
+    if (!hookOn_) return Mix_PlayingMusic() != 0;
+    std::lock_guard<std::mutex> hold(hooked_.lock);
+    return hooked_.track != nullptr;
+  }
+  void SetSoundingVolume(int mixVolume) {
+    if (!hookOn_) {
+      Mix_VolumeMusic(mixVolume);
+      return;
+    }
+    std::lock_guard<std::mutex> hold(hooked_.lock);
+    hooked_.volume = mixVolume;
+  }
 
   // Volume and master gain add in decibels.
   int Scaled(int hundredthDb) const {
@@ -225,6 +350,9 @@ class CSdlSoundBackend final : public ISoundBackend {
 
   std::map<SoundId, SEffect> effects_;
   std::map<SoundId, SMusic> music_;
+  const SOutputSpec spec_;  // the format tracks are converted to
+  mutable SHookedMusic hooked_;
+  bool hookOn_ = false;  // the hook plays the music, not the mixer's player
   SoundId nextId_ = 1;
   SoundId sounding_ = 0;
   int master_ = 0;

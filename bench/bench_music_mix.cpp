@@ -1,0 +1,88 @@
+// The music's share of one wake of the mixing thread: a buffer of 1024 output frames of a
+// game track (22.05 kHz mono, doubled to 44.1 kHz stereo). The mixer's own player resamples
+// the file for every buffer; the looped track copies its kept loop once the first pass has
+// been converted. The goal: a kept buffer costs no more than kKeptGoal of a resampled one,
+// timed beside it in the same iterations.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/goal_check.h"
+#include "platform/desktop/looped_music.h"
+
+namespace {
+
+constexpr double kKeptGoal = 0.25;
+constexpr int kBufferBytes = 1024 * 4;
+
+std::vector<uint8_t> ReadTrack() {
+  const std::filesystem::path p = std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "music" / "dungeon1.wav";
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_MusicBufferKeptAgainstResampled(benchmark::State& state) {
+  const std::vector<uint8_t> wav = ReadTrack();
+  std::unique_ptr<platform::CLoopedMusic> kept = platform::CLoopedMusic::Make(wav, 44100, AUDIO_S16SYS, 2);
+  if (!kept) {
+    state.SkipWithError("the track does not load as a looped track");
+    return;
+  }
+  std::vector<uint8_t> buffer(kBufferBytes);
+  // Its first pass and the start of the second, so every later read is a copy.
+  uint64_t keptFrame = 0;
+  while (!kept->IsKept()) keptFrame += static_cast<uint64_t>(kept->Read(keptFrame, buffer.data(), kBufferBytes) / 4);
+
+  // The mixer's player: the file fed to one stream 4096 frames at a time, as it runs dry.
+  SDL_AudioSpec spec{};
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &samples, &length)) {
+    state.SkipWithError("the track does not load");
+    return;
+  }
+  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, 44100);
+  const Uint32 chunk = 4096u * spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
+  Uint32 at = 0;
+  auto resampled = [&] {
+    while (SDL_AudioStreamAvailable(stream) < kBufferBytes) {
+      SDL_AudioStreamPut(stream, samples + at, static_cast<int>(std::min(chunk, length - at)));
+      at = at + chunk >= length ? 0 : at + chunk;
+    }
+    SDL_AudioStreamGet(stream, buffer.data(), kBufferBytes);
+    benchmark::DoNotOptimize(buffer.data());
+  };
+
+  double keptUs = 0, resampledUs = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    keptFrame += static_cast<uint64_t>(kept->Read(keptFrame, buffer.data(), kBufferBytes) / 4);
+    benchmark::DoNotOptimize(buffer.data());
+    auto end = std::chrono::steady_clock::now();
+    keptUs += std::chrono::duration<double, std::micro>(end - start).count();
+    state.PauseTiming();
+    start = std::chrono::steady_clock::now();
+    resampled();
+    end = std::chrono::steady_clock::now();
+    resampledUs += std::chrono::duration<double, std::micro>(end - start).count();
+    state.ResumeTiming();
+  }
+  SDL_FreeAudioStream(stream);
+  SDL_FreeWAV(samples);
+  const double runs = std::max<double>(1, static_cast<double>(state.iterations()));
+  state.counters["kept_us"] = keptUs / runs;
+  state.counters["resampled_us"] = resampledUs / runs;
+  benchgoal::ExpectRatioAtMost(state, "BM_MusicBufferKeptAgainstResampled", "per_resampled", keptUs, resampledUs,
+                               kKeptGoal);
+}
+BENCHMARK(BM_MusicBufferKeptAgainstResampled)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
