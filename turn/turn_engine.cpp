@@ -719,9 +719,11 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
       end.limitReached = true;
       player.hp = 0;
       game.SetDeathCause(death_cause::kAllyDefeated, 0);
+      // The run is over and the game is back at the base: the phase finishes here, as
+      // after a defeat. Going on would find her HP at 0 and end the run a second time,
+      // counting its play data into her totals again and skipping a replay number.
       game.EndRun();
-      turn.phaseStep = 2;
-      return false;
+      return true;
     }
   }
   const int turns = game.floorTurns / 6;

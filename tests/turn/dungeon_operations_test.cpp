@@ -232,9 +232,22 @@ TEST_F(DungeonOperationsTest, WithTheRuleOnTheRunEndsOnceACompanionChosenForItIs
   ASSERT_GT(RunTurn(SActionRecord{10, 0, 0, 0, ""}), 0);
   EXPECT_GT(heroine().hp, 0);
   roster().RemoveCharacter(0, game);
+  int ends = 0;
+  game.runEndObserver = [&] { ++ends; };
+  const auto replaysBefore = game.replayCounter;
   ASSERT_GT(RunTurn(SActionRecord{10, 0, 0, 0, ""}), 0);
   EXPECT_EQ(heroine().hp, 0);
   EXPECT_EQ(game.deathCause, 25);
+  // Frames go on after the end with the result menu closed unanswered, as in a run no
+  // window shows: they find nothing left to end.
+  SInputOutcome outcome;
+  for (int frame = 0; frame < 60; ++frame) {
+    game.menuPending = 0;
+    engine.Frame(game, 0, outcome);
+    heroine().ResetMotion();
+  }
+  EXPECT_EQ(ends, 1) << "the run ends once";
+  EXPECT_EQ(game.replayCounter, replaysBefore + 1);
 }
 
 // ------------------------------------------------------------------ changing places
