@@ -22,9 +22,13 @@ int HundredthDbToMixVolume(int hundredthDb) {
 namespace {
 
 constexpr int kChannels = 32;
-constexpr int kBufferSamples = 1024;
+// 2048 samples are 46 ms of sound: the mixing thread wakes 22 times a second instead of
+// 43. Each wake costs about a third of a percent of a core even when the music is only
+// copied, which kept a still screen with music over a percent; a sound in a turn-based
+// game that starts 23 ms later than it could is not heard as late.
+constexpr int kBufferSamples = 2048;
 
-// Opens the mixer's output: 44.1 kHz stereo, 1024-sample buffers. 0 when it opened.
+// Opens the mixer's output: 44.1 kHz stereo, kBufferSamples-sample buffers. 0 when it opened.
 int OpenOutput() {
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferSamples) != 0) return 1;
   Mix_AllocateChannels(kChannels);
