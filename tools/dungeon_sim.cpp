@@ -26,8 +26,8 @@
 // hash of the logical state, records/state_hash.h) and `turns_per_s X`
 // (turns per CPU-second of the turn loop, so a busy machine does not lower it), then
 // `turn_cost_us U over N commands on their floor` (the CPU time of a command that stayed on
-// its floor: the turn engine and its log entry, without floor changes and saves; the
-// loop's CPU time in the share those commands took of its steady-clock time); --trace
+// its floor: the turn engine and its log entry, without floor changes and saves; every
+// eighth command is timed, and N counts the timed ones); --trace
 // prints one line per turn before that, and "floor F left after T turns" when the heroine
 // leaves a floor ("ended after" for the floor the run ends on). Every floor leaves its
 // snapshot and log in a run folder, as the game's do; the run's files go with the run.
@@ -977,17 +977,17 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
   bool leftNow = false;  // the last command left its floor
   CDrawCounter draws;
   const double start = ThreadCpuSeconds();
-  const auto wallStart = std::chrono::steady_clock::now();
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   long long played = 0;
   long long sharedCells = 0;
   CSharedCells cellTaker;
   // The turn cost: CPU time of the commands that stayed on their floor (the turn engine
   // and the command's log entry), without the bot's choice, floor changes, saves and the
-  // run's end, which turns_per_s includes. The thread's CPU clock is a call into the
-  // system, as dear as a few cheap turns, so a command is timed on the steady clock and
-  // the commands' share of the loop's time is taken of the loop's CPU time.
-  std::chrono::steady_clock::duration onFloorTime{};
+  // run's end, which turns_per_s includes. Reading the thread's CPU clock is a call into
+  // the system that costs as much as a part of a cheap turn, so one command in
+  // kTimedEvery is timed: the cost is the mean over those of them that stayed.
+  constexpr long long kTimedEvery = 8;
+  double onFloorSeconds = 0;
   long long onFloorCommands = 0;
   auto play = [&](const SActionRecord& record) { run.Play(record); };
   for (; played < o.turns && !run.IsOver(); ++played) {
@@ -1008,10 +1008,11 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
       item = " " + sjis::ToUtf8(game.items->GetFullName(game, static_cast<uint16_t>(command.b)));
     const int32_t turnsBefore = game.floorTurns;
     const int floorsBefore = run.floorsLeft;
-    const auto commandStart = std::chrono::steady_clock::now();
+    const bool timed = played % kTimedEvery == 0;
+    const double commandStart = timed ? ThreadCpuSeconds() : 0.0;
     PlayCommand(command, play, heroine);
-    if (run.floorsLeft == floorsBefore && !run.IsOver()) {
-      onFloorTime += std::chrono::steady_clock::now() - commandStart;
+    if (timed && run.floorsLeft == floorsBefore && !run.IsOver()) {
+      onFloorSeconds += ThreadCpuSeconds() - commandStart;
       ++onFloorCommands;
     }
     if (!o.script && command.kind == kItem && command.b != kNoId && game.floorTurns == turnsBefore &&
@@ -1057,9 +1058,6 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
   run.GiveUp();
   game.runEndObserver = nullptr;
   const double seconds = ThreadCpuSeconds() - start;
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-  const double onFloorSeconds =
-      wall.count() > 0 ? seconds * std::chrono::duration<double>(onFloorTime).count() / wall.count() : 0.0;
   const int floors = run.floorsEntered;
   if (o.record) {
     std::printf("turns %lld floors %d result %s\n", played, floors, over ? "ended" : "given-up");
