@@ -14,6 +14,7 @@
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
+#include "shell/temp_files.h"
 
 namespace ck = command_kind;
 
@@ -178,9 +179,14 @@ SActionRecord DecodeAction(const std::vector<uint32_t>& words, size_t& index) {
 
 int CActionLog::CAppendFile::Append(const std::string& path, const uint8_t* data, size_t size) {
   if (fd_ >= 0) {
+    // The look is a call into the system on every turn; a scratch folder's files change
+    // only through this process, which replaces its logs through this class alone (and
+    // lets go of the handle as it does), so there the path still names the file held.
     struct stat named {};
-    if (path != path_ || ::stat(path.c_str(), &named) != 0 || static_cast<uint64_t>(named.st_dev) != device_ ||
-        static_cast<uint64_t>(named.st_ino) != inode_)
+    if (path != path_ ||
+        (!IsInScratchFolder(path) &&
+         (::stat(path.c_str(), &named) != 0 || static_cast<uint64_t>(named.st_dev) != device_ ||
+          static_cast<uint64_t>(named.st_ino) != inode_)))
       Close();
   }
   if (fd_ < 0) {

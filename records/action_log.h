@@ -96,6 +96,7 @@ class CActionLog : public IActionLog {
   // the path still names the file held, where opening and closing it every turn cost
   // several calls into the system. A path that names another file by now (replaced,
   // removed or moved away) is opened anew, as it would have been without the handle.
+  // In the scratch folder (shell/temp_files.h) the look is left out.
   class CAppendFile {
    public:
     CAppendFile() = default;

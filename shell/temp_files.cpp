@@ -115,11 +115,13 @@ void SetScratchFolder(std::string_view nativeFolder) {
   g_scratch = std::move(folder);
 }
 
+bool IsInScratchFolder(const std::string& nativePath) {
+  std::lock_guard<std::mutex> lock(g_scratchMutex);
+  return !g_scratch.empty() && nativePath.compare(0, g_scratch.size(), g_scratch) == 0;
+}
+
 int FlushReplacement(int fd, const std::string& nativeTarget) {
-  {
-    std::lock_guard<std::mutex> lock(g_scratchMutex);
-    if (!g_scratch.empty() && nativeTarget.compare(0, g_scratch.size(), g_scratch) == 0) return 0;
-  }
+  if (IsInScratchFolder(nativeTarget)) return 0;
   return ::fsync(fd);
 }
 

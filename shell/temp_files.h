@@ -22,6 +22,9 @@ int MakeSiblingTemp(const std::string& nativeTarget, std::string* tempPath);
 // nothing there. The programs never name one, so all their writes are flushed. An empty
 // name (the start value) flushes everything again.
 void SetScratchFolder(std::string_view nativeFolder);
+// Whether the native path lies in the scratch folder. Nothing but its own process works
+// in that folder, so what the process holds open there is not changed behind its back.
+bool IsInScratchFolder(const std::string& nativePath);
 // Flushes the descriptor of a temporary file that replaces `nativeTarget`, unless the
 // target lies in the scratch folder: the result of fsync, or 0 when it is not needed.
 int FlushReplacement(int fd, const std::string& nativeTarget);

@@ -26,7 +26,8 @@
 // hash of the logical state, records/state_hash.h) and `turns_per_s X`
 // (turns per CPU-second of the turn loop, so a busy machine does not lower it), then
 // `turn_cost_us U over N commands on their floor` (the CPU time of a command that stayed on
-// its floor: the turn engine and its log entry, without floor changes and saves); --trace
+// its floor: the turn engine and its log entry, without floor changes and saves; every
+// eighth command is timed, and N counts the timed ones); --trace
 // prints one line per turn before that, and "floor F left after T turns" when the heroine
 // leaves a floor ("ended after" for the floor the run ends on). Every floor leaves its
 // snapshot and log in a run folder, as the game's do; the run's files go with the run.
@@ -875,11 +876,24 @@ class CScratchFolder {
     std::filesystem::remove_all(path_, error);
   }
   // Makes the folder and takes it as the base folder: 0, or 1 when it cannot be made.
+  // It goes where TMPDIR names, else into the memory-backed /dev/shm where there is one:
+  // every floor writes its saves and its log there and the end of the run packs and
+  // removes them, which on a disk's file system costs more than the turns of a short run.
   int Make(const std::string& gameDir) {
+    std::vector<std::filesystem::path> places;
+    const char* named = std::getenv("TMPDIR");
     std::error_code error;
-    std::string name = (std::filesystem::temp_directory_path(error) / "dungeon_sim.XXXXXX").string();
-    if (error || mkdtemp(name.data()) == nullptr) return 1;
-    path_ = name;
+    if (named == nullptr || *named == '\0') places.emplace_back("/dev/shm");
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (!error) places.push_back(temp);
+    for (const std::filesystem::path& place : places) {
+      std::string name = (place / "dungeon_sim.XXXXXX").string();
+      if (mkdtemp(name.data()) != nullptr) {
+        path_ = name;
+        break;
+      }
+    }
+    if (path_.empty()) return 1;
     const std::filesystem::path game = std::filesystem::absolute(gameDir, error);
     for (const char* linked : {"data", "dungeon"}) {
       if (!std::filesystem::exists(game / linked)) continue;
@@ -969,7 +983,10 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
   CSharedCells cellTaker;
   // The turn cost: CPU time of the commands that stayed on their floor (the turn engine
   // and the command's log entry), without the bot's choice, floor changes, saves and the
-  // run's end, which turns_per_s includes.
+  // run's end, which turns_per_s includes. Reading the thread's CPU clock is a call into
+  // the system that costs as much as a part of a cheap turn, so one command in
+  // kTimedEvery is timed: the cost is the mean over those of them that stayed.
+  constexpr long long kTimedEvery = 8;
   double onFloorSeconds = 0;
   long long onFloorCommands = 0;
   auto play = [&](const SActionRecord& record) { run.Play(record); };
@@ -991,9 +1008,10 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
       item = " " + sjis::ToUtf8(game.items->GetFullName(game, static_cast<uint16_t>(command.b)));
     const int32_t turnsBefore = game.floorTurns;
     const int floorsBefore = run.floorsLeft;
-    const double commandStart = ThreadCpuSeconds();
+    const bool timed = played % kTimedEvery == 0;
+    const double commandStart = timed ? ThreadCpuSeconds() : 0.0;
     PlayCommand(command, play, heroine);
-    if (run.floorsLeft == floorsBefore && !run.IsOver()) {
+    if (timed && run.floorsLeft == floorsBefore && !run.IsOver()) {
       onFloorSeconds += ThreadCpuSeconds() - commandStart;
       ++onFloorCommands;
     }

@@ -9,6 +9,7 @@
 #include "game/game_resource.h"
 #include "records/game_service_factory.h"
 #include "records_fixture.h"
+#include "shell/temp_files.h"
 
 namespace {
 
@@ -348,6 +349,45 @@ TEST_F(CActionLogTest, AppendsGoToTheFileThePathNamesWhenItIsReplacedOrRemovedBe
   EXPECT_EQ(log.FlushLog(), 0);
   EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{3, 5, 0, 0}));
   EXPECT_EQ(ReadBytes("temp/0003/moved"), (std::vector<uint8_t>{3, 4, 0, 0}));
+}
+
+// In the scratch folder the log trusts the file it holds: a floor's log written there
+// through starts, checkpoints, restarts and flushes has the bytes it has elsewhere, and
+// a file removed behind its back is not looked for (only the process's own class
+// replaces a log there, and it lets go of the handle when it does).
+TEST_F(CActionLogTest, InTheScratchFolderTheLogWritesTheSameBytesWithoutLookingAtThePath) {
+  auto write = [&] {
+    CActionLog fresh;
+    EXPECT_FALSE(fresh.StartFloorLog(game));
+    fresh.RecordAction({3, 1, 0, 0, ""});
+    EXPECT_EQ(fresh.FlushLog(), 0);
+    fresh.RecordAction({9, 2, 0x101, 3, ""});
+    fresh.WriteCheckpoint();
+    EXPECT_EQ(fresh.FlushLog(), 0);
+    EXPECT_FALSE(fresh.StartFloorLog(game));
+    fresh.RecordAction({3, 4, 0, 0, ""});
+    EXPECT_EQ(fresh.FlushLog(), 0);
+    fresh.RecordAction({6, 5, 0, 0, ""});
+    EXPECT_EQ(fresh.FlushLog(), 0);
+    return LogBytes();
+  };
+  const std::vector<uint8_t> outside = write();
+  const std::vector<uint8_t> header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+  std::vector<uint8_t> expected = header;
+  expected.insert(expected.end(), {3, 4, 0, 0, 6, 5, 0, 0});
+  EXPECT_EQ(outside, expected);
+  std::filesystem::remove(dir.path() / "temp" / "0003" / "001201.act");
+  SetScratchFolder(dir.path().string());
+  EXPECT_EQ(write(), outside);
+
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  std::filesystem::remove(dir.path() / "temp" / "0003" / "001201.act");
+  log.RecordAction({3, 2, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  SetScratchFolder("");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp" / "0003" / "001201.act"));
 }
 
 // A log started again over the file it held writes a whole new file, and a second log on

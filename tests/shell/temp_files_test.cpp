@@ -157,6 +157,7 @@ TEST(ScratchFolderTest, OnlyWritesBelowTheScratchFolderSkipTheFlush) {
   for (const SCase& c : cases) {
     SetScratchFolder(c.scratch);
     EXPECT_EQ(FlushReplacement(-1, c.target) != 0, c.flushed) << c.scratch << " " << c.target;
+    EXPECT_EQ(IsInScratchFolder(c.target), !c.flushed) << c.scratch << " " << c.target;
   }
   SetScratchFolder("");
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "support/dungeon_sim_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -202,6 +204,26 @@ TEST(DungeonSimTest, RunRefusesBadArguments) {
   EXPECT_EQ(RunSim(std::string("run ") + kDungeon + " --seed 5").status, 2);
   EXPECT_EQ(RunSim(std::string("run ") + kDungeon + " --seed 5 --turns 3 --bot 1 --script x").status, 2);
   EXPECT_EQ(RunSim(std::string("floor ") + kDungeon + " --seed 5 --floor 1 --trace").status, 2);
+}
+
+// A run that is not kept writes its files into a folder of its own, made where TMPDIR
+// names when it names a place (else in memory), and removed with the run.
+TEST(DungeonSimTest, ARunsFilesGoWhereTmpdirNamesAndGoWithTheRun) {
+  const char* kept = std::getenv("TMPDIR");
+  const std::string before = kept != nullptr ? kept : "";
+  testsupport::TempDir dir;
+  const std::string args = std::string("run ") + kDungeon + " --seed 5 --turns 30 --bot 1";
+  ASSERT_EQ(setenv("TMPDIR", (dir / "missing").c_str(), 1), 0);
+  const SRun nowhere = RunSim(args);
+  ASSERT_EQ(setenv("TMPDIR", dir.path().c_str(), 1), 0);
+  const SRun there = RunSim(args);
+  if (kept != nullptr) setenv("TMPDIR", before.c_str(), 1);
+  else unsetenv("TMPDIR");
+  EXPECT_EQ(nowhere.status, 1) << nowhere.out;
+  EXPECT_NE(nowhere.out.find("no folder for the run's files"), std::string::npos) << nowhere.out;
+  ASSERT_EQ(there.status, 0) << there.out;
+  EXPECT_NE(LineStarting(there.out, "state"), "") << there.out;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the run's folder is left behind";
 }
 
 TEST(DungeonSimTest, TheBotFightsAndDefeatedMonstersDropItemsTheSameWayInTwoProcesses) {
