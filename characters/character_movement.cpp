@@ -415,6 +415,7 @@ int SCharacter::MaybeTurnRandomly(SGameResource& game) {
 }
 
 void SCharacter::StepForward(bool fast) {
+  NoteMotionChange();
   previousX = x;
   previousY = y;
   AdvanceCell();
@@ -451,6 +452,7 @@ void SCharacter::StepAndQueue(int d) {
 }
 
 void SCharacter::QueueStep(const SStepRecord& step) {
+  NoteMotionChange();
   // The picture stays where it was: the character's cell moved under it.
   offsetX += (step.fromX - x) * 32;
   offsetY += (step.fromY - y) * 32;
