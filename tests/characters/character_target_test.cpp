@@ -162,9 +162,13 @@ TEST(TargetChoiceTest, TheSightHandedOnIsTheSightOfTheTargetTaken) {
     ASSERT_NE(m.targetId, kNoId) << c.name;
     const SCharacter& target = g.roster().GetById(m.targetId);
     EXPECT_EQ(sight, c.known) << c.name;
-    if (sight >= 0) EXPECT_EQ(sight != 0, m.CanSee(*g.game, target)) << c.name;
+    if (sight >= 0) {
+      EXPECT_EQ(sight != 0, m.CanSee(*g.game, target)) << c.name;
+    }
     EXPECT_EQ(m.SeesChosenTarget(*g.game, target, sight), m.CanSee(*g.game, target)) << c.name;
-    if (c.allyNear) EXPECT_EQ(m.targetId, g.roster().GetSlot(0).id) << c.name;
+    if (c.allyNear) {
+      EXPECT_EQ(m.targetId, g.roster().GetSlot(0).id) << c.name;
+    }
   }
 }
 
