@@ -61,6 +61,7 @@ struct SBlankCharacter : SCharacter {
 void SCharacter::Reset() {
   // The owner link is not copied, so the record stays in its roster.
   SCharacter::operator=(SBlankCharacter());
+  NoteMotionChange();
 }
 
 SPlayer::SPlayer() { SPlayer::Reset(); }
@@ -130,6 +131,8 @@ platform::CPlane* SCharacter::GetWorkPlane(int sizeClass, bool release) {
 // ------------------------------------------------------------------ save format
 
 void SCharacter::SerializeRecord(CSerialize& ar) {
+  // A record read back may hold any motion.
+  if (!ar.IsStoring()) NoteMotionChange();
   auto word = [&ar](int& value) {
     uint32_t v = static_cast<uint32_t>(value);
     ar.Serialize(v);
@@ -240,9 +243,14 @@ SCharacterAbilities SCharacter::GetAbilitySet() const {
   return set;
 }
 
-void SCharacter::SetOwner(const CCharacterControl* roster) {
+void SCharacter::SetOwner(const CCharacterControl* roster, int slot) {
   owner_.roster = roster;
   owner_.tables = roster == nullptr ? nullptr : &roster->GetTables();
+  owner_.slot = roster == nullptr ? -1 : slot;
+}
+
+void SCharacter::NoteMotionChange() const {
+  if (owner_.slot >= 0) owner_.roster->WatchSlotMotion(owner_.slot);
 }
 
 const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityControl& table) const {
@@ -368,12 +376,14 @@ void SCharacter::MoveTo(int nx, int ny) {
 }
 
 void SCharacter::StartMotion(int motion) {
+  NoteMotionChange();
   motionCode = motion;
   motionFrame = 0;
   motionFinished = 0;
 }
 
 void SCharacter::ResetMotion() {
+  NoteMotionChange();
   motionCode = 0;
   motionFrame = 0;
   motionLength = 0;

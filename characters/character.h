@@ -201,7 +201,12 @@ struct SCharacter : public SObjectBase, public ICharacter {
 
   // The roster the record belongs to (null for a copy or a record on its own).
   const CCharacterControl* GetOwner() const { return owner_.roster; }
-  void SetOwner(const CCharacterControl* roster);
+  // `slot` is the record's roster slot (-1 for the heroine and the roster's other records).
+  void SetOwner(const CCharacterControl* roster, int slot = -1);
+  // Tells the owning roster that the motion, the steps to show or the kind of this record
+  // changed, so its next question whether a motion holds the turn looks at this slot again.
+  // Every change that could make a motion hold the turn comes with this call.
+  void NoteMotionChange() const;
 
   // ---------------------------------------------------------------- roster rules
   bool IsPresent() const { return GetKind() != 0; }
@@ -507,6 +512,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   struct SOwnerLink {
     const CCharacterControl* roster = nullptr;
     const SRosterTables* tables = nullptr;
+    int slot = -1;
     SOwnerLink() = default;
     SOwnerLink(const SOwnerLink&) {}
     SOwnerLink& operator=(const SOwnerLink&) { return *this; }
@@ -644,7 +650,13 @@ struct SMonster final : public SCharacter {
 
   // ---------------------------------------------------------------- targets and skills
   bool DecideSkillUse(SGameResource& game);
-  void ChooseTarget(SGameResource& game, int actionFlag);
+  // With `sight`, whether it sees the target it chose (CanSee) when the choice found that
+  // out on the way: 1 or 0, else -1 (ask CanSee). Asked right after the choice, before
+  // anything moves, it spares the caller the same look again.
+  void ChooseTarget(SGameResource& game, int actionFlag, int* sight = nullptr);
+  // CanSee of the target just chosen, read from `sight` when the choice found it out
+  // (checked against CanSee while the cache check is on).
+  bool SeesChosenTarget(const SGameResource& game, const SCharacter& target, int sight) const;
   uint16_t ChooseSkillTarget(SGameResource& game) override {
     ChooseTarget(game, 1);
     return targetId;

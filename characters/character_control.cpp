@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 
@@ -41,7 +42,7 @@ CCharacterControl::CCharacterControl(const CMonsterTable* monsters, const CAbili
 void CCharacterControl::AdoptRecords() {
   player_.SetOwner(this);
   sparePlayer_.SetOwner(this);
-  for (SMonster& s : slots_) s.SetOwner(this);
+  for (size_t i = 0; i < slots_.size(); ++i) slots_[i].SetOwner(this, static_cast<int>(i));
   blank_.SetOwner(this);
 }
 
@@ -84,6 +85,7 @@ void CCharacterControl::RegisterSlot(int slot) {
   c.id = static_cast<uint16_t>(nextId_);
   ++nextId_;
   if (usedCount_ <= slot) usedCount_ = static_cast<uint16_t>(slot + 1);
+  WatchSlotMotion(slot);
   if (c.kind == kKindAlly)
     allyOrder_.push_back(static_cast<uint16_t>(slot));
   else
@@ -132,18 +134,37 @@ int CCharacterControl::FindPendingExpSlot(int from, int end) const {
   return -1;
 }
 
+bool CCharacterControl::SlotMotionBlocks(int slot) const {
+  const SMonster& c = slots_[static_cast<size_t>(slot)];
+  if (c.kind == 0) return false;
+  // Whether the motion runs is only asked of a motion that can hold the turn while it
+  // runs: the answer reads the queued steps, far from the rest in the record.
+  const int motion = c.motionCode;
+  if (MotionHoldsTurn(c.kind, motion, false)) return true;
+  return MotionHoldsTurn(c.kind, motion, true) && c.SCharacter::IsMotionRunning();
+}
+
 bool CCharacterControl::IsAnySlotMotionBlocking() const {
   const int used = std::min<int>(usedCount_, kSlots);
-  for (int i = 0; i < used; ++i) {
-    const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.kind == 0) continue;
-    // Whether the motion runs is only asked of a motion that can hold the turn while it
-    // runs: the answer reads the queued steps, far from the rest in the record.
-    const int motion = c.motionCode;
-    if (MotionHoldsTurn(c.kind, motion, false)) return true;
-    if (MotionHoldsTurn(c.kind, motion, true) && c.SCharacter::IsMotionRunning()) return true;
+  uint64_t watch = motionWatch_ & ((uint64_t{1} << used) - 1);
+  bool blocking = false;
+  while (watch != 0) {
+    const int slot = std::countr_zero(watch);
+    watch &= watch - 1;
+    if (SlotMotionBlocks(slot)) {
+      blocking = true;
+      break;
+    }
+    // Not holding the turn, and it cannot start to before a change of its motion, steps
+    // or kind watches it again.
+    motionWatch_ &= ~(uint64_t{1} << slot);
   }
-  return false;
+  if (cachecheck::On()) {
+    bool anew = false;
+    for (int slot = 0; slot < used && !anew; ++slot) anew = SlotMotionBlocks(slot);
+    cachecheck::Compare("slots whose motion holds the turn", blocking ? 1 : 0, anew ? 1 : 0);
+  }
+  return blocking;
 }
 
 int CCharacterControl::FindLivingSlotAt(int x, int y) const {
@@ -272,7 +293,9 @@ void CCharacterControl::UpdateMotions(SGameResource& game) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
     if (c.IsPresent()) order[count++] = {unshown ? c.ShownMotionFramesLeft(game) : 0, i};
   }
-  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count));
+  // Mostly in slot order already: every motion of an unshown floor ends in this frame.
+  const auto end = order.begin() + static_cast<std::ptrdiff_t>(count);
+  if (!std::is_sorted(order.begin(), end)) std::sort(order.begin(), end);
   for (size_t k = 0; k < count; ++k) {
     const int slot = order[k].second;
     SMonster& c = slots_[static_cast<size_t>(slot)];
@@ -515,6 +538,7 @@ int CCharacterControl::ChangeMonsterRank(int slot, int delta) {
 
 int CCharacterControl::SerializeRoster(CSerialize& ar) {
   const bool loading = !ar.IsStoring();
+  if (loading) motionWatch_ = ~uint64_t{0};
   // With no table installed there is nothing to check a type against.
   const int typeCount = tables_.monsters != nullptr ? GetMonsterTypeCount() : 0x10000;
   bool refused = false;

@@ -139,9 +139,14 @@ class CCharacterControl : public ICharacterControl {
   void FindCharactersAround(int x, int y, std::array<int, 9>& who) const;
   // Reads the slots' records in place, without two virtual calls per slot.
   int FindPendingExpSlot(int from, int end) const override;
-  // Asked on every pass of the turn loop: reads the slots' records in place, without a
-  // virtual call per field.
+  // Asked on every pass of the turn loop. Only the slots whose motion changed since they
+  // were last found not to hold the turn are looked at (their records in place, without a
+  // virtual call per field); most passes find none.
   bool IsAnySlotMotionBlocking() const override;
+  // The motion, the steps to show or the kind of a slot changed (SCharacter::NoteMotionChange).
+  void WatchSlotMotion(int slot) const {
+    if (static_cast<unsigned>(slot) < static_cast<unsigned>(kSlots)) motionWatch_ |= uint64_t{1} << slot;
+  }
   void RemoveCharacter(int slot, SGameResource& game) override;
   bool FindPlacementCell(const SGameResource& game, int slot, int x, int y, int firstDirection,
                          int& outX, int& outY) const override;
@@ -181,6 +186,8 @@ class CCharacterControl : public ICharacterControl {
  private:
   void AdoptRecords();
   SMonster& BlankSlot();
+  // Whether the slot's present character has a motion that holds the turn.
+  bool SlotMotionBlocks(int slot) const;
 
   SRosterTables tables_;
   SPlayer player_;
@@ -192,6 +199,11 @@ class CCharacterControl : public ICharacterControl {
   int16_t nextId_ = 0;
   std::vector<uint16_t> monsterOrder_;
   std::vector<uint16_t> allyOrder_;
+  // One bit per slot whose motion may hold the turn: set by every change of the slot's
+  // motion, steps or kind, cleared when the motion question finds the slot not holding it.
+  // Not saved: every slot is watched again after a load.
+  mutable uint64_t motionWatch_ = ~uint64_t{0};
+  static_assert(kSlots <= 64, "one bit per slot");
 };
 
 // The text of a choice list: the label column followed by the value column; `count`

@@ -91,6 +91,7 @@ size_t SpeedMode() { return GetGameConfig().doubleSpeed != 0 ? 1 : 0; }
 }  // namespace
 
 void SCharacter::SetMotion(int m, int len) {
+  NoteMotionChange();
   motionFrame = 0;
   const int family = IsNone16(monsterType) ? -1 : GetFamilyOf(false);
   const SMotionEntry e = family >= 0 && family <= 4 ? CompanionEntry(m, motionCode) : MonsterEntry(m, motionCode);

@@ -136,7 +136,13 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
 bool characters::TestStepWith(const SCharacter& c, int d, SGameResource& game, bool swapAllowed,
                               bool checkOccupants, const SMoveLimits& given,
                               const std::array<int, 9>* around) {
-  CCharacterControl& roster = CharactersOf(game);
+  SStepPlace place{&CharactersOf(game), &MapOf(game), -1};
+  return TestStepAt(place, c, d, game, swapAllowed, checkOccupants, given, around);
+}
+
+bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGameResource& game, bool swapAllowed,
+                            bool checkOccupants, const SMoveLimits& given, const std::array<int, 9>* around) {
+  CCharacterControl& roster = *place.roster;
   roster.swapPartner = kNoId;
   if (d < 0 || d > 7) return false;
   const int x = c.x, y = c.y;
@@ -144,12 +150,13 @@ bool characters::TestStepWith(const SCharacter& c, int d, SGameResource& game, b
   SCell corners[2];
   CornerCells(x, y, d, corners);
   SMoveLimits limits = given;
-  const CMapControl& map = MapOf(game);
+  const CMapControl& map = *place.map;
   const int t = map.GetCell(target.x, target.y).terrain;
   const bool dig = t == terrain::kDiggableWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
   if (!(t > limits.block || dig)) return false;
   bool cornerDig = limits.mayDig;
-  if (game.IsGoalFloor()) {
+  if (place.goalFloor < 0) place.goalFloor = game.IsGoalFloor() ? 1 : 0;
+  if (place.goalFloor != 0) {
     cornerDig = false;
     if (limits.corner != 2) limits.corner = 2;
   }
@@ -189,13 +196,14 @@ bool characters::TestStepWith(const SCharacter& c, int d, SGameResource& game, b
 void characters::CStepTester::Prepare() {
   if (ready_) return;
   limits_ = StepLimitsOf(c_, game_);
-  CharactersOf(game_).FindCharactersAround(c_.x, c_.y, around_);
+  place_ = SStepPlace{&CharactersOf(game_), &MapOf(game_), -1};
+  place_.roster->FindCharactersAround(c_.x, c_.y, around_);
   ready_ = true;
 }
 
 bool characters::CStepTester::CanStep(int d) {
   Prepare();
-  const bool answer = TestStepWith(c_, d, game_, false, true, limits_, &around_);
+  const bool answer = TestStepAt(place_, c_, d, game_, false, true, limits_, &around_);
   if (cachecheck::On()) Check(d, true, answer);
   return answer;
 }
@@ -203,9 +211,9 @@ bool characters::CStepTester::CanStep(int d) {
 bool characters::CStepTester::CanStepTerrain(int d) {
   Prepare();
   // The partner found by an outer test survives this inner one, as in CanStepTerrain.
-  CCharacterControl& roster = CharactersOf(game_);
+  CCharacterControl& roster = *place_.roster;
   const uint16_t keep = roster.swapPartner;
-  const bool answer = TestStepWith(c_, d, game_, false, false, limits_, &around_);
+  const bool answer = TestStepAt(place_, c_, d, game_, false, false, limits_, &around_);
   roster.swapPartner = keep;
   if (cachecheck::On()) Check(d, false, answer);
   return answer;
@@ -415,6 +423,7 @@ int SCharacter::MaybeTurnRandomly(SGameResource& game) {
 }
 
 void SCharacter::StepForward(bool fast) {
+  NoteMotionChange();
   previousX = x;
   previousY = y;
   AdvanceCell();
@@ -451,6 +460,7 @@ void SCharacter::StepAndQueue(int d) {
 }
 
 void SCharacter::QueueStep(const SStepRecord& step) {
+  NoteMotionChange();
   // The picture stays where it was: the character's cell moved under it.
   offsetX += (step.fromX - x) * 32;
   offsetY += (step.fromY - y) * 32;

@@ -3,6 +3,8 @@
 
 #include <array>
 
+class CCharacterControl;
+class CMapControl;
 struct SCharacter;
 struct SGameResource;
 
@@ -33,6 +35,15 @@ SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game);
 // stands around it (CCharacterControl::FindCharactersAround), worked out before.
 bool TestStepWith(const SCharacter& c, int d, SGameResource& game, bool swapAllowed, bool checkOccupants,
                   const SMoveLimits& limits, const std::array<int, 9>* around);
+// Where the step tests look: the game's roster and map, and whether this is a goal floor
+// (-1 not looked up yet). Many tests in a row while nothing changes floors share one.
+struct SStepPlace {
+  CCharacterControl* roster = nullptr;
+  const CMapControl* map = nullptr;
+  int goalFloor = -1;
+};
+bool TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGameResource& game, bool swapAllowed,
+                bool checkOccupants, const SMoveLimits& limits, const std::array<int, 9>* around);
 
 // The step tests of one character toward several ways in a row while nothing moves: its
 // step limits and who stands around it are worked out once, when the first test needs
@@ -54,6 +65,7 @@ class CStepTester {
   const SCharacter& c_;
   SGameResource& game_;
   bool ready_ = false;
+  SStepPlace place_;
   SMoveLimits limits_;
   std::array<int, 9> around_{};
 };

@@ -226,6 +226,11 @@ class CTargetChoice {
       : m_(self), game_(game), roster_(CharactersOf(game)), heroine_(roster_.GetPlayer()),
         heroineId_(heroine_.id), used_(roster_.GetUsedCount()), actionFlag_(actionFlag) {}
 
+  // Whether it sees the target it chose, when the choice asked (1 or 0), else -1.
+  int SightOfTarget() const {
+    return heroineSight_ >= 0 && m_.targetId == heroineId_ ? heroineSight_ : chosenSight_;
+  }
+
   void Run() {
     if (m_.bad.blindness != 0 || (m_.bad.confusion != 0 && actionFlag_ == 1)) {
       WhoeverIsAhead();
@@ -246,6 +251,10 @@ class CTargetChoice {
   const uint16_t heroineId_;
   const int used_;
   const int actionFlag_;
+  // What the monster's look for the nearest friend in sight found: whether it sees the
+  // heroine (-1 not asked), and whether it sees the one it took (-1 none taken there).
+  int heroineSight_ = -1;
+  int chosenSight_ = -1;
 
   bool Take(const SCharacter* c) {
     if (c == nullptr) return false;
@@ -438,7 +447,11 @@ void CTargetChoice::ChooseForMonster() {
   }
   if (code == kBehaviourFriend && actionFlag_ == 0 && NearestMonsterToBefriend()) return;
   if (NearestFriendInSight()) return;
-  if (actionFlag_ == 1 && HelplessNeighbour()) return;
+  if (actionFlag_ == 1 && HelplessNeighbour()) {
+    // Taken for its place, not for being seen.
+    heroineSight_ = -1;
+    return;
+  }
   m_.targetId = heroineId_;
 }
 
@@ -456,13 +469,17 @@ bool CTargetChoice::MonsterToSupport() {
 // The heroine within a blow, else an ally within a blow drawn at random.
 bool CTargetChoice::FriendInReach() {
   auto visible = [&](const SCharacter& c) { return !c.IsInvisibleTo(game_) || m_.CanSee(game_, c); };
-  if (!heroine_.IsStill() && visible(heroine_) && !game_.IsTargetExposed(m_, heroine_) &&
+  // A blow reaches only a neighbour (CanAttack refuses anyone else first). Every test here
+  // only reads, so the others are not asked of someone out of reach: most are, on a crowded
+  // floor.
+  auto near = [&](const SCharacter& c) { return IsAdjacentOrSame(m_.x, m_.y, c.x, c.y); };
+  if (near(heroine_) && !heroine_.IsStill() && visible(heroine_) && !game_.IsTargetExposed(m_, heroine_) &&
       m_.CanAttack(heroine_, game_, false))
     return Take(&heroine_);
   std::vector<SMonster*> strikable;
   for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
     SMonster& a = roster_.GetSlot(i);
-    if (a.kind != kKindAlly || IsNone16(a.monsterType) || a.IsDefeated() || a.IsStill() || !visible(a))
+    if (a.kind != kKindAlly || IsNone16(a.monsterType) || a.IsDefeated() || !near(a) || a.IsStill() || !visible(a))
       continue;
     if (!game_.IsTargetExposed(m_, a) && m_.CanAttack(a, game_, false)) strikable.push_back(&a);
   }
@@ -499,14 +516,20 @@ bool CTargetChoice::NearestMonsterToBefriend() {
 // The nearest of the heroine and the allies in sight that it can walk to.
 bool CTargetChoice::NearestFriendInSight() {
   std::vector<SCharacter*> list;
-  if (m_.CanSee(game_, heroine_)) list.push_back(&heroine_);
+  heroineSight_ = m_.CanSee(game_, heroine_) ? 1 : 0;
+  if (heroineSight_ != 0) list.push_back(&heroine_);
   for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
     SMonster& a = roster_.GetSlot(i);
     bool wall = false, swim = false, reach = false;
     if (a.kind == kKindAlly && a.IsLiving() && m_.CanSee(game_, a) && m_.CanReachTarget(a, game_, wall, swim, reach, true))
       list.push_back(&a);
   }
-  return Take(NearestOf(list, 0xFFFF));
+  // Everyone on the list is seen.
+  if (Take(NearestOf(list, 0xFFFF))) {
+    chosenSight_ = 1;
+    return true;
+  }
+  return false;
 }
 
 // Acting: a helpless neighbour (an object, or one paralysed or hallucinating) open to a
@@ -540,7 +563,17 @@ bool CTargetChoice::HelplessNeighbour() {
 
 }  // namespace
 
-void SMonster::ChooseTarget(SGameResource& game, int actionFlag) { CTargetChoice(*this, game, actionFlag).Run(); }
+void SMonster::ChooseTarget(SGameResource& game, int actionFlag, int* sight) {
+  CTargetChoice choice(*this, game, actionFlag);
+  choice.Run();
+  if (sight != nullptr) *sight = IsNone16(targetId) ? -1 : choice.SightOfTarget();
+}
+
+bool SMonster::SeesChosenTarget(const SGameResource& game, const SCharacter& target, int sight) const {
+  if (sight < 0) return CanSee(game, target);
+  if (cachecheck::On()) cachecheck::Compare("sight of the chosen target", sight, CanSee(game, target) ? 1 : 0);
+  return sight != 0;
+}
 
 bool SCharacter::HasMonsterAttribute(int flags) const {
   if (IsNone16(monsterType)) return false;

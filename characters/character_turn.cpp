@@ -410,7 +410,9 @@ int CMonsterTurn::BehaviourCode() {
 // The target of this step, whether it is in sight, and whether the skill reaches it.
 void CMonsterTurn::Think() {
   const uint16_t before = m_.targetId;
-  m_.ChooseTarget(game_, 0);
+  int sight = -1;
+  m_.ChooseTarget(game_, 0, &sight);
+  // Giving a target up moves no one: what the choice saw still holds.
   m_.CheckGiveUpTarget(game_, before);
   if (IsNone16(m_.targetId)) m_.turn.act = 0;
   SCharacter& target = TargetOf(game_, m_);
@@ -418,7 +420,7 @@ void CMonsterTurn::Think() {
   tx_ = target.x;
   ty_ = target.y;
   wasInSight_ = m_.turn.inSight;
-  m_.turn.inSight = !IsNone16(m_.targetId) && m_.CanSee(game_, target) ? 1 : 0;
+  m_.turn.inSight = !IsNone16(m_.targetId) && m_.SeesChosenTarget(game_, target, sight) ? 1 : 0;
   if (m_.turn.inSight != 0) m_.noProgress = 0;
   if (m_.turn.act != 0) RetrySkillOnTarget(target);
 }
@@ -612,10 +614,11 @@ CMonsterTurn::EFlow CMonsterTurn::WalkStep() {
     if (catches || cell.object == IMapControl::kObjectPillar) m_.turn.trapStop = 1;
     if (cell.terrain == 4) m_.OnEnterWater(game_, 1);
     if (ally_ && m_.targetId == roster_.GetPlayer().id) m_.turn.cameToHeroine = 1;
-    m_.ChooseTarget(game_, 0);
+    int sight = -1;
+    m_.ChooseTarget(game_, 0, &sight);
     if (m_.OnDestination() && !IsNone16(m_.targetId)) {
       SCharacter& now = TargetOf(game_, m_);
-      m_.turn.inSight = m_.CanSee(game_, now) ? 1 : 0;
+      m_.turn.inSight = m_.SeesChosenTarget(game_, now, sight) ? 1 : 0;
       if (m_.turn.inSight != 0) m_.ChooseDestination(game_, code_);
     } else if (!InCorridor(game_, m_.turn.startX, m_.turn.startY) && InCorridor(game_, m_.x, m_.y)) {
       m_.DropDestination();

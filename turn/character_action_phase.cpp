@@ -104,7 +104,8 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   // The skill decision of the move stands; a character that cannot use skills uses none.
   const bool unsure = c.bad.confusion != 0 || c.bad.blindness != 0 || c.bad.hallucination != 0;
   if (unsure || c.IsSealedOrSubstitute()) c.turn.act = 0;
-  c.ChooseTarget(game, 1);
+  int sight = -1;
+  c.ChooseTarget(game, 1, &sight);
   SCharacter& target = roster.GetById(c.targetId);
   const bool hasTarget = !IsNone16(c.targetId);
   if (hasTarget && (target.GetKind() == characters::kKindObject ||
@@ -112,7 +113,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
                      (target.bad.paralysis != 0 || target.bad.hallucination != 0))))
     c.turn.act = 0;
   const bool invisible = target.IsInvisibleTo(game) && c.turn.inSight == 0;
-  const bool sees = hasTarget && !invisible && c.CanSee(game, target);
+  const bool sees = hasTarget && !invisible && c.SeesChosenTarget(game, target, sight);
   if (sees) c.FaceToward(target.x, target.y);
 
   if (ComesBackToPot(game, c)) {

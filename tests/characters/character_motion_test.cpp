@@ -114,6 +114,46 @@ TEST(MotionTest, AStepTakenDuringAPoseIsShownBeforeTheTurnIsGivenBack) {
   }
 }
 
+// The roster looks again only at slots whose motion changed since they were last found
+// not to hold the turn: every way a motion starts must bring its slot back under watch, or
+// the turn would go on while the motion runs.
+TEST(MotionTest, EveryWayAMotionStartsHoldsTheTurnAgainAfterTheSlotWasFoundIdle) {
+  struct SStart {
+    const char* name;
+    void (*start)(SMonster&);
+  };
+  const SStart starts[] = {
+      {"SetMotion", [](SMonster& m) { m.SetMotion(kMotionDefeated, -1); }},
+      {"StartMotion", [](SMonster& m) { m.StartMotion(kMotionDefeated); }},
+      {"StepForward", [](SMonster& m) { m.StepForward(false); }},
+      {"StepAndQueue", [](SMonster& m) { m.StepAndQueue(6); }},
+      {"QueueStep", [](SMonster& m) { m.QueueStep({1, 0, m.x, m.y, 6, m.x - 1, m.y}); }},
+  };
+  for (const SStart& s : starts) {
+    SMotionGame g;
+    SMonster& idle = g.AddMonster(5, 22, 14);
+    SMonster& m = g.AddMonster(7, 24, 14);
+    ASSERT_FALSE(g.roster().IsAnySlotMotionBlocking()) << s.name << ": both stand idle";
+    ASSERT_FALSE(g.roster().IsAnySlotMotionBlocking()) << s.name << ": asked again";
+    s.start(m);
+    EXPECT_TRUE(g.roster().IsAnySlotMotionBlocking()) << s.name << ": the started motion holds the turn";
+    // Its end is seen too, and the idle neighbour never held anything.
+    for (int frame = 0; frame < 200 && m.IsPresent(); ++frame)
+      if (m.AdvanceMotion(*g.game)) g.roster().RemoveCharacter(7, *g.game);
+    EXPECT_FALSE(g.roster().IsAnySlotMotionBlocking()) << s.name << ": the motion has ended";
+    EXPECT_EQ(idle.motionCode, 0) << s.name;
+  }
+  // A slot emptied and filled again with a new character is watched from its registration.
+  SMotionGame g;
+  SMonster& m = g.AddMonster(6, 22, 14);
+  ASSERT_FALSE(g.roster().IsAnySlotMotionBlocking());
+  g.roster().RemoveCharacter(6, *g.game);
+  SMonster& again = g.AddMonster(6, 23, 14);
+  again.motionLength = 8;  // set in place after its registration, before anyone asked
+  EXPECT_TRUE(g.roster().IsAnySlotMotionBlocking()) << "a new character with frames to run";
+  EXPECT_EQ(&m, &again);
+}
+
 // Steps piled up over several turns (a dash, a re-executed log) never carry a character
 // back to an older cell: the last step queued is where it stands.
 TEST(MotionTest, PiledUpStepsNeverMoveTheCharacterBack) {

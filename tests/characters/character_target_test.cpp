@@ -128,6 +128,50 @@ TEST(TargetChoiceTest, AMonsterPicksAmongStrikableAlliesWithOneDraw) {
   EXPECT_EQ(m.targetId, g.heroine().id);
 }
 
+// The choice hands on whether the monster sees the target it took when it looked on the
+// way; the turn reads that instead of looking again, so it must be CanSee's own answer.
+TEST(TargetChoiceTest, TheSightHandedOnIsTheSightOfTheTargetTaken) {
+  struct SCase {
+    const char* name;
+    int heroineX, heroineY;
+    bool allyNear;
+    uint8_t sleep;
+    int actionFlag;
+    int known;  // the sight the choice knows: 1 or 0 (-1 when it took no look)
+  };
+  const SCase cases[] = {
+      {"the heroine across the room", 36, 16, false, 0, 0, 1},
+      {"the heroine down the corridor", 55, 14, false, 0, 0, 0},
+      {"an ally nearer in the room", 36, 16, true, 0, 0, 1},
+      {"asleep, it sees no one", 36, 16, false, 1, 0, 0},
+      {"acting, the heroine out of sight", 55, 14, false, 0, 1, 0},
+      {"the heroine within a blow", 31, 14, false, 0, 0, -1},
+  };
+  for (const SCase& c : cases) {
+    STargetGame g;
+    g.heroine().x = c.heroineX;
+    g.heroine().y = c.heroineY;
+    SMonster& m = g.AddMonster(5, 30, 14);
+    m.bad.sleep = c.sleep;
+    if (c.allyNear) {
+      SMonster& a = g.AddMonster(0, 28, 14, 4);
+      a.kind = kKindAlly;
+    }
+    int sight = 7;
+    m.ChooseTarget(*g.game, c.actionFlag, &sight);
+    ASSERT_NE(m.targetId, kNoId) << c.name;
+    const SCharacter& target = g.roster().GetById(m.targetId);
+    EXPECT_EQ(sight, c.known) << c.name;
+    if (sight >= 0) {
+      EXPECT_EQ(sight != 0, m.CanSee(*g.game, target)) << c.name;
+    }
+    EXPECT_EQ(m.SeesChosenTarget(*g.game, target, sight), m.CanSee(*g.game, target)) << c.name;
+    if (c.allyNear) {
+      EXPECT_EQ(m.targetId, g.roster().GetSlot(0).id) << c.name;
+    }
+  }
+}
+
 TEST(TargetChoiceTest, TheHeroineAimsAtTheCharacterInFrontFirst) {
   STargetGame g;
   SPlayer& h = g.heroine();

@@ -322,7 +322,8 @@ TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
     EXPECT_GT(checks, 1000u) << checked.out;
     for (const char* cache :
          {"character ability count", "experience curve", "room cells of a column", "items on water",
-          "characters around a cell", "step test with kept limits", "step test's swap partner"}) {
+          "characters around a cell", "step test with kept limits", "step test's swap partner",
+          "slots whose motion holds the turn", "sight of the chosen target"}) {
       const size_t at = checked.out.find(std::string(" ") + cache + "\n");
       ASSERT_NE(at, std::string::npos) << cache << " was never compared: " << checked.out;
       const size_t line = checked.out.rfind('\n', at) + 1;
