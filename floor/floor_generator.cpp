@@ -280,6 +280,8 @@ void CFloorGenerator::Publish(SGameResource& game) {
   if (settings.itemPositionsKnown) map.itemPositionsKnown = map.anyPositionKnown = 1;
   game.bossOnFloor = population_->IsBossPresent() ? 1 : 0;
   const SPoint heroine = population_->GetCell(-1);
+  // The build wrote the cells straight: what the map kept from them is gone.
+  map.ForgetKeptAnswers();
   if (map.GetCell(heroine.x, heroine.y).pendingTerrain != 0) map.Uncover(heroine.x, heroine.y, -1);
   map.UpdateExplored(heroine.x, heroine.y);
   population_->MarkMonsterHouseSleepers();

@@ -76,6 +76,7 @@ int CFloorGenerator::BuildStorageFloor(SGameResource& game, IFloorPopulation& po
   population.SetFacing(keeper, 0);
   population.SetCell(-1, {19, 23});
   population.SetFacing(-1, 4);
+  map.ForgetKeptAnswers();
   map.UpdateExplored(19, 23);
   return 0;
 }
@@ -114,6 +115,7 @@ int CFloorGenerator::BuildPatternFloor(SGameResource& game, IFloorPopulation& po
                    game.rand, true, false);
   population.SetCell(-1, {19, 27});
   population.SetFacing(-1, 4);
+  map.ForgetKeptAnswers();
   map.UpdateExplored(19, 27);
   const int object = population.AddObject();
   if (object >= 0) population.SetCell(object, {19, 26});

@@ -63,6 +63,7 @@ CMapControl::CMapControl() {
 }
 
 SMapCell& CMapControl::GetAreaCell(int x, int y) {
+  ForgetKeptAnswers();
   if (static_cast<unsigned>(x) < kAreaWidth && static_cast<unsigned>(y) < kAreaHeight)
     return Cell(x + kAreaLeft, y + kAreaTop);
   scratchCell_ = SMapCell{};
@@ -100,7 +101,14 @@ void CMapControl::Clear() {
   roomExits_.clear();
   stairsCell = bonusStairsCell = boxCell = {-1, -1};
   allyCells.clear();
+  ForgetKeptAnswers();
   InvalidateView();
+}
+
+void CMapControl::ForgetKeptAnswers() {
+  ++roomsEpoch_;
+  roomShown_.valid = false;
+  waterState_ = 0;
 }
 
 int CMapControl::FindBackground(const std::string& name) {
@@ -216,20 +224,35 @@ uint64_t RoomRowsOfColumn(const SMapCell* column, size_t readable, uint8_t room,
 
 }  // namespace
 
+bool CMapControl::MayHoldWater() const {
+  if (waterState_ == 0) {
+    bool any = false;
+    for (const SMapCell& cell : cells_) any = any || IsWaterTerrain(cell.terrain);
+    waterState_ = any ? 2 : 1;
+  }
+  return waterState_ == 2;
+}
+
 void CMapControl::CollectItemsOnWater(std::vector<uint16_t>& items) const {
   // Runs at the end of every turn over a floor that holds few items. The items come in
-  // the storage order.
+  // the storage order. Most floors hold no water at all.
   const size_t given = items.size();
-  ForEachObjectCell(kObjectItem, [&](int, int, const SMapCell& cell) {
-    if (IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
-  });
+  const bool water = MayHoldWater();
+  if (water)
+    ForEachObjectCell(kObjectItem, [&](int, int, const SMapCell& cell) {
+      if (IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
+    });
   if (cachecheck::On()) {
     std::vector<uint16_t> anew;
-    for (const SMapCell& cell : cells_)
+    int wet = 0;
+    for (const SMapCell& cell : cells_) {
+      wet += IsWaterTerrain(cell.terrain) ? 1 : 0;
       if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) anew.push_back(cell.objectValue);
+    }
     const bool same = std::equal(anew.begin(), anew.end(), items.begin() + static_cast<std::ptrdiff_t>(given),
                                  items.end());
     cachecheck::Compare("items on water", 1, same ? 1 : 0);
+    if (!water) cachecheck::Compare("cells of water", 0, wet);
   }
 }
 
@@ -329,31 +352,171 @@ void CMapControl::UpdateExplored(int x, int y) {
     top = std::max(1, y - 4);
     bottom = std::min(42, y + 4);
   }
-  // The room's cells, column by column (the storage order), one bit per row.
+  // The room's cells inside the window, column by column (the storage order), one bit
+  // per row.
   static_assert(kWidth <= 64 && kHeight <= 64);
+  const SRoomCells& cells = RoomCellsOf(room);
+  const uint64_t rows = ((uint64_t{2} << bottom) - 1) & ~((uint64_t{1} << top) - 1);
   std::array<uint64_t, kWidth> roomColumns{};
-  for (int cx = left; cx <= right; ++cx) {
-    const size_t first = static_cast<size_t>(cx) * kHeight;
-    const uint64_t bits = RoomRowsOfColumn(&cells_[first], cells_.size() - first, room, top, bottom);
-    roomColumns[static_cast<size_t>(cx)] = bits;
-    if (cachecheck::On()) {
-      uint64_t anew = 0;
-      for (int cy = top; cy <= bottom; ++cy) anew |= uint64_t{Cell(cx, cy).room == room} << cy;
-      cachecheck::Compare("room cells of a column", static_cast<long long>(bits), static_cast<long long>(anew));
+  const int from = std::max(left, cells.first), to = std::min(right, cells.last);
+  for (int cx = from; cx <= to; ++cx)
+    roomColumns[static_cast<size_t>(cx)] = cells.columns[static_cast<size_t>(cx)] & rows;
+  if (cachecheck::On()) {
+    for (int cx = left; cx <= right; ++cx) {
+      const size_t first = static_cast<size_t>(cx) * kHeight;
+      const uint64_t anew = RoomRowsOfColumn(&cells_[first], cells_.size() - first, room, top, bottom);
+      cachecheck::Compare("room cells of a column", static_cast<long long>(roomColumns[static_cast<size_t>(cx)]),
+                          static_cast<long long>(anew));
     }
+  }
+  // Walking on in a room whose refresh left everything it reads and writes as it stands,
+  // its cells in the window the same: the refresh would write what is there.
+  if (RoomShownStands(roomColumns)) {
+    if (cachecheck::On()) {
+      const std::array<SMapCell, kWidth * kHeight> cellsBefore = cells_;
+      const std::array<uint16_t, kWidth * kHeight> glyphsBefore = glyphs_;
+      const SCellRect boxBefore = exploredBox;
+      const uint8_t stairsBefore = stairsKnown;
+      SCellRect shown;
+      cachecheck::Compare("room left as refreshed: explored", 1,
+                          CheckRoomRefresh(roomColumns, from, to, top, bottom, &shown) ? 1 : 0);
+      cachecheck::Compare("room left as refreshed: cells", 0,
+                          std::memcmp(cellsBefore.data(), cells_.data(), sizeof cellsBefore) != 0);
+      cachecheck::Compare("room left as refreshed: glyphs", 0, glyphsBefore != glyphs_);
+      cachecheck::Compare("room left as refreshed: box and stairs", 0,
+                          !(boxBefore == exploredBox) || stairsBefore != stairsKnown);
+    }
+    return;
   }
   // Walking in a room explored before: its cells and the ring around them are all
   // explored already, so every glyph below reads the marks as they stand and the order
   // of the work cannot matter: each cell is shown once.
-  if (cachecheck::On()) {
-    CheckRoomRefresh(roomColumns, left, right, top, bottom);
-    return;
+  SCellRect shown;
+  const bool quick = cachecheck::On() ? CheckRoomRefresh(roomColumns, from, to, top, bottom, &shown)
+                                      : RefreshExploredRoom(roomColumns, from, to, &shown);
+  if (quick)
+    KeepRoomShown(roomColumns, shown);
+  else
+    ExploreRoom(roomColumns, from, to, top, bottom);
+}
+
+const CMapControl::SRoomCells& CMapControl::RoomCellsOf(uint8_t room) {
+  if (roomCells_.room == room && roomCells_.epoch == roomsEpoch_) return roomCells_;
+  roomCells_.room = room;
+  roomCells_.epoch = roomsEpoch_;
+  roomCells_.first = 0;
+  roomCells_.last = -1;
+  roomCells_.columns.fill(0);
+  for (int cx = 1; cx <= kWidth - 2; ++cx) {
+    const size_t first = static_cast<size_t>(cx) * kHeight;
+    const uint64_t bits = RoomRowsOfColumn(&cells_[first], cells_.size() - first, room, 1, kHeight - 2);
+    roomCells_.columns[static_cast<size_t>(cx)] = bits;
+    if (bits == 0) continue;
+    if (roomCells_.last < 0) roomCells_.first = cx;
+    roomCells_.last = cx;
   }
-  if (!RefreshExploredRoom(roomColumns, left, right)) ExploreRoom(roomColumns, left, right, top, bottom);
+  return roomCells_;
+}
+
+namespace {
+
+// The bytes of a cell that a room's refresh reads or writes: of a cell it shows, terrain,
+// room, the explored and seen marks, the object, its known mark and its changed mark; of
+// a neighbour its glyphs read, terrain and the explored mark alone.
+#if defined(__SSE2__)
+static_assert(sizeof(SMapCell) == 16 && offsetof(SMapCell, terrain) == 0 && offsetof(SMapCell, room) == 1 &&
+              offsetof(SMapCell, explored) == 3 && offsetof(SMapCell, seen) == 4 &&
+              offsetof(SMapCell, objectKnown) == 6 && offsetof(SMapCell, object) == 7 &&
+              offsetof(SMapCell, objectChanged) == 13);
+#endif
+
+SMapCell RefreshedBytes(const SMapCell& c, bool shown) {
+  SMapCell m;  // every other byte 0
+  m.terrain = c.terrain;
+  m.explored = c.explored;
+  m.room = 0;
+  m.objectChanged = 0;
+  if (shown) {
+    m.room = c.room;
+    m.seen = c.seen;
+    m.objectKnown = c.objectKnown;
+    m.object = c.object;
+    m.objectChanged = c.objectChanged;
+  }
+  return m;
+}
+
+// Whether the rows of a column's cells hold the kept bytes, the rows of `shown` masked as
+// shown cells, the others as neighbours.
+bool SameRefreshedBytes(const SMapCell* cells, const SMapCell* kept, size_t n, uint64_t shown) {
+#if defined(__SSE2__)
+  const __m128i shownMask = _mm_setr_epi8(-1, -1, 0, -1, -1, 0, -1, -1, 0, 0, 0, 0, 0, -1, 0, 0);
+  const __m128i aroundMask = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  __m128i differ = _mm_setzero_si128();
+  for (size_t i = 0; i < n; ++i, shown >>= 1) {
+    const __m128i mask = (shown & 1) != 0 ? shownMask : aroundMask;
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i)), mask);
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + i));
+    differ = _mm_or_si128(differ, _mm_xor_si128(a, b));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xFFFF;
+#else
+  for (size_t i = 0; i < n; ++i, shown >>= 1) {
+    const SMapCell a = RefreshedBytes(cells[i], (shown & 1) != 0);
+    if (std::memcmp(&a, kept + i, sizeof a) != 0) return false;
+  }
+  return true;
+#endif
+}
+
+}  // namespace
+
+void CMapControl::KeepRoomShown(const std::array<uint64_t, kWidth>& roomColumns, const SCellRect& shownBox) {
+  SRoomShown& k = roomShown_;
+  k.valid = shownBox.left <= shownBox.right;
+  if (!k.valid) return;
+  k.roomColumns = roomColumns;
+  // The cells shown: the room's with the ring around each, as the refresh works them out.
+  k.shown.fill(0);
+  for (int cx = 1; cx <= kWidth - 2; ++cx) {
+    const uint64_t bits = roomColumns[static_cast<size_t>(cx)];
+    if (bits == 0) continue;
+    const uint64_t ring = bits | bits << 1 | bits >> 1;
+    k.shown[static_cast<size_t>(cx - 1)] |= ring;
+    k.shown[static_cast<size_t>(cx)] |= ring;
+    k.shown[static_cast<size_t>(cx + 1)] |= ring;
+  }
+  k.box = {std::max(0, shownBox.left - 1), std::max(0, shownBox.top - 1), std::min(kWidth - 1, shownBox.right + 1),
+           std::min(kHeight - 1, shownBox.bottom + 1)};
+  k.cells.clear();
+  k.glyphs.clear();
+  for (int cx = k.box.left; cx <= k.box.right; ++cx)
+    for (int cy = k.box.top; cy <= k.box.bottom; ++cy) {
+      k.cells.push_back(RefreshedBytes(Cell(cx, cy), (k.shown[static_cast<size_t>(cx)] >> cy & 1) != 0));
+      k.glyphs.push_back(glyphs_[static_cast<size_t>(cx) * kHeight + cy]);
+    }
+  k.exploredBox = exploredBox;
+  k.stairsKnown = stairsKnown;
+}
+
+bool CMapControl::RoomShownStands(const std::array<uint64_t, kWidth>& roomColumns) const {
+  const SRoomShown& k = roomShown_;
+  if (!k.valid || !(k.exploredBox == exploredBox) || k.stairsKnown != stairsKnown || k.roomColumns != roomColumns)
+    return false;
+  const size_t height = static_cast<size_t>(k.box.bottom - k.box.top + 1);
+  size_t at = 0;
+  for (int cx = k.box.left; cx <= k.box.right; ++cx, at += height) {
+    const size_t first = static_cast<size_t>(cx) * kHeight + static_cast<size_t>(k.box.top);
+    if (!SameRefreshedBytes(&cells_[first], &k.cells[at], height, k.shown[static_cast<size_t>(cx)] >> k.box.top))
+      return false;
+    if (std::memcmp(&glyphs_[first], &k.glyphs[at], height * sizeof(uint16_t)) != 0) return false;
+  }
+  return true;
 }
 
 bool CMapControl::RefreshExploredRoom(const std::array<uint64_t, kWidth>& roomColumns, int left,
-                                      int right) {
+                                      int right, SCellRect* shownBox) {
+  if (shownBox != nullptr) *shownBox = {0, 0, -1, -1};
   // The room's cells with the ring around each, column by column.
   std::array<uint64_t, kWidth> shown{};
   for (int cx = left; cx <= right; ++cx) {
@@ -413,6 +576,7 @@ bool CMapControl::RefreshExploredRoom(const std::array<uint64_t, kWidth>& roomCo
   // Every cell shown widens the explored box; the box of them all does the same.
   GrowExploredBox(first, std::countr_zero(rows));
   GrowExploredBox(last, 63 - std::countl_zero(rows));
+  if (shownBox != nullptr) *shownBox = {first, std::countr_zero(rows), last, 63 - std::countl_zero(rows)};
   return true;
 }
 
@@ -442,18 +606,15 @@ void CMapControl::ExploreRoom(const std::array<uint64_t, kWidth>& roomColumns, i
     }
 }
 
-void CMapControl::CheckRoomRefresh(const std::array<uint64_t, kWidth>& roomColumns, int left,
-                                   int right, int top, int bottom) {
+bool CMapControl::CheckRoomRefresh(const std::array<uint64_t, kWidth>& roomColumns, int left,
+                                   int right, int top, int bottom, SCellRect* shownBox) {
   // The quick refresh, and the room explored the long way from the same state: the same
   // cells, marks, glyphs and box. The quick answer stands, whatever the comparison found.
   const std::array<SMapCell, kWidth * kHeight> cellsBefore = cells_;
   const std::array<uint16_t, kWidth * kHeight> glyphsBefore = glyphs_;
   const SCellRect boxBefore = exploredBox;
   const uint8_t stairsBefore = stairsKnown;
-  if (!RefreshExploredRoom(roomColumns, left, right)) {
-    ExploreRoom(roomColumns, left, right, top, bottom);
-    return;
-  }
+  if (!RefreshExploredRoom(roomColumns, left, right, shownBox)) return false;
   const std::array<SMapCell, kWidth * kHeight> cellsKept = cells_;
   const std::array<uint16_t, kWidth * kHeight> glyphsKept = glyphs_;
   const SCellRect boxKept = exploredBox;
@@ -471,6 +632,7 @@ void CMapControl::CheckRoomRefresh(const std::array<uint64_t, kWidth>& roomColum
   glyphs_ = glyphsKept;
   exploredBox = boxKept;
   stairsKnown = stairsKept;
+  return true;
 }
 
 void CMapControl::ExploreWholeMap(bool showObjects) {
@@ -493,6 +655,7 @@ void CMapControl::RevealAllTraps() {
 }
 
 void CMapControl::UncoverCell(SMapCell& cell) {
+  waterState_ = 0;
   cell.terrain = cell.pendingTerrain;
   cell.pendingTerrain = 0;
 }
@@ -643,6 +806,7 @@ int CMapControl::DrainCell(int x, int y) {
   if (cell.terrain > 4) return 2;
   if (cell.terrain != 4) return -1;
   cell.terrain = 9;
+  waterState_ = 0;
   OnTerrainChanged(x, y);
   return 0;
 }
@@ -655,6 +819,7 @@ void CMapControl::DrainWater(int x, int y) {
   };
   constexpr int kOrder[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
   if (!IsInGrid(x, y) || Cell(x, y).terrain != 4) return;
+  waterState_ = 0;
   Cell(x, y).terrain = 9;
   std::vector<SFrame> stack{{x, y, 0}};
   while (!stack.empty()) {
@@ -688,6 +853,7 @@ void CMapControl::EvaporateWater() {
       }
     }
   InvalidateView();
+  waterState_ = 0;
   iceFloor = 0;
   RebuildRoomExits();
 }
@@ -705,6 +871,7 @@ void CMapControl::FreezeWater() {
       }
     }
   InvalidateView();
+  waterState_ = 0;
   if (lavaFloor)
     lavaFloor = 0;
   else
@@ -728,6 +895,7 @@ void CMapControl::CollapseWalls() {
       cell.explored = 0;
       cell.pendingTerrain = 0;
     }
+  ForgetKeptAnswers();
   for (int y = 3; y <= 40; ++y)
     for (int x = 4; x <= 59; ++x) {
       Cell(x, y).explored = 1;
@@ -776,6 +944,7 @@ bool CMapControl::GrowRooms(int x, int y) {
       if (!(b.start <= b.end && b.start <= a.start && b.end >= a.end)) break;
       for (int i = a.start; i <= a.end; ++i)
         (alongRow ? Cell(i, n) : Cell(n, i)).room = static_cast<uint8_t>(room);
+      ++roomsEpoch_;
       grew = true;
     }
   };
@@ -832,6 +1001,7 @@ void CMapControl::GrowRoomRect(int x, int y, const std::set<int>& finished) {
     right = std::min(right, row.end);
   }
   const uint8_t room = Cell(x, y).room;
+  ++roomsEpoch_;
   for (int cx = left; cx <= right; ++cx)
     for (int cy = top; cy <= bottom; ++cy) Cell(cx, cy).room = room;
 }

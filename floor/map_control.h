@@ -65,13 +65,20 @@ class CMapControl : public IMapControl {
     scratchCell_ = SMapCell{};
     return scratchCell_;
   }
-  // The generation area's cell; outside the area a blank scratch cell.
+  // The generation area's cell; outside the area a blank scratch cell. Handing one out
+  // for writing forgets the answers the map keeps from its cells (ForgetKeptAnswers).
   SMapCell& GetAreaCell(int x, int y);
   static bool IsInGrid(int x, int y) {
     return static_cast<unsigned>(x) < kWidth && static_cast<unsigned>(y) < kHeight;
   }
 
   void Clear() override;
+  // The map keeps a few answers worked out from its cells between turns: the cells of the
+  // room walked in last, the state its last refresh left behind, and whether any cell holds
+  // water. Its own operations keep them in step; code that writes room bytes, or terrain
+  // that may turn a cell into water, straight into the cells of a map already explored
+  // (the floor's build, water poured on a cell) calls this afterwards.
+  void ForgetKeptAnswers();
   // Background number of a floor-table background name, -1 when unknown.
   static int FindBackground(const std::string& name);
   void SetMonsterHouse(int room, const std::string& name);
@@ -334,11 +341,42 @@ class CMapControl : public IMapControl {
   // The room part of UpdateExplored: the quick refresh of a room whose cells and their
   // rings are all explored (false, nothing done, when one is not), and the full walk.
   // The columns hold one bit per row of the room's cells within the bounds.
-  bool RefreshExploredRoom(const std::array<uint64_t, kWidth>& roomColumns, int left, int right);
+  // The refresh also gives the box of the cells it showed, when it ran.
+  bool RefreshExploredRoom(const std::array<uint64_t, kWidth>& roomColumns, int left, int right,
+                           SCellRect* shownBox = nullptr);
   void ExploreRoom(const std::array<uint64_t, kWidth>& roomColumns, int left, int right, int top,
                    int bottom);
-  void CheckRoomRefresh(const std::array<uint64_t, kWidth>& roomColumns, int left, int right, int top,
-                        int bottom);
+  // True when the quick refresh applied (its result stands); shownBox as above.
+  bool CheckRoomRefresh(const std::array<uint64_t, kWidth>& roomColumns, int left, int right, int top,
+                        int bottom, SCellRect* shownBox);
+  // The cells of a room, one bit per row (rows 1..42) per column (1..62), from the record
+  // when it still holds, else scanned anew.
+  struct SRoomCells {
+    int room = -1;
+    uint32_t epoch = 0;
+    int first = 0, last = -1;  // the columns holding its cells
+    std::array<uint64_t, kWidth> columns{};
+  };
+  const SRoomCells& RoomCellsOf(uint8_t room);
+  // What a room's refresh read and wrote, as it left them: over the box of the cells
+  // shown, grown by one for the neighbours their glyphs read, the glyphs and the cells'
+  // bytes it reads or writes (terrain, room, marks and objects of a cell shown; terrain
+  // and explored mark of a neighbour), with the explored box and the stairs mark. While
+  // all of it stands, a refresh of the same room cells would write what is there already.
+  struct SRoomShown {
+    bool valid = false;
+    std::array<uint64_t, kWidth> roomColumns{};  // the room cells it took, one bit per row
+    SCellRect box{0, 0, -1, -1};
+    std::array<uint64_t, kWidth> shown{};  // the cells shown, one bit per row
+    std::vector<SMapCell> cells;  // column by column over the box, masked
+    std::vector<uint16_t> glyphs;
+    SCellRect exploredBox{-1, 0, 0, 0};
+    uint8_t stairsKnown = 0;
+  };
+  void KeepRoomShown(const std::array<uint64_t, kWidth>& roomColumns, const SCellRect& shownBox);
+  bool RoomShownStands(const std::array<uint64_t, kWidth>& roomColumns) const;
+  // Whether any cell holds water, worked out again when unknown.
+  bool MayHoldWater() const;
   // The parts of UpdateGlyph: the seen mark and the object marks, the glyph, the box.
   void ShowCell(SMapCell& cell, bool showObjects);
   uint16_t GlyphOf(int x, int y, const SMapCell& cell) const;
@@ -356,6 +394,13 @@ class CMapControl : public IMapControl {
   std::array<SMapCell, kWidth * kHeight> cells_;
   mutable SMapCell scratchCell_;
   bool mayHoldPillars_ = true;
+  // Bumped by everything that may change a room byte: a kept room record of an older
+  // epoch is scanned anew.
+  uint32_t roomsEpoch_ = 1;
+  SRoomCells roomCells_;
+  SRoomShown roomShown_;
+  // 0 unknown, 1 no cell holds water, 2 some cell may.
+  mutable uint8_t waterState_ = 0;
   std::array<uint16_t, kWidth * kHeight> glyphs_{};
   // The automap's terrain layer as last drawn: the colours to blend, keyed by everything
   // they were worked out from, so that a floor standing still draws it from the kept plane

@@ -74,6 +74,7 @@ void CItemControl::ApplyWaterToCell(SGameResource& game, int x, int y, bool upda
   if (cell.terrain >= 13 && cell.terrain <= 17) return;
   if (!lava && cell.terrain >= 5 && cell.terrain <= 9) {
     cell.terrain = static_cast<uint8_t>(cell.terrain + 8);
+    MapOf(game).ForgetKeptAnswers();  // a puddle now
     if (updateNeighbours)
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) game.map->GetCell(x + dx, y + dy).objectChanged = 1;

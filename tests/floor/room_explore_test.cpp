@@ -123,4 +123,68 @@ TEST(RoomExploreTest, AWalkThroughTwoRoomsLeavesWhatThePlainPassLeaves) {
   EXPECT_NE(walked.GetGlyph(44, 39), 0);
 }
 
+// Walking on in a room explored before keeps nothing stale: between the steps the cells
+// change as play changes them (the view clearing an object's changed mark, an item put
+// down unseen, a trap found, a neighbour of the walls opened and explored, a room grown
+// over a dug wall, room bytes written straight and the map told), and after each step the
+// map is what the plain pass leaves.
+TEST(RoomExploreTest, WalkingOnAfterChangesLeavesWhatThePlainPassLeaves) {
+  CMapControl walked;
+  CMapControl byRule;
+  BuildFloor(walked);
+  BuildFloor(byRule);
+  struct SStep {
+    const char* what;
+    void (*change)(CMapControl&);
+    int x, y;
+  };
+  const SStep steps[] = {
+      {"first walk", [](CMapControl&) {}, 12, 8},
+      {"the same step again", [](CMapControl&) {}, 13, 8},
+      {"the view drew the objects",
+       [](CMapControl& m) {
+         for (int x = 0; x < CMapControl::kWidth; ++x)
+           for (int y = 0; y < CMapControl::kHeight; ++y) m.GetCell(x, y).objectChanged = 0;
+       },
+       14, 8},
+      {"an item put down unseen", [](CMapControl& m) { m.SetObject(10, 10, IMapControl::kObjectItem, 7, false); }, 14, 9},
+      {"a trap found",
+       [](CMapControl& m) {
+         m.SetObject(8, 6, IMapControl::kObjectTrap, 3, false);
+         m.GetCell(8, 6).objectChanged = 0;
+       },
+       14, 9},
+      {"a trap shown", [](CMapControl& m) { m.RevealObject(8, 6); }, 14, 10},
+      {"a cell beside the walls opened and explored",
+       [](CMapControl& m) {
+         m.GetCell(22, 10).terrain = 6;
+         m.GetCell(22, 10).explored = 1;
+       },
+       15, 10},
+      {"a wall dug beside the room", [](CMapControl& m) { m.DigWall(21, 4); }, 15, 9},
+      {"room bytes written and the map told",
+       [](CMapControl& m) {
+         for (int y = 4; y <= 6; ++y) {
+           m.GetCell(22, y).terrain = 5;
+           m.GetCell(22, y).room = 1;
+         }
+         m.ForgetKeptAnswers();
+       },
+       15, 8},
+      {"and walked on", [](CMapControl&) {}, 16, 8},
+  };
+  for (const SStep& step : steps) {
+    step.change(walked);
+    step.change(byRule);
+    walked.UpdateExplored(step.x, step.y);
+    ExploreByTheRule(byRule, step.x, step.y);
+    ExpectSameMaps(walked, byRule, step.what);
+  }
+  // The steps did reach the changed cells: the item and the trap are shown, the dug cell
+  // and the written strip belong to the room and are explored.
+  EXPECT_EQ(walked.GetCell(10, 10).objectKnown, 1);
+  EXPECT_EQ(walked.GetCell(22, 5).explored, 1);
+  EXPECT_EQ(walked.GetCell(23, 5).explored, 1);
+}
+
 }  // namespace room_explore_test

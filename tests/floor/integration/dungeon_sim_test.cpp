@@ -294,7 +294,8 @@ TEST(DungeonSimTest, OnTheTimedDungeonNoFloorOutlastsItsTurnLimit) {
 
 // Whole bot runs, every answer the turn's caches keep (a character's ability counts, a
 // room walked again, the floor without fire pillars, the experience curve, the room cells
-// gathered column by column, the items lying on water, who stands around a monster and the
+// kept for the room walked in, a room's refresh skipped while all it reads and writes
+// stands, the floor without water, the items lying on water, who stands around a monster and the
 // step tests made with its limits worked out once) worked out anew as well and compared: none differs, each of
 // those is compared many times, and the check changes nothing of the run. The runs end in
 // defeat or at the goal: a dungeon of seals, a crowded one, one of changing forms and the
@@ -307,6 +308,10 @@ TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
   };
   const SCase cases[] = {
       {"封魔の迷宮", 2, 2}, {"凝縮の迷宮", 3, 3}, {"Ex変化の迷宮", 3, 3}, {"初心の迷宮", 5, 1}};
+  // A room's refresh is skipped only on a step in a room left as refreshed; one short run
+  // may hold few such steps, the runs together many.
+  const char* const skips[] = {"room left as refreshed: cells", "room left as refreshed: glyphs"};
+  unsigned long long skipChecks[2] = {0, 0};
   for (const SCase& c : cases) {
     SCOPED_TRACE(std::string(c.dungeon) + " seed " + std::to_string(c.seed));
     const std::string args = std::string("run --dungeon ") + c.dungeon + " --seed " + std::to_string(c.seed) +
@@ -322,14 +327,22 @@ TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
     EXPECT_GT(checks, 1000u) << checked.out;
     for (const char* cache :
          {"character ability count", "experience curve", "room cells of a column", "items on water",
-          "characters around a cell", "step test with kept limits", "step test's swap partner",
-          "slots whose motion holds the turn", "sight of the chosen target"}) {
+          "cells of water", "characters around a cell", "step test with kept limits",
+          "step test's swap partner", "slots whose motion holds the turn", "sight of the chosen target"}) {
       const size_t at = checked.out.find(std::string(" ") + cache + "\n");
       ASSERT_NE(at, std::string::npos) << cache << " was never compared: " << checked.out;
       const size_t line = checked.out.rfind('\n', at) + 1;
       unsigned long long cacheChecks = 0;
       ASSERT_EQ(std::sscanf(checked.out.c_str() + line, "cache_checked %llu", &cacheChecks), 1) << cache;
       EXPECT_GT(cacheChecks, 10u) << cache;
+    }
+    for (int i = 0; i < 2; ++i) {
+      const size_t at = checked.out.find(std::string(" ") + skips[i] + "\n");
+      if (at == std::string::npos) continue;
+      const size_t line = checked.out.rfind('\n', at) + 1;
+      unsigned long long cacheChecks = 0;
+      ASSERT_EQ(std::sscanf(checked.out.c_str() + line, "cache_checked %llu", &cacheChecks), 1) << skips[i];
+      skipChecks[i] += cacheChecks;
     }
     EXPECT_EQ(LineStarting(checked.out, "turns").find(" result alive"), std::string::npos)
         << "the run ends: " << checked.out;
@@ -338,4 +351,5 @@ TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
     EXPECT_EQ(LineStarting(plain.out, "turns"), LineStarting(checked.out, "turns"));
     EXPECT_EQ(LineStarting(plain.out, "state"), LineStarting(checked.out, "state"));
   }
+  for (int i = 0; i < 2; ++i) EXPECT_GT(skipChecks[i], 50u) << skips[i];
 }
