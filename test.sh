@@ -12,7 +12,18 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DVELMIRA_WERROR=ON >/dev/null
 cmake --build build-test
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+# Reports name modules and offsets only on the first pass: every process that draws text
+# leaves a few font-library caches behind, and matching them to their suppression made the
+# sanitizer read the debug data of the program and of every library it loaded, most of a
+# second of processor time per process, although nothing was reported.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:symbolize=0 UBSAN_OPTIONS=print_stacktrace=1:symbolize=0
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:symbolize=0
 cd build-test
-ctest --output-on-failure -j "$(nproc)"
+if ! ctest --output-on-failure -j "$(nproc)"; then
+  # The failed tests again, with their reports given in functions, files and lines.
+  echo "Running the failed tests again with symbolized sanitizer reports:"
+  export ASAN_OPTIONS=${ASAN_OPTIONS%:symbolize=0} UBSAN_OPTIONS=${UBSAN_OPTIONS%:symbolize=0}
+  export LSAN_OPTIONS=${LSAN_OPTIONS%:symbolize=0}
+  ctest --output-on-failure --rerun-failed -j "$(nproc)" || true
+  exit 1
+fi
