@@ -24,6 +24,17 @@
 
 namespace {
 
+// Runs the command through the shell and reads all it prints; false when it cannot start.
+bool ReadCommand(const std::string& command, std::string& out) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return true;
+}
+
 void BM_DungeonSimRunWithTheBot(benchmark::State& state) {
   const std::filesystem::path tool =
       std::filesystem::path(VELMIRA_GAME_DIR).parent_path() / "tools" / "dungeon_sim";
@@ -39,16 +50,11 @@ void BM_DungeonSimRunWithTheBot(benchmark::State& state) {
                                 std::to_string(seed) + " --turns 20000 --bot " +
                                 std::to_string(seed);
     ++seed;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
+    std::string out;
+    if (!ReadCommand(command, out)) {
       state.SkipWithError("cannot start dungeon_sim");
       return;
     }
-    std::string out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
     const size_t at = out.find("turns_per_s ");
     if (at == std::string::npos) {
       state.SkipWithError("dungeon_sim printed no turns_per_s");
@@ -97,16 +103,11 @@ void BM_DungeonSimEveryShippedDungeon(benchmark::State& state) {
                                     " --seed " + std::to_string(seed) + " --turns 2000 --bot " +
                                     std::to_string(seed);
         const double before = ChildrenCpuSeconds();
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
+        std::string out;
+        if (!ReadCommand(command, out)) {
           state.SkipWithError("cannot start dungeon_sim");
           return;
         }
-        std::string out;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
         // The shell popen starts is counted with the tool; it costs the same for every run.
         const double cpu = ChildrenCpuSeconds() - before;
         const size_t rate = out.find("turns_per_s ");
