@@ -1,63 +1,58 @@
 #include "tables/text_field.h"
 
+namespace {
+
+// Where "//" first begins in cursor[from, end), or `end`: a "/" whose next character in
+// the text (read past `end` as well) is a "/".
+size_t CommentStart(std::string_view cursor, size_t from, size_t end) {
+  for (size_t at = from; at < end; ++at)
+    if (cursor[at] == '/' && at + 1 < cursor.size() && cursor[at + 1] == '/') return at;
+  return end;
+}
+
+}  // namespace
+
+// The cell's end is found first and its text taken in one piece: the tables read tens of
+// thousands of cells at every start and floor.
 std::string ReadTextField(std::string_view& cursor, bool keepQuotes) {
-  std::string out;
-  size_t i = 0;
   const size_t n = cursor.size();
-  bool comment = false;
-  auto take = [&](char c) {
-    if (!comment) out.push_back(c);
-  };
-  auto startsComment = [&](size_t at) {
-    return cursor[at] == '/' && at + 1 < n && cursor[at + 1] == '/';
-  };
-
   if (n > 0 && cursor[0] == '"') {
-    if (keepQuotes) out.push_back('"');
-    i = 1;
-    for (; i < n; ++i) {
-      const char c = cursor[i];
-      if (c == '\0') {
-        if (keepQuotes) out.push_back('"');
-        cursor = std::string_view();
-        return out;
-      }
-      if (c == '"') {
-        if (keepQuotes) out.push_back('"');
-        ++i;                    // past the closing quote
-        if (i < n) {
-          if (cursor[i] == '\0') {
-            cursor = std::string_view();
-            return out;
-          }
-          ++i;                  // and past the separator, whatever it is
-        }
-        cursor.remove_prefix(i);
-        return out;
-      }
-      if (!comment && startsComment(i)) comment = true;
-      take(c);
+    size_t end = 1;
+    while (end < n && cursor[end] != '"' && cursor[end] != '\0') ++end;
+    const size_t textEnd = CommentStart(cursor, 1, end);
+    std::string out;
+    if (keepQuotes) {
+      // The closing quote is kept whether the cell has one or runs to a NUL or the end.
+      out.reserve(textEnd + 1);
+      out.push_back('"');
+      out.append(cursor.data() + 1, textEnd - 1);
+      out.push_back('"');
+    } else {
+      out.assign(cursor.data() + 1, textEnd - 1);
     }
-    // No closing quote: the cell runs to the end of the text.
-    if (keepQuotes) out.push_back('"');
-    cursor = std::string_view();
-    return out;
-  }
-
-  for (; i < n; ++i) {
-    const char c = cursor[i];
-    if (c == '\0') {
+    if (end == n || cursor[end] == '\0') {
       cursor = std::string_view();
       return out;
     }
-    if (c == '\t' || c == '\n') {
-      cursor.remove_prefix(i + 1);
-      return out;
+    size_t next = end + 1;  // past the closing quote
+    if (next < n) {
+      if (cursor[next] == '\0') {
+        cursor = std::string_view();
+        return out;
+      }
+      ++next;  // and past the separator, whatever it is
     }
-    if (!comment && startsComment(i)) comment = true;
-    take(c);
+    cursor.remove_prefix(next);
+    return out;
   }
-  cursor = std::string_view();
+
+  size_t end = 0;
+  while (end < n && cursor[end] != '\t' && cursor[end] != '\n' && cursor[end] != '\0') ++end;
+  std::string out(cursor.data(), CommentStart(cursor, 0, end));
+  if (end == n || cursor[end] == '\0')
+    cursor = std::string_view();
+  else
+    cursor.remove_prefix(end + 1);
   return out;
 }
 

@@ -41,6 +41,81 @@ TEST(ReadTextFieldTest, CellsCommentsAndQuotes) {
   }
 }
 
+// The reader as the rules above read, one character at a time: the reader takes each cell
+// in one piece, and must give the same cell and leave the same rest for every text.
+std::string ReadCharByChar(std::string_view& cursor, bool keepQuotes) {
+  std::string out;
+  const size_t n = cursor.size();
+  bool comment = false;
+  auto at = [&](size_t i) {
+    if (!comment && cursor[i] == '/' && i + 1 < n && cursor[i + 1] == '/') comment = true;
+    if (!comment) out.push_back(cursor[i]);
+  };
+  if (n > 0 && cursor[0] == '"') {
+    if (keepQuotes) out.push_back('"');
+    for (size_t i = 1; i < n; ++i) {
+      if (cursor[i] == '\0') {
+        if (keepQuotes) out.push_back('"');
+        cursor = std::string_view();
+        return out;
+      }
+      if (cursor[i] == '"') {
+        if (keepQuotes) out.push_back('"');
+        ++i;  // past the closing quote
+        if (i < n) {
+          if (cursor[i] == '\0') {
+            cursor = std::string_view();
+            return out;
+          }
+          ++i;  // and past the separator
+        }
+        cursor.remove_prefix(i);
+        return out;
+      }
+      at(i);
+    }
+    if (keepQuotes) out.push_back('"');
+    cursor = std::string_view();
+    return out;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (cursor[i] == '\0') break;
+    if (cursor[i] == '\t' || cursor[i] == '\n') {
+      cursor.remove_prefix(i + 1);
+      return out;
+    }
+    at(i);
+  }
+  cursor = std::string_view();
+  return out;
+}
+
+TEST(ReadTextFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
+  const char alphabet[] = {'a', '/', '"', '\t', '\n', '\0'};
+  constexpr int kLetters = 6;
+  constexpr int kLongest = 6;
+  for (int length = 0; length <= kLongest; ++length) {
+    int count = 1;
+    for (int i = 0; i < length; ++i) count *= kLetters;
+    for (int code = 0; code < count; ++code) {
+      std::string text;
+      for (int i = 0, rest = code; i < length; ++i, rest /= kLetters) text.push_back(alphabet[rest % kLetters]);
+      for (const bool keep : {false, true}) {
+        std::string_view fast = text;
+        std::string_view plain = text;
+        // Every cell of the text in turn, as the table readers walk a row.
+        for (int cell = 0; cell <= kLongest; ++cell) {
+          const bool wasEmpty = fast.empty();
+          ASSERT_EQ(ReadTextField(fast, keep), ReadCharByChar(plain, keep)) << text.size() << " " << code;
+          ASSERT_EQ(fast.data(), plain.data()) << code;
+          ASSERT_EQ(fast.size(), plain.size()) << code;
+          if (wasEmpty) break;
+        }
+      }
+    }
+  }
+}
+
 TEST(ReadTextFieldTest, ReadsEveryCellOfARow) {
   std::string_view cursor = "key\t\tvalue\t\"q\"";
   std::vector<std::string> cells;
