@@ -241,6 +241,7 @@ std::string CActionLog::GetLogPath(int slot, int floor, int subFloor, bool edit)
 
 void CActionLog::SetWritePath(int slot, int floor, int subFloor, bool edit) {
   writePath_ = GetLogPath(slot, floor, subFloor, edit) + ".act";
+  nativeWritePath_.clear();
 }
 
 void CActionLog::SetReadPath(int slot, int floor, int subFloor, bool edit) {
@@ -285,8 +286,8 @@ int CActionLog::FlushLog() {
 
 int CActionLog::AppendPending() {
   if (pending_.empty()) return 2;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(pending_.size() * 4);
+  std::vector<uint8_t>& bytes = appendBytes_;
+  bytes.clear();
   size_t nextCheckpoint = 0;
   const uint32_t checksumBefore = checksum_;
   const size_t imageBefore = image_.size();
@@ -300,7 +301,11 @@ int CActionLog::AppendPending() {
     checksum_ = (checksum_ + ByteSum(word)) & 0xFFFF;
     image_.push_back(word);
   }
-  const int result = appendFile_.Append(ToNativePath(writePath_), bytes.data(), bytes.size());
+  if (nativeWritePath_.empty() || nativeBaseChanges_ != GetBaseFolderChanges()) {
+    nativeWritePath_ = ToNativePath(writePath_);
+    nativeBaseChanges_ = GetBaseFolderChanges();
+  }
+  const int result = appendFile_.Append(nativeWritePath_, bytes.data(), bytes.size());
   if (result == 3) {
     // Nothing was written: the words stay pending for the next flush.
     checksum_ = checksumBefore;

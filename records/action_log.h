@@ -120,6 +120,12 @@ class CActionLog : public IActionLog {
   bool isOpen_ = false;
   CAppendFile appendFile_;
   std::string writePath_;
+  // writePath_ as the system names it, resolved once and again only after the base folder
+  // changed (GetBaseFolderChanges), and the bytes of an append: a turn's append resolves
+  // and allocates nothing.
+  std::string nativeWritePath_;
+  uint64_t nativeBaseChanges_ = 0;
+  std::vector<uint8_t> appendBytes_;
   std::vector<uint32_t> pending_;
   // Positions in pending_ of the checkpoints; a command word is never taken for one.
   std::vector<size_t> pendingCheckpoints_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@ namespace {
 
 std::mutex g_baseMutex;
 std::string g_base;  // native, ends with "/"; empty until set or first asked for
+std::atomic<uint64_t> g_baseChanges{0};
 
 bool IsSep(char c) { return c == '/' || c == '\\'; }
 
@@ -144,7 +146,10 @@ void SetBaseFolder(std::string_view nativeFolder) {
   if (f.back() == '\\') f.back() = '/';
   std::lock_guard<std::mutex> lock(g_baseMutex);
   g_base = f;
+  ++g_baseChanges;
 }
+
+uint64_t GetBaseFolderChanges() { return g_baseChanges.load(); }
 
 std::string GetBaseFolder() {
   {

@@ -26,6 +26,9 @@ uint8_t UnscrambleByte(uint8_t b);
 // it was never set it is taken from the current directory on first use.
 void SetBaseFolder(std::string_view nativeFolder);
 std::string GetBaseFolder();
+// How many times the base folder has been set: a native path resolved earlier still names
+// the same file while this count is the one it was resolved at.
+uint64_t GetBaseFolderChanges();
 
 // CP932 name -> CP932 full name with "/" separators. A name that begins with "/" (an
 // absolute path) is already full; otherwise leading "..\", "../", ".\", "./" and "\"

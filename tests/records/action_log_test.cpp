@@ -351,6 +351,29 @@ TEST_F(CActionLogTest, AppendsGoToTheFileThePathNamesWhenItIsReplacedOrRemovedBe
   EXPECT_EQ(ReadBytes("temp/0003/moved"), (std::vector<uint8_t>{3, 4, 0, 0}));
 }
 
+// The log keeps its file's path as the system names it; a base folder set anew between
+// two flushes sends the next words to the log under the new folder, as a path resolved on
+// every flush would.
+TEST_F(CActionLogTest, AppendsFollowTheBaseFolderWhenItIsSetAnewBetweenFlushes) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  testsupport::TempDir other;
+  std::filesystem::create_directories(other.path() / "temp" / "0003");
+  SetBaseFolder(other.path().string() + "/");
+  log.RecordAction({3, 2, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  SetBaseFolder(dir.path().string() + "/");
+  log.RecordAction({3, 3, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  const std::vector<uint8_t> header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+  std::vector<uint8_t> expected = header;
+  expected.insert(expected.end(), {3, 1, 0, 0, 3, 3, 0, 0});
+  EXPECT_EQ(LogBytes(), expected);
+  const std::string moved = other.Read("temp/0003/001201.act");
+  EXPECT_EQ(std::vector<uint8_t>(moved.begin(), moved.end()), (std::vector<uint8_t>{3, 2, 0, 0}));
+}
+
 // In the scratch folder the log trusts the file it holds: a floor's log written there
 // through starts, checkpoints, restarts and flushes has the bytes it has elsewhere, and
 // a file removed behind its back is not looked for (only the process's own class
