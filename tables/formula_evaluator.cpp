@@ -1,5 +1,6 @@
 #include "tables/formula_evaluator.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,8 @@ namespace {
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// Whole numbers of up to this many digits are below 2^53: their double is exact.
+constexpr size_t kPlainDigitsMax = 15;
 
 // Decimal numbers are read in the C locale whatever locale the GUI set, so "1.5" means
 // the same on every machine.
@@ -172,6 +175,21 @@ double CFormulaEvaluator::Evaluate(const std::string& text, double base, double 
     return 1.0;
   }
   SetBase(base);
+  // Most cells are a plain whole number: it reads as itself (digits alone hold no name,
+  // option or operator, and up to 15 of them convert exactly), so the copies and the
+  // parse of the general path are left out.
+  if (text.size() <= kPlainDigitsMax &&
+      std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(static_cast<unsigned char>(c)); })) {
+    int64_t whole = 0;
+    for (char c : text) whole = whole * 10 + (c - '0');
+    double result = static_cast<double>(whole);
+    m_number = result;
+    m_pending = -1;
+    m_tooDeep = false;
+    if (min > result) result = min;
+    if (max < result) result = max;
+    return result;
+  }
   const size_t bracket = sjis::Find(text, "[");
   const std::string expression =
       WithoutSpaces(std::string_view(text).substr(0, bracket == std::string::npos

@@ -1,33 +1,56 @@
 #include "tables/text_field.h"
 
+#include <array>
+
 namespace {
 
-// Where "//" first begins in cursor[from, end), or `end`: a "/" whose next character in
-// the text (read past `end` as well) is a "/".
-size_t CommentStart(std::string_view cursor, size_t from, size_t end) {
-  for (size_t at = from; at < end; ++at)
-    if (cursor[at] == '/' && at + 1 < cursor.size() && cursor[at + 1] == '/') return at;
-  return end;
+// The bytes a cell's scan stops at: its ends and the "/" that may start a comment.
+constexpr std::array<bool, 256> StopsAt(std::initializer_list<unsigned char> bytes) {
+  std::array<bool, 256> stops{};
+  for (unsigned char b : bytes) stops[b] = true;
+  return stops;
+}
+constexpr std::array<bool, 256> kPlainStops = StopsAt({'\t', '\n', '\0', '/'});
+constexpr std::array<bool, 256> kQuotedStops = StopsAt({'"', '\0', '/'});
+
+// Scans cursor[from...] up to the first byte that ends the cell (or the end of the text):
+// gives where it stopped, and in `textEnd` where the cell's text ends, at the first "//"
+// before that stop (whose second "/" may lie beyond it) or at the stop.
+size_t ScanCell(std::string_view cursor, size_t from, const std::array<bool, 256>& stops,
+                size_t& textEnd) {
+  const size_t n = cursor.size();
+  bool comment = false;
+  size_t at = from;
+  for (; at < n; ++at) {
+    const auto c = static_cast<unsigned char>(cursor[at]);
+    if (!stops[c]) continue;
+    if (c != '/') break;
+    if (!comment && at + 1 < n && cursor[at + 1] == '/') {
+      comment = true;
+      textEnd = at;
+    }
+  }
+  if (!comment) textEnd = at;
+  return at;
 }
 
 }  // namespace
 
-// The cell's end is found first and its text taken in one piece: the tables read tens of
-// thousands of cells at every start and floor.
+// The cell's end and its comment are found in one scan and its text taken in one piece:
+// the tables read tens of thousands of cells at every start and floor.
 std::string ReadTextField(std::string_view& cursor, bool keepQuotes) {
   const size_t n = cursor.size();
+  std::string out;
+  size_t textEnd = 0;
   if (n > 0 && cursor[0] == '"') {
-    size_t end = 1;
-    while (end < n && cursor[end] != '"' && cursor[end] != '\0') ++end;
-    const size_t textEnd = CommentStart(cursor, 1, end);
-    std::string out;
+    const size_t end = ScanCell(cursor, 1, kQuotedStops, textEnd);
     if (keepQuotes) {
       // The closing quote is kept whether the cell has one or runs to a NUL or the end.
       out.reserve(textEnd + 1);
       out.push_back('"');
       out.append(cursor.data() + 1, textEnd - 1);
       out.push_back('"');
-    } else {
+    } else if (textEnd > 1) {
       out.assign(cursor.data() + 1, textEnd - 1);
     }
     if (end == n || cursor[end] == '\0') {
@@ -46,9 +69,8 @@ std::string ReadTextField(std::string_view& cursor, bool keepQuotes) {
     return out;
   }
 
-  size_t end = 0;
-  while (end < n && cursor[end] != '\t' && cursor[end] != '\n' && cursor[end] != '\0') ++end;
-  std::string out(cursor.data(), CommentStart(cursor, 0, end));
+  const size_t end = ScanCell(cursor, 0, kPlainStops, textEnd);
+  if (textEnd > 0) out.assign(cursor.data(), textEnd);
   if (end == n || cursor[end] == '\0')
     cursor = std::string_view();
   else

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,37 @@ TEST_F(CFormulaEvaluatorTest, EvaluatesTableOfFormulasWithTheirErrors) {
     EXPECT_EQ(eval.errorFlag, !c.errors.empty());
     eval.TakeErrorMessages();
   }
+}
+
+// A cell of digits alone reads as its number, clamped as any result is, without errors:
+// the same as the number read inside a formula that leaves it unchanged.
+TEST_F(CFormulaEvaluatorTest, PlainWholeNumbersReadAsInsideAFormula) {
+  struct SCase {
+    const char* text;
+    double min, max;
+  };
+  const std::vector<SCase> cases = {
+      {"0", -1e18, 1e18},  {"7", -1e18, 1e18},   {"0042", -1e18, 1e18},
+      {"50", 0, 10},       {"3", 5, 10},         {"999999999999999", -1e18, 1e18},
+      {"1234567890123456", -1e18, 1e18},         {"98765432109876543210", -1e18, 1e18},
+      {"2147483648", INT32_MIN, INT32_MAX},      {"9007199254740993", -1e20, 1e20},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double inFormula = eval.Evaluate(std::string(c.text) + "*1", 0, c.min, c.max);
+    ASSERT_TRUE(Codes(eval).empty());
+    const double plain = eval.Evaluate(c.text, 0, c.min, c.max);
+    EXPECT_EQ(plain, inFormula);
+    EXPECT_TRUE(Codes(eval).empty());
+    EXPECT_FALSE(eval.errorFlag);
+  }
+  EXPECT_EQ(eval.Evaluate("50", 0, 0, 10), 10.0);
+  EXPECT_EQ(eval.Evaluate("0042"), 42.0);
+  // The base is bound for a plain number too, as for every evaluation.
+  eval.Evaluate("5", 3);
+  double base = 0;
+  ASSERT_TRUE(eval.GetVariable("base", base));
+  EXPECT_EQ(base, 3.0);
 }
 
 TEST_F(CFormulaEvaluatorTest, EmptyTextGivesOneWithErrorNineAndIsNotClamped) {
