@@ -474,8 +474,8 @@ class CBot : public sim::IPlayer {
   explicit CBot(uint64_t seed) : state_(seed) {}
 
   void EnterFloor(const SGameResource&) override {
-    near_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
-    blocked_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
+    near_.assign(kCells, 0);
+    blocked_.assign(kCells, 0);
     floorTurns_ = 0;
     ignored_.assign(ICharacterControl::kSlots, 0);
     refused_.clear();
@@ -570,12 +570,22 @@ class CBot : public sim::IPlayer {
     // Breadth-first search over walkable cells for the nearest wanted cell. A cell is
     // looked at once a search: seen_ takes the search's number for it (so no table is
     // cleared before a search) when it is first met, whether it is then taken or found
-    // closed; a closed cell stays closed whichever neighbour meets it. The queue has room
-    // for every cell, so it is filled without a check.
+    // closed; a closed cell stays closed whichever neighbour meets it. The cells of the
+    // border around the grid hold a number no search takes, so a step off the grid is
+    // met as a cell already seen. The queue has room for every cell, so it is filled
+    // without a check.
     const size_t cells = near_.size();
-    if (from_.size() != cells || ++search_ == 0) {
+    if (from_.size() != cells || ++search_ == kBorderMark) {
       from_.assign(cells, -1);
       seen_.assign(cells, 0);
+      for (int x = -1; x <= IMapControl::kWidth; ++x) {
+        seen_[static_cast<size_t>(Index({x, -1}))] = kBorderMark;
+        seen_[static_cast<size_t>(Index({x, IMapControl::kHeight}))] = kBorderMark;
+      }
+      for (int y = -1; y <= IMapControl::kHeight; ++y) {
+        seen_[static_cast<size_t>(Index({-1, y}))] = kBorderMark;
+        seen_[static_cast<size_t>(Index({IMapControl::kWidth, y}))] = kBorderMark;
+      }
       queue_.assign(cells, 0);
       search_ = 1;
     }
@@ -592,18 +602,17 @@ class CBot : public sim::IPlayer {
     int found = -1;
     for (size_t head = 0; head < tail && found < 0; ++head) {
       const int at = queue[head];
-      const SPoint p{at % IMapControl::kWidth, at / IMapControl::kWidth};
+      const SPoint p{at % kStride - 1, at / kStride - 1};
       const uint8_t blocked = blocked_[static_cast<size_t>(at)];
       const int start = Next(8);
       for (int i = 0; i < 8 && found < 0; ++i) {
         const int d = (start + i) & 7;
         if (blocked & (1u << d)) continue;
-        const SPoint q{p.x + steps_[static_cast<size_t>(d)].x, p.y + steps_[static_cast<size_t>(d)].y};
-        if (!CMapControl::IsInGrid(q.x, q.y)) continue;
-        const int index = Index(q);
-        if (seen[index] == search) continue;
+        const int index = at + indexSteps_[static_cast<size_t>(d)];
+        if (seen[index] == search) continue;  // the border's cells included
         seen[index] = search;
-        const SMapCell& cell = map.GetCell(q.x, q.y);
+        const SMapCell& cell =
+            map.GetCell(p.x + steps_[static_cast<size_t>(d)].x, p.y + steps_[static_cast<size_t>(d)].y);
         if (!cell.IsWalkable() || taken[index] != 0) continue;
         from[index] = at;
         queue[tail++] = index;
@@ -624,7 +633,7 @@ class CBot : public sim::IPlayer {
     }
     int cell = found;
     while (from[cell] != Index(here)) cell = from[cell];
-    const SPoint target{cell % IMapControl::kWidth, cell / IMapControl::kWidth};
+    const SPoint target{cell % kStride - 1, cell / kStride - 1};
     for (int d = 0; d < 8; ++d) {
       const SPoint p = Step(here, d);
       if (p.x == target.x && p.y == target.y) {
@@ -636,16 +645,27 @@ class CBot : public sim::IPlayer {
   }
 
  private:
-  static int Index(SPoint p) { return p.y * IMapControl::kWidth + p.x; }
+  // The bot's tables have a row and a column of border cells on every side of the grid,
+  // so a cell one step off the grid has an index too.
+  static constexpr int kStride = IMapControl::kWidth + 2;
+  static constexpr size_t kCells = static_cast<size_t>(kStride * (IMapControl::kHeight + 2));
+  static constexpr uint32_t kBorderMark = 0xFFFFFFFFu;
+  static int Index(SPoint p) { return (p.y + 1) * kStride + p.x + 1; }
   static SPoint Step(SPoint p, int d) {
     int dx = 0, dy = 0;
     GetDirectionVector(d, dx, dy);
     return {p.x + dx, p.y + dy};
   }
-  // The eight steps, read once from the game's own direction table.
+  // The eight steps, read once from the game's own direction table, and what each adds
+  // to a cell's index.
   static std::array<SPoint, 8> Steps() {
     std::array<SPoint, 8> steps{};
     for (int d = 0; d < 8; ++d) steps[static_cast<size_t>(d)] = Step({0, 0}, d);
+    return steps;
+  }
+  static std::array<int, 8> IndexSteps() {
+    std::array<int, 8> steps{};
+    for (int d = 0; d < 8; ++d) steps[static_cast<size_t>(d)] = Index(Step({0, 0}, d)) - Index({0, 0});
     return steps;
   }
   // splitmix64: the bot's own choices, apart from the game's generator.
@@ -659,6 +679,7 @@ class CBot : public sim::IPlayer {
 
   uint64_t state_;
   const std::array<SPoint, 8> steps_ = Steps();
+  const std::array<int, 8> indexSteps_ = IndexSteps();
   std::vector<uint8_t> occupied_;
   std::vector<int> from_;
   std::vector<int> queue_;
