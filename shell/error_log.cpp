@@ -17,7 +17,8 @@ void CErrorLog::SetLogFile(std::string_view name) {
 
 void CErrorLog::SetSource(int line, std::string_view fileName) {
   line_ = line;
-  sourceFile_ = std::string(fileName);
+  // Set for every line a table reads: the name's storage is kept from line to line.
+  sourceFile_.assign(fileName);
 }
 
 void CErrorLog::Report(std::string_view message) {
