@@ -378,6 +378,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::string GetReplayFolder() const override { return replayFolder; }
   CErrorLog& GetErrorLog() override { return errorLog; }
   void ShowErrorBox(const std::string& text) override;
+  // The game state is its tables' services itself.
+  IDungeonTableServices& TableServices() override { return *this; }
 
   // The tables read the run's other tables through these.
   const SDungeonFloorData* GetFloorTable() const override { return &dungeonData.floor; }

@@ -5,6 +5,7 @@
 #include <string>
 
 class CErrorLog;
+class IDungeonTableServices;
 
 // Battle formulas of the base table, tried once when their row is read so that a faulty
 // formula is logged under its own line.
@@ -45,4 +46,9 @@ class IDungeonTableHost {
   // and evaluates the text with the table evaluator rules; the game may route it through
   // its own battle arithmetic instead.
   virtual void TryBattleFormula(EBattleFormula which, const std::string& text);
+
+  // The table services this host offers: the host's own object when it implements them
+  // too, else one shared neutral instance. The default looks them up on the object; a
+  // host that implements both interfaces hands itself out, for a table asks on every row.
+  virtual IDungeonTableServices& TableServices();
 };

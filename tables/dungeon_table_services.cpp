@@ -40,8 +40,10 @@ int IDungeonTableServices::ParseBehaviour(const std::string& keyword, CErrorLog&
   return 0;
 }
 
-IDungeonTableServices& GetTableServices(IDungeonTableHost& host) {
-  if (auto* services = dynamic_cast<IDungeonTableServices*>(&host)) return *services;
+IDungeonTableServices& IDungeonTableHost::TableServices() {
+  if (auto* services = dynamic_cast<IDungeonTableServices*>(this)) return *services;
   static IDungeonTableServices neutral;
   return neutral;
 }
+
+IDungeonTableServices& GetTableServices(IDungeonTableHost& host) { return host.TableServices(); }

@@ -40,10 +40,10 @@ size_t ScanCell(std::string_view cursor, size_t from, const std::array<bool, 256
 // the tables read tens of thousands of cells at every start and floor.
 std::string ReadTextField(std::string_view& cursor, bool keepQuotes) {
   const size_t n = cursor.size();
-  std::string out;
   size_t textEnd = 0;
   if (n > 0 && cursor[0] == '"') {
     const size_t end = ScanCell(cursor, 1, kQuotedStops, textEnd);
+    std::string out;
     if (keepQuotes) {
       // The closing quote is kept whether the cell has one or runs to a NUL or the end.
       out.reserve(textEnd + 1);
@@ -70,12 +70,12 @@ std::string ReadTextField(std::string_view& cursor, bool keepQuotes) {
   }
 
   const size_t end = ScanCell(cursor, 0, kPlainStops, textEnd);
-  if (textEnd > 0) out.assign(cursor.data(), textEnd);
+  const char* const text = cursor.data();
   if (end == n || cursor[end] == '\0')
     cursor = std::string_view();
   else
     cursor.remove_prefix(end + 1);
-  return out;
+  return textEnd > 0 ? std::string(text, textEnd) : std::string();
 }
 
 void SplitString(std::string_view text, char delimiter, std::vector<std::string>& out) {

@@ -30,6 +30,18 @@ class DungeonTablesTest : public ::testing::Test {
   Game game;
 };
 
+// A host that implements the table services too is handed out as them; one that does not
+// gets the one neutral instance, the same on every call.
+TEST(TableServicesTest, AHostOffersItsOwnServicesOrTheNeutralOnes) {
+  dungeon_tables_test::Host both;
+  EXPECT_EQ(&GetTableServices(both), static_cast<IDungeonTableServices*>(&both));
+  dungeon_test::TestHost plain;
+  IDungeonTableServices& neutral = GetTableServices(plain);
+  EXPECT_EQ(&GetTableServices(plain), &neutral);
+  EXPECT_NE(static_cast<void*>(&neutral), static_cast<void*>(&plain));
+  EXPECT_EQ(neutral.GetFloorTable(), nullptr);
+}
+
 TEST_F(DungeonTablesTest, OneErrorInEachTableGivesNineLinesAndLoadingGoesOn) {
   Install("faulty");
   game.host.floor = 2;
