@@ -17,8 +17,9 @@ namespace {
 
 enum class Directive { kNone, kDefine, kSet, kInclude, kIncludeEnd };
 
-// The directive words are compared exactly (case and width matter).
-Directive DirectiveOf(const std::string& word) {
+// The directive words are compared exactly (case and width matter), as views: every line
+// of every table is asked.
+Directive DirectiveOf(std::string_view word) {
   if (word == "define") return Directive::kDefine;
   if (word == "set") return Directive::kSet;
   if (word == "include") return Directive::kInclude;

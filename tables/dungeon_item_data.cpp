@@ -16,7 +16,7 @@
 
 namespace {
 
-bool SwitchOn(const std::string& cell) { return !cell.empty() && cell != "off"; }
+bool SwitchOn(std::string_view cell) { return !cell.empty() && cell != "off"; }
 
 }  // namespace
 
