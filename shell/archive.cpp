@@ -24,6 +24,12 @@ size_t CSerialize::Remaining() const {
 
 void CSerialize::Put(const void* p, size_t n) {
   const uint8_t* b = static_cast<const uint8_t*>(p);
+  // A save is mostly fields of one to eight bytes: they are appended a byte at a time,
+  // which costs less than the general insert of a range.
+  if (n <= 8) {
+    for (size_t i = 0; i < n; ++i) buffer_.push_back(b[i]);
+    return;
+  }
   buffer_.insert(buffer_.end(), b, b + n);
 }
 
