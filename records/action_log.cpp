@@ -221,6 +221,7 @@ void CActionLog::CAppendFile::Close() {
 }
 
 void CActionLog::Close() {
+  WriteHeldAppends();
   appendFile_.Close();
   isOpen_ = false;
   pending_.clear();
@@ -240,6 +241,7 @@ std::string CActionLog::GetLogPath(int slot, int floor, int subFloor, bool edit)
 }
 
 void CActionLog::SetWritePath(int slot, int floor, int subFloor, bool edit) {
+  WriteHeldAppends();  // they belong to the file named so far
   writePath_ = GetLogPath(slot, floor, subFloor, edit) + ".act";
   nativeWritePath_.clear();
 }
@@ -254,6 +256,7 @@ bool CActionLog::StartFloorLog(const SGameResource& game) {
                                   static_cast<uint32_t>(game.floor),
                                   static_cast<uint32_t>(game.subFloor)};
   const std::vector<uint8_t> bytes = ToBytes(header);
+  WriteHeldAppends();
   appendFile_.Close();
   if (WriteFileAtomic(writePath_, bytes.data(), bytes.size()) != 0) {
     ShowErrorBox(SJ("中断データが保存できません"));
@@ -305,6 +308,13 @@ int CActionLog::AppendPending() {
     nativeWritePath_ = ToNativePath(writePath_);
     nativeBaseChanges_ = GetBaseFolderChanges();
   }
+  if (IsInScratchFolder(nativeWritePath_)) {
+    if (!held_.empty() && heldPath_ != nativeWritePath_) WriteHeldAppends();
+    heldPath_ = nativeWritePath_;
+    held_.insert(held_.end(), bytes.begin(), bytes.end());
+    DiscardPending();
+    return 0;
+  }
   const int result = appendFile_.Append(nativeWritePath_, bytes.data(), bytes.size());
   if (result == 3) {
     // Nothing was written: the words stay pending for the next flush.
@@ -316,10 +326,22 @@ int CActionLog::AppendPending() {
   return result;
 }
 
+int CActionLog::WriteHeldAppends() {
+  if (held_.empty()) return 0;
+  const int result = appendFile_.Append(heldPath_, held_.data(), held_.size());
+  held_.clear();
+  if (result == 0) return 0;
+  // The image holds every word appended: the whole file is written from it instead.
+  if (Rewrite() != 0) rewritePending_ = true;
+  return 1;
+}
+
 int CActionLog::Rewrite() {
   // Without the image of a started or loaded log there is nothing whole to write: an
   // existing file is never replaced by a headless one.
   if (image_.size() < 4) return 3;
+  // The whole image is written: what was held is part of it.
+  held_.clear();
   const std::vector<uint8_t> bytes = ToBytes(image_);
   appendFile_.Close();
   const int result = WriteFileAtomic(writePath_, bytes.data(), bytes.size());
@@ -384,6 +406,7 @@ int CActionLog::ValidateLog(int slot, int floor, int subFloor, const uint8_t* da
 }
 
 int CActionLog::LoadFloorLog(const std::string& folder, int slot, int floor, int subFloor) {
+  WriteHeldAppends();
   char name[32];
   std::snprintf(name, sizeof name, "\\%04d%02d.act", floor, subFloor);
   CFile file;
@@ -401,6 +424,7 @@ int CActionLog::LoadFloorLog(const std::string& folder, int slot, int floor, int
 }
 
 bool CActionLog::LoadResumeLog(int slot, int floor, int subFloor, bool edit) {
+  WriteHeldAppends();
   SetReadPath(slot, floor, subFloor, edit);
   CFile file;
   uint32_t sum = 0;

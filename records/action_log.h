@@ -32,6 +32,10 @@ class CActionLog : public IActionLog {
   static constexpr uint8_t kCheckpointByte = 0x23;
 
   CActionLog() { Close(); }
+  // A log's held appends (below) are its own: it is not copied.
+  CActionLog(const CActionLog&) = delete;
+  CActionLog& operator=(const CActionLog&) = delete;
+  ~CActionLog() override { WriteHeldAppends(); }
 
   // The game state's operations.
   void Reset() override { Close(); }
@@ -58,7 +62,15 @@ class CActionLog : public IActionLog {
     pendingCheckpoints_.clear();
   }
   // 1 without a write path; else 0 (a failed write is retried by the next flush).
+  // In the scratch folder (shell/temp_files.h) a flush holds the bytes it appends in
+  // memory instead: they are written, in the order they came, before the log's file is
+  // read, packed, replaced or left for another, and when the log closes. Nothing else
+  // works in that folder and it goes with its run, so a crash has nothing to keep, and a
+  // turn costs no call into the system.
   int FlushLog();
+  // Writes the held appends to the log's file (a failed write rewrites the whole file from
+  // the image); 0 when nothing is held or all is written.
+  int WriteHeldAppends();
   uint32_t GetChecksum() const { return isOpen_ ? checksum_ : 0; }
   bool IsClosed() const { return !isOpen_; }
 
@@ -126,6 +138,9 @@ class CActionLog : public IActionLog {
   std::string nativeWritePath_;
   uint64_t nativeBaseChanges_ = 0;
   std::vector<uint8_t> appendBytes_;
+  // Appends held in the scratch folder, for the file at heldPath_ (a native path).
+  std::vector<uint8_t> held_;
+  std::string heldPath_;
   std::vector<uint32_t> pending_;
   // Positions in pending_ of the checkpoints; a command word is never taken for one.
   std::vector<size_t> pendingCheckpoints_;

@@ -5,6 +5,7 @@
 
 #include "game/game_resource.h"
 #include "platform/sjis.h"
+#include "records/action_log.h"
 #include "records/data_folder.h"
 #include "records/game_records.h"
 #include "records/play_data.h"
@@ -132,6 +133,8 @@ bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
 }
 
 int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
+  // The floor's log goes into the package whole: appends it held are written first.
+  if (auto* log = dynamic_cast<CActionLog*>(game.actionLog.get())) log->WriteHeldAppends();
   const int slot = RunFolderSlot(game);
   const std::string folder = GetRunFolder(game, slot);
   std::error_code ec;

@@ -374,12 +374,14 @@ TEST_F(CActionLogTest, AppendsFollowTheBaseFolderWhenItIsSetAnewBetweenFlushes) 
   EXPECT_EQ(std::vector<uint8_t>(moved.begin(), moved.end()), (std::vector<uint8_t>{3, 2, 0, 0}));
 }
 
-// In the scratch folder the log trusts the file it holds: a floor's log written there
-// through starts, checkpoints, restarts and flushes has the bytes it has elsewhere, and
-// a file removed behind its back is not looked for (only the process's own class
-// replaces a log there, and it lets go of the handle when it does).
-TEST_F(CActionLogTest, InTheScratchFolderTheLogWritesTheSameBytesWithoutLookingAtThePath) {
-  auto write = [&] {
+// In the scratch folder the log holds what its flushes append and trusts the file it
+// writes to: a floor's log written there through starts, checkpoints, restarts and
+// flushes has, once its held appends are written, the bytes it has elsewhere; until then
+// the file lacks them. Closing, starting a log anew, a new path and a load write them
+// first, in the order they came, and a file removed behind its back is not looked for.
+TEST_F(CActionLogTest, InTheScratchFolderTheLogHoldsItsAppendsAndWritesTheSameBytes) {
+  const std::vector<uint8_t> header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+  auto write = [&](bool scratch) {
     CActionLog fresh;
     EXPECT_FALSE(fresh.StartFloorLog(game));
     fresh.RecordAction({3, 1, 0, 0, ""});
@@ -392,25 +394,61 @@ TEST_F(CActionLogTest, InTheScratchFolderTheLogWritesTheSameBytesWithoutLookingA
     EXPECT_EQ(fresh.FlushLog(), 0);
     fresh.RecordAction({6, 5, 0, 0, ""});
     EXPECT_EQ(fresh.FlushLog(), 0);
+    if (scratch) {
+      EXPECT_EQ(LogBytes(), header);  // the two appends since the restart are held
+      EXPECT_EQ(fresh.WriteHeldAppends(), 0);
+    }
     return LogBytes();
   };
-  const std::vector<uint8_t> outside = write();
-  const std::vector<uint8_t> header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+  const std::vector<uint8_t> outside = write(false);
   std::vector<uint8_t> expected = header;
   expected.insert(expected.end(), {3, 4, 0, 0, 6, 5, 0, 0});
   EXPECT_EQ(outside, expected);
   std::filesystem::remove(dir.path() / "temp" / "0003" / "001201.act");
   SetScratchFolder(dir.path().string());
-  EXPECT_EQ(write(), outside);
+  EXPECT_EQ(write(true), outside);
+
+  // Held appends go to the file they were made for when the log moves to another floor,
+  // and a closed log has written all it held.
+  {
+    ASSERT_FALSE(log.StartFloorLog(game));
+    log.RecordAction({3, 1, 0, 0, ""});
+    EXPECT_EQ(log.FlushLog(), 0);
+    game.floor = 13;
+    ASSERT_FALSE(log.StartFloorLog(game));
+    log.RecordAction({3, 2, 0, 0, ""});
+    EXPECT_EQ(log.FlushLog(), 0);
+    std::vector<uint8_t> first = header;
+    first.insert(first.end(), {3, 1, 0, 0});
+    EXPECT_EQ(LogBytes(), first);
+    log.Close();
+    const std::string second = dir.Read("temp/0003/001301.act");
+    EXPECT_EQ(std::vector<uint8_t>(second.begin() + 16, second.end()), (std::vector<uint8_t>{3, 2, 0, 0}));
+    game.floor = 12;
+  }
+
+  // A load reads the file with what was held.
+  {
+    CActionLog held;
+    ASSERT_FALSE(held.StartFloorLog(game));
+    held.RecordAction({3, 7, 0, 0, ""});
+    EXPECT_EQ(held.FlushLog(), 0);
+    ASSERT_FALSE(held.LoadResumeLog(3, 12, 1, false));
+    SActionRecord record;
+    ASSERT_TRUE(held.ReadNextCommand(record));
+    EXPECT_EQ(record.kind, 3);
+    EXPECT_EQ(record.a, 7);
+  }
 
   ASSERT_FALSE(log.StartFloorLog(game));
   log.RecordAction({3, 1, 0, 0, ""});
   EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(log.WriteHeldAppends(), 0);
   std::filesystem::remove(dir.path() / "temp" / "0003" / "001201.act");
   log.RecordAction({3, 2, 0, 0, ""});
   EXPECT_EQ(log.FlushLog(), 0);
-  SetScratchFolder("");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp" / "0003" / "001201.act"));
+  SetScratchFolder("");
 }
 
 // A log started again over the file it held writes a whole new file, and a second log on
