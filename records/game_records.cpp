@@ -257,7 +257,7 @@ std::string CGameRecords::PackReplay(SGameResource& game) {
 }
 
 void CGameRecords::DeleteRunFolder(SGameResource& game) {
-  // Appends the log held go to its file before the file goes, as they would have gone.
+  // The appends the log holds reach its file before the file goes, as they would have.
   if (auto* log = dynamic_cast<CActionLog*>(game.actionLog.get())) log->WriteHeldAppends();
   if (game.saveSlot >= 0) DeleteFolderFiles(GetRunFolder(game, game.saveSlot), false);
 }

@@ -133,7 +133,7 @@ bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
 }
 
 int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
-  // The floor's log goes into the package whole: appends it held are written first.
+  // The floor's log goes into the package whole: the appends it holds are written first.
   if (auto* log = dynamic_cast<CActionLog*>(game.actionLog.get())) log->WriteHeldAppends();
   const int slot = RunFolderSlot(game);
   const std::string folder = GetRunFolder(game, slot);

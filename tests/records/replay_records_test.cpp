@@ -7,6 +7,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstring>
 
 #include <filesystem>
 #include <map>
@@ -27,6 +28,7 @@
 #include "shell/file.h"
 #include "shell/pack_writer.h"
 #include "shell/settings_file.h"
+#include "shell/temp_files.h"
 #include "tables/stored_copy.h"
 #include "support/numbered_name.h"
 
@@ -217,6 +219,36 @@ TEST_F(CReplayRecordsTest, APackagedRunOpensAgainAndReplaysEveryFloorFromItsSnap
   EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 2);
   EXPECT_GT(differAt, 4u);
   EXPECT_EQ(CompareFloorSnapshot(jump, 9, 0, differAt), 1);
+}
+
+// In the scratch folder the log holds a turn's appends: the package still takes every
+// floor's whole log, the last floor's held appends included.
+TEST_F(CReplayRecordsTest, InTheScratchFolderThePackageTakesEveryFloorsWholeLog) {
+  SetScratchFolder(dir.path().string());
+  std::map<uint32_t, std::vector<uint32_t>> images;
+  int seed = 0;
+  for (auto [floor, sub] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{3, 0}}) {
+    StartFloor(floor, sub);
+    PlayTurns(++seed);
+    images[Key(floor, sub)] = ActionLogOf(game).GetImage();
+  }
+  // The last floor's file has its header alone so far.
+  EXPECT_EQ(dir.Read("temp/0001/000300.act").size(), 16u);
+  ASSERT_GT(images[Key(3, 0)].size(), 4u);
+  game.ranking->FillFromRun(game);
+  std::string path;
+  ASSERT_EQ(PackReplay(game, path, true), 0);
+  SetScratchFolder("");
+  std::filesystem::copy_file(dir.path() / "temp/0001Aki0001.rpl", dir.path() / "replay/Run.rpl");
+  for (const auto& [key, image] : images) {
+    const int floor = static_cast<int>(key >> 16), sub = static_cast<int>(key & 0xFFFF);
+    CFile file;
+    ASSERT_EQ(file.Read("replay\\Run\\" + FloorFileStem(floor, sub) + ".act"), 0) << floor;
+    std::vector<uint32_t> words(file.GetSize() / 4);
+    std::memcpy(words.data(), file.GetMemory(), words.size() * 4);
+    EXPECT_EQ(file.GetSize(), image.size() * 4) << floor;
+    EXPECT_EQ(words, image) << floor;
+  }
 }
 
 TEST_F(CReplayRecordsTest, ReplayPathsAreCheckedBeforeAnythingIsRead) {
