@@ -38,13 +38,6 @@ void CornerCells(int x, int y, int d, SCell (&out)[2]) {
 
 }  // namespace
 
-SCell NeighbourOf(int x, int y, int direction) {
-  if (direction < 0 || direction > 7) return {x, y};
-  int dx = 0, dy = 0;
-  GetDirectionVector(direction, dx, dy);
-  return {x + dx, y + dy};
-}
-
 int DirectionToward(int x1, int y1, int x2, int y2) {
   if (x1 == x2 && y1 == y2) return 6;
   const int ax = std::abs(x1 - x2);
@@ -57,7 +50,6 @@ int DirectionToward(int x1, int y1, int x2, int y2) {
   return kTable[left ? 1 : 0][above ? 1 : 0][shape];
 }
 
-bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) { return IsAdjacentCell(x1, y1, x2, y2); }
 
 namespace {
 
@@ -331,11 +323,14 @@ bool SCharacter::CanAttack(const SCharacter& target, SGameResource& game, bool i
 namespace {
 
 // The roster's records: the exact types are far cheaper to test than a cast down the
-// hierarchy, and the thinking asks who sees whom many times a turn.
+// hierarchy, and the thinking asks who sees whom many times a turn. The type records are
+// compared by address: two names that differ are compared as strings, which made every
+// heroine as a target cost a string comparison; a type whose record sits elsewhere goes
+// through the cast.
 const SCharacter* AsCharacter(const ICharacter& c) {
   const std::type_info& type = typeid(c);
-  if (type == typeid(SMonster)) return static_cast<const SMonster*>(&c);
-  if (type == typeid(SPlayer)) return static_cast<const SPlayer*>(&c);
+  if (&type == &typeid(SMonster)) return static_cast<const SMonster*>(&c);
+  if (&type == &typeid(SPlayer)) return static_cast<const SPlayer*>(&c);
   return dynamic_cast<const SCharacter*>(&c);
 }
 
@@ -343,7 +338,9 @@ const SCharacter* AsCharacter(const ICharacter& c) {
 bool InSight(const SCharacter& c, const SGameResource& game, const SCharacter& target, bool friendly) {
   const int dx = std::abs(c.x - target.x);
   const int dy = std::abs(c.y - target.y);
-  if (c.CountAbilityUnsealed(ability::kWallWalker) > 0) {
+  // The count only matters within the wider of the two ranges: most of a crowded floor
+  // is farther.
+  if (dx <= 16 && dy <= 16 && c.CountAbilityUnsealed(ability::kWallWalker) > 0) {
     const int range = c.GetKind() == kKindAlly ? 10 : 16;
     if (dx <= range && dy <= range) return true;
   }

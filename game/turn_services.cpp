@@ -40,13 +40,16 @@ bool CanEnterRooms(const ICharacter& c, bool heroine) {
 
 }  // namespace
 
-void SGameResource::CheckRoomEntry() {
-  AddPlayerExp(0, true);
+bool SGameResource::CheckRoomEntry() {
   ICharacter& player = GetPlayer();
+  // What the experience settling did last stands until a room event below does anything.
+  const bool fitted = AddExpCommon(player, true, 0, true, false) != 0;
+  bool quiet = true;
   const bool playerCan = CanEnterRooms(player, true) && roomEvents[kAlarm] == 0;
   if (playerCan) {
     if (map->IsShopFloor(player.GetX(), player.GetY())) {
       if (roomEvents[kGreeted] == 0) {
+        quiet = false;
         ObtainAdviceIfEnabled(22);
         ObtainAdvice(14);
         for (int slot = 5; slot <= 14; ++slot) {
@@ -66,6 +69,7 @@ void SGameResource::CheckRoomEntry() {
         roomEvents[kGreeted] = 1;
       }
     } else if (roomEvents[kGreeted] != 0 || roomEvents[kGoods] != 0) {
+      quiet = false;
       roomEvents[kGreeted] = 0;
       roomEvents[kGoods] = 0;
       if (GetShopGoodsOnFloorValue() < shopBookkeeping) {
@@ -84,9 +88,9 @@ void SGameResource::CheckRoomEntry() {
     }
   }
 
-  if (roomEvents[kHouse] != 0 || battleServices == nullptr) return;
+  if (roomEvents[kHouse] != 0 || battleServices == nullptr) return fitted && quiet;
   const int houseRoom = battleServices->GetMonsterHouseRoom();
-  if (houseRoom < 0) return;
+  if (houseRoom < 0) return fitted && quiet;
   const bool playerIn = playerCan && map->GetCell(player.GetX(), player.GetY()).room == houseRoom;
   bool allyIn = false;
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
@@ -95,7 +99,7 @@ void SGameResource::CheckRoomEntry() {
         map->GetCell(ally.GetX(), ally.GetY()).room == houseRoom)
       allyIn = true;
   }
-  if (!playerIn && !allyIn) return;
+  if (!playerIn && !allyIn) return fitted && quiet;
   ObtainAdviceIfEnabled(15);
   const std::string name = battleServices->GetMonsterHouseName();
   std::string text;
@@ -115,6 +119,7 @@ void SGameResource::CheckRoomEntry() {
   battleServices->EnterMonsterHouse(playerIn && !allyIn);
   if (floorTurns == 0) bonus *= 4;
   pendingFloorBonus = battle::SaturateToInt(pendingFloorBonus + bonus);
+  return false;
 }
 
 void SGameResource::TickTimedSkills() {
