@@ -263,6 +263,7 @@ const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityContr
       kept.form != form || kept.hasType != hasType || kept.capacity != magic ||
       !SameAbilitySlots(kept.learned, abilities)) {
     table.PrepareCounts(GetAbilitySet(), kept);
+    ++kept.made;
     kept.monsterRevision = monsters;
     kept.form = form;
     kept.hasType = hasType;
@@ -322,6 +323,48 @@ void SCharacter::CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n)
       cachecheck::Compare("character ability count", counts[i],
                           table->CountCharacterAbilityUnsealed(GetAbilitySet(), ids[i]));
   }
+}
+
+const SCharacter::SMoverCounts& SCharacter::MoverCountsAnew() const {
+  static const SMoverCounts kNone;
+  const CCharacterControl* roster = GetOwner();
+  const CAbilityControl* table = roster == nullptr ? nullptr : roster->GetAbilities();
+  // As CountAbilitiesUnsealed: no tables, no type, a seal or a substitute count nothing.
+  const bool off = table == nullptr || IsNone16(monsterType) || bad.seal != 0 || bad.substitute != 0;
+  const SMoverCounts* answer = &kNone;
+  if (!off) {
+    const SCharacterAbilityCounts* kept = CurrentAbilityCounts();
+    if (kept == nullptr) kept = KeptAbilityCounts(*table);
+    if (moverCounts_.made != kept->made) {
+      auto count = [&](uint16_t id) { return static_cast<int16_t>(table->CountPrepared(*kept, id)); };
+      SMoverCounts& c = moverCounts_.counts;
+      c.wallWalker = count(ability::kWallWalker);
+      c.swims = count(ability::kSwims);
+      c.flies = count(ability::kFlies);
+      c.wallDigger = count(ability::kWallDigger);
+      c.slower = count(ability::kSlower);
+      c.faster = count(ability::kFaster);
+      c.muchFaster = count(ability::kMuchFaster);
+      c.extraActions = count(ability::kExtraActions);
+      moverCounts_.made = kept->made;
+    }
+    answer = &moverCounts_.counts;
+  }
+  if (cachecheck::On() && table != nullptr) {
+    const SCharacterAbilities set = GetAbilitySet();
+    auto check = [&](int kept, uint16_t id) {
+      cachecheck::Compare("mover ability count", kept, table->CountCharacterAbilityUnsealed(set, id));
+    };
+    check(answer->wallWalker, ability::kWallWalker);
+    check(answer->swims, ability::kSwims);
+    check(answer->flies, ability::kFlies);
+    check(answer->wallDigger, ability::kWallDigger);
+    check(answer->slower, ability::kSlower);
+    check(answer->faster, ability::kFaster);
+    check(answer->muchFaster, ability::kMuchFaster);
+    check(answer->extraActions, ability::kExtraActions);
+  }
+  return *answer;
 }
 
 int SCharacter::GetAbilityCost(bool withInnate) const {

@@ -242,6 +242,19 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int CountAbilityAny(uint16_t id) const;
   // CountAbilityUnsealed of `n` abilities at once, with one look at what is kept.
   void CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n) const;
+  // The unsealed counts the movement and speed rules ask of every mover many times a
+  // turn, kept with the preparation they come from (made again when it is) so that a
+  // question costs one test of the preparation.
+  struct SMoverCounts {
+    int16_t wallWalker = 0, swims = 0, flies = 0, wallDigger = 0;
+    int16_t slower = 0, faster = 0, muchFaster = 0, extraActions = 0;
+  };
+  const SMoverCounts& MoverCounts() const {
+    if (bad.seal == 0 && bad.substitute == 0 && !cachecheck::On())
+      if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts(); kept != nullptr && kept->made == moverCounts_.made)
+        return moverCounts_.counts;
+    return MoverCountsAnew();
+  }
   // The cost of the learned abilities (with the innate ones too), kept between calls as
   // the counts are; 0 without the ability tables.
   int GetAbilityCost(bool withInnate) const;
@@ -521,6 +534,15 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // The ability counting's preparation of this character's abilities, kept between the
   // many counts of a turn and keyed by what it is made from (KeptAbilityCounts).
   mutable SCharacterAbilityCounts abilityCounts_;
+  // MoverCounts of the preparation made `made`-th (0: none yet).
+  struct SKeptMoverCounts {
+    uint32_t made = 0;
+    SMoverCounts counts;
+  };
+  mutable SKeptMoverCounts moverCounts_;
+  // MoverCounts through the preparation, made again when needed, and checked while the
+  // cache check is on.
+  const SMoverCounts& MoverCountsAnew() const;
   // The preparation for the current form, learned list, capacity and tables, made again
   // when any of them changed; null without the ability tables.
   const SCharacterAbilityCounts* KeptAbilityCounts(const CAbilityControl& table) const;

@@ -280,18 +280,38 @@ void CCharacterControl::UpdateVisibility(SGameResource& game) {
   });
 }
 
+namespace {
+
+// A record whose motion has nothing left to do: at rest on its own cell with no steps
+// queued, or held or hidden with none. Advancing it changes nothing and never removes it,
+// and most of a crowd is so at every frame.
+bool IsMotionSettled(const SMonster& c) {
+  if (!c.motionQueue.empty()) return false;
+  if (c.motionCode == kMotionHeld || c.motionCode == kMotionHidden) return true;
+  return c.motionCode == kMotionIdle && c.motionLength == 0 && c.offsetX == 0 && c.offsetY == 0;
+}
+
+}  // namespace
+
 void CCharacterControl::UpdateMotions(SGameResource& game) {
   player_.AdvanceMotion(game);
   // Unshown, every motion ends in this one frame. The characters whose exit motions end
   // then leave the roster in the order they leave a shown floor (the soonest first, those
   // out of view at once, then by slot), as the order of the removals decides how far the
   // used count shrinks: a continued run or a replay keeps the roster the run played had.
-  std::array<std::pair<int, int>, kSlots> order{};  // frames left, slot
-  size_t count = 0;
+  // Settled records are left out: advancing them changes nothing, and the order of the
+  // others among themselves stays as it was.
+  std::array<std::pair<int, int>, kSlots> order;  // frames left, slot
+  std::array<int, kSlots> settled;
+  size_t count = 0, settledCount = 0;
   const bool unshown = game.SkipsPresentation();
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.IsPresent()) order[count++] = {unshown ? c.ShownMotionFramesLeft(game) : 0, i};
+    if (!c.IsPresent()) continue;
+    if (IsMotionSettled(c))
+      settled[settledCount++] = i;
+    else
+      order[count++] = {unshown ? c.ShownMotionFramesLeft(game) : 0, i};
   }
   // Mostly in slot order already: every motion of an unshown floor ends in this frame.
   const auto end = order.begin() + static_cast<std::ptrdiff_t>(count);
@@ -301,6 +321,13 @@ void CCharacterControl::UpdateMotions(SGameResource& game) {
     SMonster& c = slots_[static_cast<size_t>(slot)];
     if (c.IsPresent() && c.AdvanceMotion(game)) RemoveCharacter(slot, game);
   }
+  // Nothing but its own advance settles a record again: one left out that is not settled
+  // now was stirred by another's removal, and would have been advanced.
+  if (cachecheck::On())
+    for (size_t k = 0; k < settledCount; ++k) {
+      const SMonster& c = slots_[static_cast<size_t>(settled[k])];
+      cachecheck::Compare("settled motion left out", 1, !c.IsPresent() || IsMotionSettled(c) ? 1 : 0);
+    }
   TickDrawClocks();
 }
 

@@ -68,16 +68,14 @@ namespace {
   }
   int block = defaults.block, corner = defaults.corner;
   if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) block = corner = 2;
-  static constexpr uint16_t kMovers[4] = {381, 380, 375, 434};
-  int count[4];
-  c.CountAbilitiesUnsealed(kMovers, count, 4);
-  if (count[0] > 0) block = corner = 2;
-  if (count[1] > 0) {
+  const SCharacter::SMoverCounts& count = c.MoverCounts();
+  if (count.flies > 0) block = corner = 2;
+  if (count.swims > 0) {
     block = 3;
     corner = 2;
   }
-  if (count[2] > 0) block = corner = 1;
-  return SMoveLimits{block, corner, false, count[3] > 0};
+  if (count.wallWalker > 0) block = corner = 1;
+  return SMoveLimits{block, corner, false, count.wallDigger > 0};
 }
 
 }  // namespace
@@ -101,16 +99,13 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
   } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, *this)) {
     placement = 3;
   } else {
-    // The three counts in one look at the kept abilities.
-    static constexpr uint16_t kIds[3] = {ability::kWallWalker, ability::kFlies, ability::kSwims};
-    int count[3];
-    CountAbilitiesUnsealed(kIds, count, 3);
-    if (count[0] > 0) {
+    const SMoverCounts& count = MoverCounts();
+    if (count.wallWalker > 0) {
       placement = 2;
       corner = 1;
-    } else if (count[1] > 0) {
+    } else if (count.flies > 0) {
       placement = 3;
-    } else if (count[2] > 0) {
+    } else if (count.swims > 0) {
       placement = 4;
     }
   }
@@ -340,7 +335,7 @@ bool InSight(const SCharacter& c, const SGameResource& game, const SCharacter& t
   const int dy = std::abs(c.y - target.y);
   // The count only matters within the wider of the two ranges: most of a crowded floor
   // is farther.
-  if (dx <= 16 && dy <= 16 && c.CountAbilityUnsealed(ability::kWallWalker) > 0) {
+  if (dx <= 16 && dy <= 16 && c.MoverCounts().wallWalker > 0) {
     const int range = c.GetKind() == kKindAlly ? 10 : 16;
     if (dx <= range && dy <= range) return true;
   }

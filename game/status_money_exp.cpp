@@ -472,8 +472,10 @@ void SGameResource::GrantPendingExp() {
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
     ICharacter& ally = characters->GetCharacter(slot);
     int amount = ally.GetPendingExp();
-    // The amount first: it is nearly always 0, and the defeat test costs more.
-    if (amount != 0 && !ally.IsDefeated()) {
+    // The amount first: it is nearly always 0 (and then there is nothing to clear), and the
+    // defeat test costs more.
+    if (amount == 0) continue;
+    if (!ally.IsDefeated()) {
       if (!playerGained)
         PostOrRecord(GetCharacterNameText(ally) + SJ("は\n") + GetNumberText(amount) +
                          SJ("の経験値を得た。"),
