@@ -325,19 +325,19 @@ void SCharacter::CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n)
   }
 }
 
-const SCharacter::SMoverCounts& SCharacter::MoverCountsAnew() const {
-  static const SMoverCounts kNone;
+const SCharacter::SFrequentCounts& SCharacter::FrequentCountsAnew() const {
+  static const SFrequentCounts kNone;
   const CCharacterControl* roster = GetOwner();
   const CAbilityControl* table = roster == nullptr ? nullptr : roster->GetAbilities();
   // As CountAbilitiesUnsealed: no tables, no type, a seal or a substitute count nothing.
   const bool off = table == nullptr || IsNone16(monsterType) || bad.seal != 0 || bad.substitute != 0;
-  const SMoverCounts* answer = &kNone;
+  const SFrequentCounts* answer = &kNone;
   if (!off) {
     const SCharacterAbilityCounts* kept = CurrentAbilityCounts();
     if (kept == nullptr) kept = KeptAbilityCounts(*table);
-    if (moverCounts_.made != kept->made) {
+    if (frequentCounts_.made != kept->made) {
       auto count = [&](uint16_t id) { return static_cast<int16_t>(table->CountPrepared(*kept, id)); };
-      SMoverCounts& c = moverCounts_.counts;
+      SFrequentCounts& c = frequentCounts_.counts;
       c.wallWalker = count(ability::kWallWalker);
       c.swims = count(ability::kSwims);
       c.flies = count(ability::kFlies);
@@ -346,14 +346,22 @@ const SCharacter::SMoverCounts& SCharacter::MoverCountsAnew() const {
       c.faster = count(ability::kFaster);
       c.muchFaster = count(ability::kMuchFaster);
       c.extraActions = count(ability::kExtraActions);
-      moverCounts_.made = kept->made;
+      c.invisible = count(ability::kInvisible);
+      c.oneDamageTenth = count(ability::kOneDamageTenth);
+      c.hovers = count(ability::kHovers);
+      c.fireNature = count(ability::kFireNature);
+      c.iceNature = count(ability::kIceNature);
+      c.lightSleeper = count(ability::kLightSleeper);
+      c.throwsGold = count(ability::kThrowsGold);
+      c.swallows = count(ability::kSwallows);
+      frequentCounts_.made = kept->made;
     }
-    answer = &moverCounts_.counts;
+    answer = &frequentCounts_.counts;
   }
   if (cachecheck::On() && table != nullptr) {
     const SCharacterAbilities set = GetAbilitySet();
     auto check = [&](int kept, uint16_t id) {
-      cachecheck::Compare("mover ability count", kept, table->CountCharacterAbilityUnsealed(set, id));
+      cachecheck::Compare("frequent ability count", kept, table->CountCharacterAbilityUnsealed(set, id));
     };
     check(answer->wallWalker, ability::kWallWalker);
     check(answer->swims, ability::kSwims);
@@ -363,6 +371,14 @@ const SCharacter::SMoverCounts& SCharacter::MoverCountsAnew() const {
     check(answer->faster, ability::kFaster);
     check(answer->muchFaster, ability::kMuchFaster);
     check(answer->extraActions, ability::kExtraActions);
+    check(answer->invisible, ability::kInvisible);
+    check(answer->oneDamageTenth, ability::kOneDamageTenth);
+    check(answer->hovers, ability::kHovers);
+    check(answer->fireNature, ability::kFireNature);
+    check(answer->iceNature, ability::kIceNature);
+    check(answer->lightSleeper, ability::kLightSleeper);
+    check(answer->throwsGold, ability::kThrowsGold);
+    check(answer->swallows, ability::kSwallows);
   }
   return *answer;
 }
@@ -384,10 +400,12 @@ int SCharacter::CountAbility(uint16_t id, bool sealedToo) const {
 }
 
 bool SCharacter::IsFireNatured() const {
-  return CountAbilityUnsealed(ability::kFireNature) > CountAbilityUnsealed(ability::kIceNature);
+  const SFrequentCounts& count = FrequentCounts();
+  return count.fireNature > count.iceNature;
 }
 bool SCharacter::IsIceNatured() const {
-  return CountAbilityUnsealed(ability::kIceNature) > CountAbilityUnsealed(ability::kFireNature);
+  const SFrequentCounts& count = FrequentCounts();
+  return count.iceNature > count.fireNature;
 }
 
 uint16_t SCharacter::GetAbility(int slot) const {

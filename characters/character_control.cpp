@@ -110,18 +110,24 @@ int CCharacterControl::FindCharacterAt(int x, int y) const {
 }
 
 void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& who) const {
-  who.fill(-1);
+  // Gathered in an array of its own and handed over at the end: written through the
+  // reference, every store could change the roster's count, read again at every slot.
+  std::array<int, 9> found;
+  found.fill(-1);
+  // Around (x, y): both offsets plus one in 0..2, one unsigned test each.
   auto index = [x, y](int cx, int cy) {
-    const int dx = cx - x, dy = cy - y;
-    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 ? (dy + 1) * 3 + dx + 1 : -1;
+    const unsigned ux = static_cast<unsigned>(cx - x + 1), uy = static_cast<unsigned>(cy - y + 1);
+    return ux <= 2u && uy <= 2u ? static_cast<int>(uy * 3 + ux) : -1;
   };
   // The heroine first, as FindCharacterAt asks for her first; then the first slot there.
-  if (const int k = index(player_.x, player_.y); k >= 0) who[static_cast<size_t>(k)] = kHeroine;
-  for (int i = 0; i < usedCount_; ++i) {
+  if (const int k = index(player_.x, player_.y); k >= 0) found[static_cast<size_t>(k)] = kHeroine;
+  const int used = usedCount_;
+  for (int i = 0; i < used; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
     const int k = index(c.x, c.y);
-    if (k >= 0 && who[static_cast<size_t>(k)] == -1 && c.IsPresent()) who[static_cast<size_t>(k)] = i;
+    if (k >= 0 && found[static_cast<size_t>(k)] == -1 && c.IsPresent()) found[static_cast<size_t>(k)] = i;
   }
+  who = found;
   if (cachecheck::On())
     for (int k = 0; k < 9; ++k)
       cachecheck::Compare("characters around a cell", who[static_cast<size_t>(k)],
@@ -129,7 +135,8 @@ void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& w
 }
 
 int CCharacterControl::FindPendingExpSlot(int from, int end) const {
-  for (int slot = std::max(from, 0); slot < end && slot < kSlots; ++slot)
+  const int stop = std::min(end, static_cast<int>(kSlots));
+  for (int slot = std::max(from, 0); slot < stop; ++slot)
     if (slots_[static_cast<size_t>(slot)].pendingExperience != 0) return slot;
   return -1;
 }

@@ -68,7 +68,7 @@ namespace {
   }
   int block = defaults.block, corner = defaults.corner;
   if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) block = corner = 2;
-  const SCharacter::SMoverCounts& count = c.MoverCounts();
+  const SCharacter::SFrequentCounts& count = c.FrequentCounts();
   if (count.flies > 0) block = corner = 2;
   if (count.swims > 0) {
     block = 3;
@@ -99,7 +99,7 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
   } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, *this)) {
     placement = 3;
   } else {
-    const SMoverCounts& count = MoverCounts();
+    const SFrequentCounts& count = FrequentCounts();
     if (count.wallWalker > 0) {
       placement = 2;
       corner = 1;
@@ -252,7 +252,7 @@ bool SCharacter::AttacksThroughCorners(const SGameResource& game) const {
 }
 
 bool SCharacter::IsFloatingOnWater(const SGameResource& game) const {
-  return game.map->GetCell(x, y).terrain == terrain::kWater && CountAbilityUnsealed(ability::kSwims) > 0 &&
+  return game.map->GetCell(x, y).terrain == terrain::kWater && FrequentCounts().swims > 0 &&
          !IsFireNatured();
 }
 
@@ -265,11 +265,11 @@ bool SCharacter::CanReachTarget(const SCharacter& target, const SGameResource& g
   if (firstCall) {
     const bool heroine = GetKind() == kKindHeroine;
     wallReach =
-        heroine ? game.HasEquippedCharm(item_kind::kWallWalkCharm) : CountAbilityUnsealed(ability::kWallWalker) > 0;
-    swimmer = !heroine && CountAbilityUnsealed(ability::kSwims) > 0;
+        heroine ? game.HasEquippedCharm(item_kind::kWallWalkCharm) : FrequentCounts().wallWalker > 0;
+    swimmer = !heroine && FrequentCounts().swims > 0;
     longReach = heroine ? game.CountWeaponAbility(ability::kWaterSlayer) > 0 ||
                               game.CountWeaponAbility(ability::kWaterSureHit) > 0
-                        : CountAbilityUnsealed(ability::kHovers) > 0;
+                        : FrequentCounts().hovers > 0;
     if (chosenSkill == ability::kWaterBlow) longReach = true;
   }
   const bool onMap = target.x >= 0 && target.y >= 0 && target.x < IMapControl::kWidth &&
@@ -335,7 +335,7 @@ bool InSight(const SCharacter& c, const SGameResource& game, const SCharacter& t
   const int dy = std::abs(c.y - target.y);
   // The count only matters within the wider of the two ranges: most of a crowded floor
   // is farther.
-  if (dx <= 16 && dy <= 16 && c.MoverCounts().wallWalker > 0) {
+  if (dx <= 16 && dy <= 16 && c.FrequentCounts().wallWalker > 0) {
     const int range = c.GetKind() == kKindAlly ? 10 : 16;
     if (dx <= range && dy <= range) return true;
   }
@@ -376,8 +376,7 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
 
 bool SCharacter::CanTriggerTraps(const SGameResource& game) const {
   if (GetKind() == kKindHeroine || game.IsCoveredByCircle(circle::kTrapsGoOff, *this)) return true;
-  if (GetKind() == kKindAlly || CountAbilityUnsealed(ability::kFlies) > 0 ||
-      CountAbilityUnsealed(ability::kWallWalker) > 0)
+  if (GetKind() == kKindAlly || FrequentCounts().flies > 0 || FrequentCounts().wallWalker > 0)
     return false;
   return game.dungeonData.floor.enemiesTriggerTraps;
 }
@@ -392,7 +391,7 @@ void SCharacter::RefreshTurnFlags(const SGameResource& game) {
   speedClass = GetSpeed(game) + 1;
   invisibleThisTurn = IsInvisibleTo(game) && !game.IsFloorSkillActive(ability::kTrueSight) ? 1 : 0;
   floating = IsFloatingOnWater(game) ? 1 : 0;
-  hovering = CountAbilityUnsealed(ability::kHovers) > 0 ? 1 : 0;
+  hovering = FrequentCounts().hovers > 0 ? 1 : 0;
 }
 
 // ------------------------------------------------------------------ steps
@@ -475,10 +474,10 @@ bool SCharacter::NeedsRoomPath(const SGameResource& game) const {
   const CMapControl& map = MapOf(game);
   const uint8_t room = map.GetCell(x, y).room;
   if (map.fixedMap == 0 && !map.IsSpecialRoom(room)) return false;
-  if (IsNone16(monsterType) || CountAbilityUnsealed(ability::kWallWalker) > 0 ||
-      CountAbilityUnsealed(ability::kFlies) > 0)
-    return false;
-  return map.lavaFloor != 0 || CountAbilityUnsealed(ability::kSwims) == 0;
+  if (IsNone16(monsterType)) return false;
+  const SFrequentCounts& count = FrequentCounts();
+  if (count.wallWalker > 0 || count.flies > 0) return false;
+  return map.lavaFloor != 0 || count.swims == 0;
 }
 
 void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour) {
@@ -489,8 +488,8 @@ void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, 
   SStepRecord step{dash ? 2 : 1, dash ? -1 : 0, 0, 0, 0, old.x, old.y};
   const bool floatsNow = IsFloatingOnWater(game);
   if (floatsNow == floatedBefore) {
-    const bool slides = CountAbilityUnsealed(ability::kFlies) == 0 && CountAbilityUnsealed(ability::kWallWalker) == 0 &&
-                        CountAbilityUnsealed(ability::kIceNature) == 0;
+    const bool slides = FrequentCounts().flies == 0 && FrequentCounts().wallWalker == 0 &&
+                        FrequentCounts().iceNature == 0;
     if (slides && game.map->GetCell(x, y).terrain == terrain::kIce && CanStep(direction, game, false)) {
       const SCell reached{x, y};
       AdvanceCell();
