@@ -263,6 +263,7 @@ const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityContr
       kept.form != form || kept.hasType != hasType || kept.capacity != magic ||
       !SameAbilitySlots(kept.learned, abilities)) {
     table.PrepareCounts(GetAbilitySet(), kept);
+    ++kept.made;
     kept.monsterRevision = monsters;
     kept.form = form;
     kept.hasType = hasType;
@@ -324,6 +325,64 @@ void SCharacter::CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n)
   }
 }
 
+const SCharacter::SFrequentCounts& SCharacter::FrequentCountsAnew() const {
+  static const SFrequentCounts kNone;
+  const CCharacterControl* roster = GetOwner();
+  const CAbilityControl* table = roster == nullptr ? nullptr : roster->GetAbilities();
+  // As CountAbilitiesUnsealed: no tables, no type, a seal or a substitute count nothing.
+  const bool off = table == nullptr || IsNone16(monsterType) || bad.seal != 0 || bad.substitute != 0;
+  const SFrequentCounts* answer = &kNone;
+  if (!off) {
+    const SCharacterAbilityCounts* kept = CurrentAbilityCounts();
+    if (kept == nullptr) kept = KeptAbilityCounts(*table);
+    if (frequentCounts_.made != kept->made) {
+      auto count = [&](uint16_t id) { return static_cast<int16_t>(table->CountPrepared(*kept, id)); };
+      SFrequentCounts& c = frequentCounts_.counts;
+      c.wallWalker = count(ability::kWallWalker);
+      c.swims = count(ability::kSwims);
+      c.flies = count(ability::kFlies);
+      c.wallDigger = count(ability::kWallDigger);
+      c.slower = count(ability::kSlower);
+      c.faster = count(ability::kFaster);
+      c.muchFaster = count(ability::kMuchFaster);
+      c.extraActions = count(ability::kExtraActions);
+      c.invisible = count(ability::kInvisible);
+      c.oneDamageTenth = count(ability::kOneDamageTenth);
+      c.hovers = count(ability::kHovers);
+      c.fireNature = count(ability::kFireNature);
+      c.iceNature = count(ability::kIceNature);
+      c.lightSleeper = count(ability::kLightSleeper);
+      c.throwsGold = count(ability::kThrowsGold);
+      c.swallows = count(ability::kSwallows);
+      frequentCounts_.made = kept->made;
+    }
+    answer = &frequentCounts_.counts;
+  }
+  if (cachecheck::On() && table != nullptr) {
+    const SCharacterAbilities set = GetAbilitySet();
+    auto check = [&](int kept, uint16_t id) {
+      cachecheck::Compare("frequent ability count", kept, table->CountCharacterAbilityUnsealed(set, id));
+    };
+    check(answer->wallWalker, ability::kWallWalker);
+    check(answer->swims, ability::kSwims);
+    check(answer->flies, ability::kFlies);
+    check(answer->wallDigger, ability::kWallDigger);
+    check(answer->slower, ability::kSlower);
+    check(answer->faster, ability::kFaster);
+    check(answer->muchFaster, ability::kMuchFaster);
+    check(answer->extraActions, ability::kExtraActions);
+    check(answer->invisible, ability::kInvisible);
+    check(answer->oneDamageTenth, ability::kOneDamageTenth);
+    check(answer->hovers, ability::kHovers);
+    check(answer->fireNature, ability::kFireNature);
+    check(answer->iceNature, ability::kIceNature);
+    check(answer->lightSleeper, ability::kLightSleeper);
+    check(answer->throwsGold, ability::kThrowsGold);
+    check(answer->swallows, ability::kSwallows);
+  }
+  return *answer;
+}
+
 int SCharacter::GetAbilityCost(bool withInnate) const {
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
@@ -341,10 +400,12 @@ int SCharacter::CountAbility(uint16_t id, bool sealedToo) const {
 }
 
 bool SCharacter::IsFireNatured() const {
-  return CountAbilityUnsealed(ability::kFireNature) > CountAbilityUnsealed(ability::kIceNature);
+  const SFrequentCounts& count = FrequentCounts();
+  return count.fireNature > count.iceNature;
 }
 bool SCharacter::IsIceNatured() const {
-  return CountAbilityUnsealed(ability::kIceNature) > CountAbilityUnsealed(ability::kFireNature);
+  const SFrequentCounts& count = FrequentCounts();
+  return count.iceNature > count.fireNature;
 }
 
 uint16_t SCharacter::GetAbility(int slot) const {

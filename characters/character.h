@@ -44,6 +44,8 @@ struct SRosterTables {
 
 namespace characters {
 
+class CStepTester;
+
 // The companion family that fights in the forms of the monsters it learned (the game
 // state's learned monster types are its list of forms).
 inline constexpr int kFormTakingFamily = 3;
@@ -242,6 +244,21 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int CountAbilityAny(uint16_t id) const;
   // CountAbilityUnsealed of `n` abilities at once, with one look at what is kept.
   void CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n) const;
+  // The unsealed counts the movement, speed, sight and thinking rules ask of every
+  // character many times a turn, kept with the preparation they come from (made again
+  // when it is) so that a question costs one test of the preparation.
+  struct SFrequentCounts {
+    int16_t wallWalker = 0, swims = 0, flies = 0, wallDigger = 0;
+    int16_t slower = 0, faster = 0, muchFaster = 0, extraActions = 0;
+    int16_t invisible = 0, oneDamageTenth = 0, hovers = 0, fireNature = 0;
+    int16_t iceNature = 0, lightSleeper = 0, throwsGold = 0, swallows = 0;
+  };
+  const SFrequentCounts& FrequentCounts() const {
+    if (bad.seal == 0 && bad.substitute == 0 && !cachecheck::On())
+      if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts(); kept != nullptr && kept->made == frequentCounts_.made)
+        return frequentCounts_.counts;
+    return FrequentCountsAnew();
+  }
   // The cost of the learned abilities (with the innate ones too), kept between calls as
   // the counts are; 0 without the ability tables.
   int GetAbilityCost(bool withInnate) const;
@@ -521,6 +538,15 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // The ability counting's preparation of this character's abilities, kept between the
   // many counts of a turn and keyed by what it is made from (KeptAbilityCounts).
   mutable SCharacterAbilityCounts abilityCounts_;
+  // FrequentCounts of the preparation made `made`-th (0: none yet).
+  struct SKeptFrequentCounts {
+    uint32_t made = 0;
+    SFrequentCounts counts;
+  };
+  mutable SKeptFrequentCounts frequentCounts_;
+  // FrequentCounts through the preparation, made again when needed, and checked while the
+  // cache check is on.
+  const SFrequentCounts& FrequentCountsAnew() const;
   // The preparation for the current form, learned list, capacity and tables, made again
   // when any of them changed; null without the ability tables.
   const SCharacterAbilityCounts* KeptAbilityCounts(const CAbilityControl& table) const;
@@ -666,7 +692,10 @@ struct SMonster final : public SCharacter {
 
   // ---------------------------------------------------------------- destinations and steps
   void ChooseDestination(SGameResource& game, int code);
-  void ChooseWanderDestination(SGameResource& game, int tx, int ty, int code);
+  // `steps`, when given, is the step tester of this monster that the step choice after it
+  // uses too (nothing moves between them): who stands around is then looked up once.
+  void ChooseWanderDestination(SGameResource& game, int tx, int ty, int code,
+                               characters::CStepTester* steps = nullptr);
   void ChooseAllyDestination(SGameResource& game, int code);
   // Following the heroine: a room exit or corridor cell on the shortest greedy walk to her.
   void ChooseExitTowardHeroine(SGameResource& game);
@@ -683,7 +712,7 @@ struct SMonster final : public SCharacter {
   void SeekItem(SGameResource& game);
   void SeekDigCell(SGameResource& game);
   void SeekSpellCircle(SGameResource& game);
-  void ChooseStep(SGameResource& game, int tx, int ty, int code);
+  void ChooseStep(SGameResource& game, int tx, int ty, int code, characters::CStepTester* steps = nullptr);
   // The neighbour in direction `chosen` becomes the destination; with none chosen a
   // random entry of `kept` (one draw), and with none kept the no-progress counter grows.
   void TakeNeighbourDestination(int chosen, const std::vector<int>& kept, CRand& rand);

@@ -290,7 +290,7 @@ bool SCharacter::MaxHpDown(int n) {
 bool SCharacter::IsInvisibleTo(const SGameResource& game) const {
   const bool heroine = &game.GetPlayer() == static_cast<const ICharacter*>(this);
   if ((!heroine && IsFloorRevealed(game)) || bad.revealed) return false;
-  return CountAbilityUnsealed(ability::kInvisible) > 0 || good.invisibility != 0;
+  return FrequentCounts().invisible > 0 || good.invisibility != 0;
 }
 
 namespace {
@@ -303,22 +303,17 @@ int BaseSpeed(const SCharacter& c) {
 
 int SCharacter::GetSpeed(const SGameResource& game) const {
   if (game.IsCoveredByCircle(circle::kStillSpeed, *this)) return 0;
-  // The three counts in one look at the kept abilities: this runs many times a turn.
-  static constexpr uint16_t kIds[3] = {ability::kMuchFaster, ability::kFaster, ability::kSlower};
-  int count[3];
-  CountAbilitiesUnsealed(kIds, count, 3);
-  int s = BaseSpeed(*this) + count[0] + count[1];
-  if (good.acting == 0) s -= count[2];
+  const SFrequentCounts& count = FrequentCounts();
+  int s = BaseSpeed(*this) + count.muchFaster + count.faster;
+  if (good.acting == 0) s -= count.slower;
   return std::clamp(s, -1, 3);
 }
 
 int SCharacter::GetActionSpeed(const SGameResource& game) const {
   if (game.IsCoveredByCircle(circle::kStillSpeed, *this)) return 0;
   if (GetKind() == kKindHeroine && game.CountShieldAbility(ability::kSlowingStone) > 0) return 0;
-  static constexpr uint16_t kIds[3] = {ability::kMuchFaster, ability::kExtraActions, ability::kSlower};
-  int count[3];
-  CountAbilitiesUnsealed(kIds, count, 3);
-  const int s = BaseSpeed(*this) + count[0] + count[1] - count[2];
+  const SFrequentCounts& count = FrequentCounts();
+  const int s = BaseSpeed(*this) + count.muchFaster + count.extraActions - count.slower;
   return std::max(s, -1);
 }
 

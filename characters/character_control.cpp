@@ -110,18 +110,24 @@ int CCharacterControl::FindCharacterAt(int x, int y) const {
 }
 
 void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& who) const {
-  who.fill(-1);
+  // Gathered in an array of its own and handed over at the end: written through the
+  // reference, every store could change the roster's count, read again at every slot.
+  std::array<int, 9> found;
+  found.fill(-1);
+  // Around (x, y): both offsets plus one in 0..2, one unsigned test each.
   auto index = [x, y](int cx, int cy) {
-    const int dx = cx - x, dy = cy - y;
-    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 ? (dy + 1) * 3 + dx + 1 : -1;
+    const unsigned ux = static_cast<unsigned>(cx - x + 1), uy = static_cast<unsigned>(cy - y + 1);
+    return ux <= 2u && uy <= 2u ? static_cast<int>(uy * 3 + ux) : -1;
   };
   // The heroine first, as FindCharacterAt asks for her first; then the first slot there.
-  if (const int k = index(player_.x, player_.y); k >= 0) who[static_cast<size_t>(k)] = kHeroine;
-  for (int i = 0; i < usedCount_; ++i) {
+  if (const int k = index(player_.x, player_.y); k >= 0) found[static_cast<size_t>(k)] = kHeroine;
+  const int used = usedCount_;
+  for (int i = 0; i < used; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
     const int k = index(c.x, c.y);
-    if (k >= 0 && who[static_cast<size_t>(k)] == -1 && c.IsPresent()) who[static_cast<size_t>(k)] = i;
+    if (k >= 0 && found[static_cast<size_t>(k)] == -1 && c.IsPresent()) found[static_cast<size_t>(k)] = i;
   }
+  who = found;
   if (cachecheck::On())
     for (int k = 0; k < 9; ++k)
       cachecheck::Compare("characters around a cell", who[static_cast<size_t>(k)],
@@ -129,7 +135,8 @@ void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& w
 }
 
 int CCharacterControl::FindPendingExpSlot(int from, int end) const {
-  for (int slot = std::max(from, 0); slot < end && slot < kSlots; ++slot)
+  const int stop = std::min(end, static_cast<int>(kSlots));
+  for (int slot = std::max(from, 0); slot < stop; ++slot)
     if (slots_[static_cast<size_t>(slot)].pendingExperience != 0) return slot;
   return -1;
 }
@@ -280,18 +287,38 @@ void CCharacterControl::UpdateVisibility(SGameResource& game) {
   });
 }
 
+namespace {
+
+// A record whose motion has nothing left to do: at rest on its own cell with no steps
+// queued, or held or hidden with none. Advancing it changes nothing and never removes it,
+// and most of a crowd is so at every frame.
+bool IsMotionSettled(const SMonster& c) {
+  if (!c.motionQueue.empty()) return false;
+  if (c.motionCode == kMotionHeld || c.motionCode == kMotionHidden) return true;
+  return c.motionCode == kMotionIdle && c.motionLength == 0 && c.offsetX == 0 && c.offsetY == 0;
+}
+
+}  // namespace
+
 void CCharacterControl::UpdateMotions(SGameResource& game) {
   player_.AdvanceMotion(game);
   // Unshown, every motion ends in this one frame. The characters whose exit motions end
   // then leave the roster in the order they leave a shown floor (the soonest first, those
   // out of view at once, then by slot), as the order of the removals decides how far the
   // used count shrinks: a continued run or a replay keeps the roster the run played had.
-  std::array<std::pair<int, int>, kSlots> order{};  // frames left, slot
-  size_t count = 0;
+  // Settled records are left out: advancing them changes nothing, and the order of the
+  // others among themselves stays as it was.
+  std::array<std::pair<int, int>, kSlots> order;  // frames left, slot
+  std::array<int, kSlots> settled;
+  size_t count = 0, settledCount = 0;
   const bool unshown = game.SkipsPresentation();
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.IsPresent()) order[count++] = {unshown ? c.ShownMotionFramesLeft(game) : 0, i};
+    if (!c.IsPresent()) continue;
+    if (IsMotionSettled(c))
+      settled[settledCount++] = i;
+    else
+      order[count++] = {unshown ? c.ShownMotionFramesLeft(game) : 0, i};
   }
   // Mostly in slot order already: every motion of an unshown floor ends in this frame.
   const auto end = order.begin() + static_cast<std::ptrdiff_t>(count);
@@ -301,6 +328,13 @@ void CCharacterControl::UpdateMotions(SGameResource& game) {
     SMonster& c = slots_[static_cast<size_t>(slot)];
     if (c.IsPresent() && c.AdvanceMotion(game)) RemoveCharacter(slot, game);
   }
+  // Nothing but its own advance settles a record again: one left out that is not settled
+  // now was stirred by another's removal, and would have been advanced.
+  if (cachecheck::On())
+    for (size_t k = 0; k < settledCount; ++k) {
+      const SMonster& c = slots_[static_cast<size_t>(settled[k])];
+      cachecheck::Compare("settled motion left out", 1, !c.IsPresent() || IsMotionSettled(c) ? 1 : 0);
+    }
   TickDrawClocks();
 }
 

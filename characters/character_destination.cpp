@@ -143,7 +143,7 @@ void SMonster::SeekSpellCircle(SGameResource& game) {
     }
 }
 
-void SMonster::ChooseWanderDestination(SGameResource& game, int tx, int ty, int code) {
+void SMonster::ChooseWanderDestination(SGameResource& game, int tx, int ty, int code, CStepTester* shared) {
   CMapControl& map = MapOf(game);
   const CCharacterControl& roster = CharactersOf(game);
   const bool flee = IsFleeCode(code);
@@ -202,7 +202,8 @@ void SMonster::ChooseWanderDestination(SGameResource& game, int tx, int ty, int 
   // and the test leaves the same swap partner (none) behind each time.
   std::array<int8_t, 8> stepOk;
   stepOk.fill(-1);
-  CStepTester steps(*this, game);
+  CStepTester own(*this, game);
+  CStepTester& steps = shared != nullptr ? *shared : own;
   auto canStep = [&](int d) {
     int8_t& known = stepOk[static_cast<size_t>(d)];
     if (known < 0) known = steps.CanStep(d) ? 1 : 0;
@@ -320,8 +321,8 @@ class CDirections {
 // it, else the candidate that gets nearest the destination.
 class CStepChoice {
  public:
-  CStepChoice(SMonster& self, SGameResource& game, int tx, int ty, int code)
-      : m_(self), game_(game), roster_(CharactersOf(game)), heroine_(roster_.GetPlayer()), map_(MapOf(game)),
+  CStepChoice(SMonster& self, SGameResource& game, int tx, int ty, int code, CStepTester* shared)
+      : shared_(shared), m_(self), game_(game), roster_(CharactersOf(game)), heroine_(roster_.GetPlayer()), map_(MapOf(game)),
         tx_(tx), ty_(ty), code_(code), ally_(self.kind == kKindAlly), flee_(IsFleeCode(code)),
         inSight_(self.turn.inSight != 0), entryFacing_(self.direction),
         nearHeroine_(IsAdjacentCell(self.x, self.y, heroine_.x, heroine_.y)) {}
@@ -338,6 +339,7 @@ class CStepChoice {
   }
 
  private:
+  CStepTester* const shared_;
   SMonster& m_;
   SGameResource& game_;
   CCharacterControl& roster_;
@@ -520,7 +522,8 @@ void CStepChoice::RankCandidates() {
   bool ranked = false;
   // No one moves while the candidates are ranked: the step limits and who stands around
   // are worked out once.
-  CStepTester steps(m_, game_);
+  CStepTester own(m_, game_);
+  CStepTester& steps = shared_ != nullptr ? *shared_ : own;
   for (size_t j = 0; j < cands_.size() && j < limit; ++j) {
     const int d = cands_.At(j);
     const SCell n = CellOf(d);
@@ -566,7 +569,7 @@ void CStepChoice::RankCandidates() {
 
 }  // namespace
 
-void SMonster::ChooseStep(SGameResource& game, int tx, int ty, int code) {
+void SMonster::ChooseStep(SGameResource& game, int tx, int ty, int code, CStepTester* steps) {
   if (!HasDestination()) return;
-  CStepChoice(*this, game, tx, ty, code).Run();
+  CStepChoice(*this, game, tx, ty, code, steps).Run();
 }

@@ -38,13 +38,6 @@ void CornerCells(int x, int y, int d, SCell (&out)[2]) {
 
 }  // namespace
 
-SCell NeighbourOf(int x, int y, int direction) {
-  if (direction < 0 || direction > 7) return {x, y};
-  int dx = 0, dy = 0;
-  GetDirectionVector(direction, dx, dy);
-  return {x + dx, y + dy};
-}
-
 int DirectionToward(int x1, int y1, int x2, int y2) {
   if (x1 == x2 && y1 == y2) return 6;
   const int ax = std::abs(x1 - x2);
@@ -57,7 +50,6 @@ int DirectionToward(int x1, int y1, int x2, int y2) {
   return kTable[left ? 1 : 0][above ? 1 : 0][shape];
 }
 
-bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) { return IsAdjacentCell(x1, y1, x2, y2); }
 
 namespace {
 
@@ -76,16 +68,14 @@ namespace {
   }
   int block = defaults.block, corner = defaults.corner;
   if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) block = corner = 2;
-  static constexpr uint16_t kMovers[4] = {381, 380, 375, 434};
-  int count[4];
-  c.CountAbilitiesUnsealed(kMovers, count, 4);
-  if (count[0] > 0) block = corner = 2;
-  if (count[1] > 0) {
+  const SCharacter::SFrequentCounts& count = c.FrequentCounts();
+  if (count.flies > 0) block = corner = 2;
+  if (count.swims > 0) {
     block = 3;
     corner = 2;
   }
-  if (count[2] > 0) block = corner = 1;
-  return SMoveLimits{block, corner, false, count[3] > 0};
+  if (count.wallWalker > 0) block = corner = 1;
+  return SMoveLimits{block, corner, false, count.wallDigger > 0};
 }
 
 }  // namespace
@@ -109,16 +99,13 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
   } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, *this)) {
     placement = 3;
   } else {
-    // The three counts in one look at the kept abilities.
-    static constexpr uint16_t kIds[3] = {ability::kWallWalker, ability::kFlies, ability::kSwims};
-    int count[3];
-    CountAbilitiesUnsealed(kIds, count, 3);
-    if (count[0] > 0) {
+    const SFrequentCounts& count = FrequentCounts();
+    if (count.wallWalker > 0) {
       placement = 2;
       corner = 1;
-    } else if (count[1] > 0) {
+    } else if (count.flies > 0) {
       placement = 3;
-    } else if (count[2] > 0) {
+    } else if (count.swims > 0) {
       placement = 4;
     }
   }
@@ -265,7 +252,7 @@ bool SCharacter::AttacksThroughCorners(const SGameResource& game) const {
 }
 
 bool SCharacter::IsFloatingOnWater(const SGameResource& game) const {
-  return game.map->GetCell(x, y).terrain == terrain::kWater && CountAbilityUnsealed(ability::kSwims) > 0 &&
+  return game.map->GetCell(x, y).terrain == terrain::kWater && FrequentCounts().swims > 0 &&
          !IsFireNatured();
 }
 
@@ -278,11 +265,11 @@ bool SCharacter::CanReachTarget(const SCharacter& target, const SGameResource& g
   if (firstCall) {
     const bool heroine = GetKind() == kKindHeroine;
     wallReach =
-        heroine ? game.HasEquippedCharm(item_kind::kWallWalkCharm) : CountAbilityUnsealed(ability::kWallWalker) > 0;
-    swimmer = !heroine && CountAbilityUnsealed(ability::kSwims) > 0;
+        heroine ? game.HasEquippedCharm(item_kind::kWallWalkCharm) : FrequentCounts().wallWalker > 0;
+    swimmer = !heroine && FrequentCounts().swims > 0;
     longReach = heroine ? game.CountWeaponAbility(ability::kWaterSlayer) > 0 ||
                               game.CountWeaponAbility(ability::kWaterSureHit) > 0
-                        : CountAbilityUnsealed(ability::kHovers) > 0;
+                        : FrequentCounts().hovers > 0;
     if (chosenSkill == ability::kWaterBlow) longReach = true;
   }
   const bool onMap = target.x >= 0 && target.y >= 0 && target.x < IMapControl::kWidth &&
@@ -331,11 +318,14 @@ bool SCharacter::CanAttack(const SCharacter& target, SGameResource& game, bool i
 namespace {
 
 // The roster's records: the exact types are far cheaper to test than a cast down the
-// hierarchy, and the thinking asks who sees whom many times a turn.
+// hierarchy, and the thinking asks who sees whom many times a turn. The type records are
+// compared by address: two names that differ are compared as strings, which made every
+// heroine as a target cost a string comparison; a type whose record sits elsewhere goes
+// through the cast.
 const SCharacter* AsCharacter(const ICharacter& c) {
   const std::type_info& type = typeid(c);
-  if (type == typeid(SMonster)) return static_cast<const SMonster*>(&c);
-  if (type == typeid(SPlayer)) return static_cast<const SPlayer*>(&c);
+  if (&type == &typeid(SMonster)) return static_cast<const SMonster*>(&c);
+  if (&type == &typeid(SPlayer)) return static_cast<const SPlayer*>(&c);
   return dynamic_cast<const SCharacter*>(&c);
 }
 
@@ -343,7 +333,9 @@ const SCharacter* AsCharacter(const ICharacter& c) {
 bool InSight(const SCharacter& c, const SGameResource& game, const SCharacter& target, bool friendly) {
   const int dx = std::abs(c.x - target.x);
   const int dy = std::abs(c.y - target.y);
-  if (c.CountAbilityUnsealed(ability::kWallWalker) > 0) {
+  // The count only matters within the wider of the two ranges: most of a crowded floor
+  // is farther.
+  if (dx <= 16 && dy <= 16 && c.FrequentCounts().wallWalker > 0) {
     const int range = c.GetKind() == kKindAlly ? 10 : 16;
     if (dx <= range && dy <= range) return true;
   }
@@ -384,8 +376,7 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
 
 bool SCharacter::CanTriggerTraps(const SGameResource& game) const {
   if (GetKind() == kKindHeroine || game.IsCoveredByCircle(circle::kTrapsGoOff, *this)) return true;
-  if (GetKind() == kKindAlly || CountAbilityUnsealed(ability::kFlies) > 0 ||
-      CountAbilityUnsealed(ability::kWallWalker) > 0)
+  if (GetKind() == kKindAlly || FrequentCounts().flies > 0 || FrequentCounts().wallWalker > 0)
     return false;
   return game.dungeonData.floor.enemiesTriggerTraps;
 }
@@ -400,7 +391,7 @@ void SCharacter::RefreshTurnFlags(const SGameResource& game) {
   speedClass = GetSpeed(game) + 1;
   invisibleThisTurn = IsInvisibleTo(game) && !game.IsFloorSkillActive(ability::kTrueSight) ? 1 : 0;
   floating = IsFloatingOnWater(game) ? 1 : 0;
-  hovering = CountAbilityUnsealed(ability::kHovers) > 0 ? 1 : 0;
+  hovering = FrequentCounts().hovers > 0 ? 1 : 0;
 }
 
 // ------------------------------------------------------------------ steps
@@ -483,10 +474,10 @@ bool SCharacter::NeedsRoomPath(const SGameResource& game) const {
   const CMapControl& map = MapOf(game);
   const uint8_t room = map.GetCell(x, y).room;
   if (map.fixedMap == 0 && !map.IsSpecialRoom(room)) return false;
-  if (IsNone16(monsterType) || CountAbilityUnsealed(ability::kWallWalker) > 0 ||
-      CountAbilityUnsealed(ability::kFlies) > 0)
-    return false;
-  return map.lavaFloor != 0 || CountAbilityUnsealed(ability::kSwims) == 0;
+  if (IsNone16(monsterType)) return false;
+  const SFrequentCounts& count = FrequentCounts();
+  if (count.wallWalker > 0 || count.flies > 0) return false;
+  return map.lavaFloor != 0 || count.swims == 0;
 }
 
 void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour) {
@@ -497,8 +488,8 @@ void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, 
   SStepRecord step{dash ? 2 : 1, dash ? -1 : 0, 0, 0, 0, old.x, old.y};
   const bool floatsNow = IsFloatingOnWater(game);
   if (floatsNow == floatedBefore) {
-    const bool slides = CountAbilityUnsealed(ability::kFlies) == 0 && CountAbilityUnsealed(ability::kWallWalker) == 0 &&
-                        CountAbilityUnsealed(ability::kIceNature) == 0;
+    const bool slides = FrequentCounts().flies == 0 && FrequentCounts().wallWalker == 0 &&
+                        FrequentCounts().iceNature == 0;
     if (slides && game.map->GetCell(x, y).terrain == terrain::kIce && CanStep(direction, game, false)) {
       const SCell reached{x, y};
       AdvanceCell();

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "game/geometry.h"
+
 class CCharacterControl;
 class CMapControl;
 struct SCharacter;
@@ -26,10 +28,16 @@ struct SMoveLimits {
 };
 
 // The cell one step away in a direction 0-7; the cell itself for any other direction.
-SCell NeighbourOf(int x, int y, int direction);
+// Inline: the step tests and target choices ask it for every way of every mover.
+inline SCell NeighbourOf(int x, int y, int direction) {
+  if (direction < 0 || direction > 7) return {x, y};
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  return {x + dx, y + dy};
+}
 // The direction from (x1, y1) toward (x2, y2); 6 for the same cell.
 int DirectionToward(int x1, int y1, int x2, int y2);
-bool IsAdjacentOrSame(int x1, int y1, int x2, int y2);
+inline bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) { return IsAdjacentCell(x1, y1, x2, y2); }
 SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game);
 // The step test (SCharacter::TestStep) with the character's step limits, and when given who
 // stands around it (CCharacterControl::FindCharactersAround), worked out before.

@@ -115,7 +115,7 @@ int SCharacter::GetMaxHP(const SGameResource& game) const {
                                           static_cast<double>(m)));
     }
   }
-  if (CountAbilityUnsealed(ability::kOneDamageTenth) > 0) m /= 10;
+  if (FrequentCounts().oneDamageTenth > 0) m /= 10;
   int32_t value = Clamp64(m, INT32_MIN, INT32_MAX);
   const SDungeonFloorData& floor = game.dungeonData.floor;
   if (IsHeroineId(game))

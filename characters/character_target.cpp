@@ -538,20 +538,23 @@ bool CTargetChoice::NearestFriendInSight() {
 bool CTargetChoice::HelplessNeighbour() {
   std::array<int, 9> firstAt;  // by (dy + 1) * 3 + (dx + 1)
   firstAt.fill(-1);
+  const int mx = m_.x, my = m_.y;
   for (int slot = 0; slot < used_; ++slot) {
     const SMonster& c = roster_.GetSlot(slot);
-    const int dx = c.x - m_.x, dy = c.y - m_.y;
-    if (dx < -1 || dx > 1 || dy < -1 || dy > 1) continue;
-    int& first = firstAt[static_cast<size_t>((dy + 1) * 3 + (dx + 1))];
+    // Both offsets plus one in 0..2, one unsigned test each: most of the roster is farther.
+    const unsigned ux = static_cast<unsigned>(c.x - mx + 1), uy = static_cast<unsigned>(c.y - my + 1);
+    if (ux > 2u || uy > 2u) continue;
+    int& first = firstAt[uy * 3 + ux];
     if (first < 0 && c.IsLiving()) first = slot;
   }
   for (int i = 0; i < 8; ++i) {
     const int d = (m_.direction + i) & 7;
-    const SCell c = NeighbourOf(m_.x, m_.y, d);
-    const int dx = c.x - m_.x, dy = c.y - m_.y;
-    const int slot = dx < -1 || dx > 1 || dy < -1 || dy > 1 ? roster_.FindLivingSlotAt(c.x, c.y)
-                                                            : firstAt[static_cast<size_t>((dy + 1) * 3 + (dx + 1))];
-    if (cachecheck::On()) cachecheck::Compare("neighbour found in one pass", slot, roster_.FindLivingSlotAt(c.x, c.y));
+    // A direction's step is one cell at most: the cell is always among those gathered.
+    int dx = 0, dy = 0;
+    GetDirectionVector(d, dx, dy);
+    const int slot = firstAt[static_cast<size_t>((dy + 1) * 3 + (dx + 1))];
+    if (cachecheck::On())
+      cachecheck::Compare("neighbour found in one pass", slot, roster_.FindLivingSlotAt(mx + dx, my + dy));
     if (slot < 0) continue;
     SMonster& m = roster_.GetSlot(slot);
     if ((m.kind == kKindObject || m.bad.paralysis != 0 || m.bad.hallucination != 0) &&

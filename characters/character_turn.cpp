@@ -236,7 +236,7 @@ class CMonsterTurn {
   void SleepStep();
   void ClearStuck(bool blind);
   EFlow SeekOnTheWay();
-  void PlanDestination(bool blind);
+  void PlanDestination(bool blind, CStepTester& steps);
   void MoveRandomly(bool blind, bool confused);
   EFlow HoldStill(bool blind, bool confused);
   void DigAhead(bool blind, bool confused);
@@ -272,8 +272,11 @@ CMonsterTurn::EFlow CMonsterTurn::SpendStep() {
   if (ally_ && m_.allyTactic != 14) m_.noProgress = 0;
   ClearStuck(blind);
   if (SeekOnTheWay() == EFlow::kNextStep) return EFlow::kNextStep;
-  PlanDestination(blind);
-  if (!blind && !confused) m_.ChooseStep(game_, tx_, ty_, code_);
+  // The wandering choice and the step choice test steps from the same cell while nothing
+  // moves: they share one tester, so who stands around is looked up once.
+  CStepTester steps(m_, game_);
+  PlanDestination(blind, steps);
+  if (!blind && !confused) m_.ChooseStep(game_, tx_, ty_, code_, &steps);
   MoveRandomly(blind, confused);
   if (HoldStill(blind, confused) == EFlow::kNextStep) return EFlow::kNextStep;
   DigAhead(blind, confused);
@@ -385,8 +388,8 @@ int CMonsterTurn::BehaviourCode() {
       if (m_.bad.hallucination != 0) code = kBehaviourFlee;
       if (m_.bad.confusion != 0 || m_.bad.blindness != 0) code = kBehaviourNormal;
     } else {
-      if (code == kBehaviourNormal && m_.CountAbilityUnsealed(ability::kThrowsGold) > 0) code = kBehaviourGold;
-      if (m_.kind == kKindMonster && m_.HasHeldItem() && m_.CountAbilityUnsealed(ability::kSwallows) == 0)
+      if (code == kBehaviourNormal && m_.FrequentCounts().throwsGold > 0) code = kBehaviourGold;
+      if (m_.kind == kKindMonster && m_.HasHeldItem() && m_.FrequentCounts().swallows == 0)
         code = kBehaviourFlee;
       if (code == kBehaviourRetreat && !IsNone16(m_.retaliationTarget)) code = kBehaviourNormal;
       if (m_.IsSealedOrSubstitute()) code = kBehaviourNormal;
@@ -446,7 +449,7 @@ void CMonsterTurn::RetrySkillOnTarget(SCharacter& target) {
 // Quick waking (ability 393): a sleeper with its target beside it and open to a blow wakes
 // and spends the ability's count of actions on it.
 void CMonsterTurn::WakeQuickly() {
-  const int quick = m_.CountAbilityUnsealed(ability::kLightSleeper);
+  const int quick = m_.FrequentCounts().lightSleeper;
   if ((m_.sleepDepth != 0 || m_.bad.sleep != 0) && quick > 0 && IsAdjacentCell(m_.x, m_.y, tx_, ty_) &&
       !(tx_ == m_.x && ty_ == m_.y) &&
       m_.CanAttackInDirection(DirectionToward(m_.x, m_.y, tx_, ty_), game_, false)) {
@@ -532,7 +535,7 @@ CMonsterTurn::EFlow CMonsterTurn::SeekOnTheWay() {
 }
 
 // Where to go: the ally's tactic, or the monster's item, target, wandering and digging.
-void CMonsterTurn::PlanDestination(bool blind) {
+void CMonsterTurn::PlanDestination(bool blind, CStepTester& steps) {
   if (blind) {
     if (m_.CanStep(m_.direction, game_, false)) m_.noProgress = 0;
     return;
@@ -543,7 +546,7 @@ void CMonsterTurn::PlanDestination(bool blind) {
   }
   if (code_ == kBehaviourItem) m_.SeekItem(game_);
   m_.ChooseDestination(game_, code_);
-  if (!m_.HasDestination() || m_.OnDestination()) m_.ChooseWanderDestination(game_, tx_, ty_, code_);
+  if (!m_.HasDestination() || m_.OnDestination()) m_.ChooseWanderDestination(game_, tx_, ty_, code_, &steps);
   if (code_ == kBehaviourDigger && m_.turn.inSight == 0) m_.SeekDigCell(game_);
 }
 
@@ -592,7 +595,7 @@ CMonsterTurn::EFlow CMonsterTurn::HoldStill(bool blind, bool confused) {
 // A digger (ability 434) facing a wall uses its skill on it.
 void CMonsterTurn::DigAhead(bool blind, bool confused) {
   if (!confused && m_.bad.substitute == 0 && m_.bad.seal == 0 && !blind && m_.bad.hallucination == 0 &&
-      m_.sleepDepth == 0 && m_.CountAbilityUnsealed(ability::kWallDigger) > 0) {
+      m_.sleepDepth == 0 && m_.FrequentCounts().wallDigger > 0) {
     const SCell front = NeighbourOf(m_.x, m_.y, m_.direction);
     if (map_.GetCell(front.x, front.y).terrain == 2) {
       m_.chosenSkill = 434;

@@ -110,6 +110,9 @@ struct SCharacterAbilityCounts {
   // The cost of the learned abilities, and of the learned and innate ones together.
   int learnedCost = 0;
   int totalCost = 0;
+  // How many times the holder made this record (0 never): answers derived from it are
+  // kept with the number they came from.
+  uint32_t made = 0;
 };
 
 class CAbilityControl {

@@ -711,7 +711,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool CaptureIntoSoulItem(int target);
   bool CaptureByForm(int target);
 
-  void CheckRoomEntry();
+  // True when its last change to the heroine was fitting her HP to her maximum (her
+  // level settled, and no room event followed): fitting it again at once changes nothing.
+  bool CheckRoomEntry();
   void TickTimedSkills();
   bool ProcessDeferred();
   void TickPresentation();
@@ -810,7 +812,12 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void LoadRunTables();
   void ObtainAdvice(int number) { advice.Obtain(number); }
   void ObtainAdviceIfEnabled(int number) { advice.ObtainIfEnabled(number); }
+  // 1 when it went through to the end, whose last change is fitting the character's HP
+  // to its maximum; 0 when it stopped early (no HP, or the level held by a circle).
   int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);
+  // The level that experience `exp` makes of level `old` (capped at `cap`) after a change
+  // of `amount`; only reads.
+  int LevelForExpChange(const ICharacter& character, uint32_t exp, int amount, int old, int cap) const;
   void GrowStockToShop();
   int ChangeStat(ICharacter& character, int delta, bool ofMaximum, bool protection);
   bool ChangeModifier(int slot, EStatModifier which, int amount, bool show);

@@ -2,22 +2,6 @@
 
 #include <cstdlib>
 
-namespace {
-constexpr int kStep[8][2] = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}};
-}
-
-void GetDirectionVector(int direction, int& dx, int& dy) {
-  const int code = direction & 7;
-  dx = kStep[code][0];
-  dy = kStep[code][1];
-}
-
-int GetChebyshevDistance(int x1, int y1, int x2, int y2) {
-  const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x2);
-  const int64_t dy = std::llabs(static_cast<int64_t>(y1) - y2);
-  return static_cast<int>(dx > dy ? dx : dy);
-}
-
 int GetDirectionAimKey(int x1, int y1, int x2, int y2, int direction) {
   const int c = GetChebyshevDistance(x1, y1, x2, y2);
   int dx = 0, dy = 0;
@@ -27,10 +11,6 @@ int GetDirectionAimKey(int x1, int y1, int x2, int y2, int direction) {
   int64_t s = (px - x2) * (px - x2) + (py - y2) * (py - y2);
   if (s > 65535) s = 65535;
   return static_cast<int>(static_cast<int64_t>(c) * 65536 + s);
-}
-
-bool IsAdjacentCell(int x1, int y1, int x2, int y2) {
-  return GetChebyshevDistance(x1, y1, x2, y2) <= 1;
 }
 
 bool IsInLine(int x1, int y1, int x2, int y2) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 struct SPoint {
   int32_t x = 0;
@@ -23,16 +24,28 @@ struct SCellRect {
   friend bool operator==(const SCellRect&, const SCellRect&) = default;
 };
 
-// The step of a direction (its low three bits).
-void GetDirectionVector(int direction, int& dx, int& dy);
+// The step of a direction (its low three bits). Inline with the distance tests below:
+// the movement and sight rules ask them millions of times a crowded turn, mostly for
+// a call each.
+inline void GetDirectionVector(int direction, int& dx, int& dy) {
+  static constexpr int8_t kStep[8][2] = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1},
+                                         {0, -1}, {1, -1}, {1, 0},  {1, 1}};
+  const int code = direction & 7;
+  dx = kStep[code][0];
+  dy = kStep[code][1];
+}
 // Number of king moves between two cells.
-int GetChebyshevDistance(int x1, int y1, int x2, int y2);
+inline int GetChebyshevDistance(int x1, int y1, int x2, int y2) {
+  const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x2);
+  const int64_t dy = std::llabs(static_cast<int64_t>(y1) - y2);
+  return static_cast<int>(dx > dy ? dx : dy);
+}
 // Sort key of a target seen from an origin facing a direction: first the Chebyshev
 // distance, then the squared distance (capped at 65535) from the point the facing ray
 // reaches at that distance.
 int GetDirectionAimKey(int x1, int y1, int x2, int y2, int direction);
 // A cell counts as adjacent to itself.
-bool IsAdjacentCell(int x1, int y1, int x2, int y2);
+inline bool IsAdjacentCell(int x1, int y1, int x2, int y2) { return GetChebyshevDistance(x1, y1, x2, y2) <= 1; }
 // Same column, row or either diagonal; nothing between the cells is examined.
 bool IsInLine(int x1, int y1, int x2, int y2);
 // Within 6 columns and 6 rows (the hearing window around the heroine).

@@ -258,6 +258,30 @@ int SGameResource::GetLevelForExp(uint32_t exp, const ICharacter& character) con
   return std::min(character.GetMaxLevel(*this), base + low);
 }
 
+int SGameResource::LevelForExpChange(const ICharacter& character, uint32_t exp, int amount, int old,
+                                     int cap) const {
+  auto need = [&](int level) { return static_cast<uint32_t>(GetExpForLevel(level, character)); };
+  // The next level's need is asked once: the test of a large change and the first step up
+  // both read it.
+  const uint32_t next = need(old + 1);
+  if (std::llabs(static_cast<int64_t>(amount)) > 2 * static_cast<int64_t>(next) || old == cap)
+    return GetLevelForExp(exp, character);
+  int level = old;
+  if (level > 0) {
+    for (;;) {
+      if (exp >= (level == old ? next : need(level + 1)) && level < cap) {
+        ++level;
+      } else if (exp < need(level)) {
+        --level;
+        if (level < 1) break;
+      } else {
+        break;
+      }
+    }
+  }
+  return level;
+}
+
 int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show,
                                 bool quiet) {
   if (IsStorageRun()) amount = 0;
@@ -275,23 +299,32 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
       spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0)
     return 0;
 
-  auto need = [&](int level) { return static_cast<uint32_t>(GetExpForLevel(level, character)); };
   const int old = character.GetLevel();
   const int cap = character.GetMaxLevel(*this);
-  int level = old;
-  if (std::llabs(static_cast<int64_t>(amount)) > 2 * static_cast<int64_t>(need(old + 1)) ||
-      old == cap) {
-    level = GetLevelForExp(exp, character);
-  } else if (level > 0) {
-    for (;;) {
-      if (exp >= need(level + 1) && level < cap) {
-        ++level;
-      } else if (exp < need(level)) {
-        --level;
-        if (level < 1) break;
-      } else {
-        break;
-      }
+  // Every step of a turn settles the heroine's level with nothing gained: the answer for
+  // the same experience, level, cap and curve is kept (a walk over the curve otherwise).
+  struct SSettled {
+    bool made = false;
+    uint32_t exp = 0;
+    int old = 0, cap = 0, growth = 0, limit = 0;
+    bool typed = false;
+    int level = 0;
+  };
+  thread_local SSettled settled;
+  const bool keyed = isPlayer && amount == 0;
+  const SSettled key{true, exp, old, cap, baseData.experienceType, baseData.maxExperienceToNextLevel,
+                     keyed && character.GetMonsterType() != kNoId, 0};
+  int level;
+  if (keyed && settled.made && settled.exp == key.exp && settled.old == key.old && settled.cap == key.cap &&
+      settled.growth == key.growth && settled.limit == key.limit && settled.typed == key.typed) {
+    level = settled.level;
+    if (cachecheck::On())
+      cachecheck::Compare("heroine's level for her experience", level, LevelForExpChange(character, exp, 0, old, cap));
+  } else {
+    level = LevelForExpChange(character, exp, amount, old, cap);
+    if (keyed) {
+      settled = key;
+      settled.level = level;
     }
   }
 
@@ -332,7 +365,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
     }
   }
   character.AddHP(0, *this);
-  return 0;
+  return 1;
 }
 
 void SGameResource::AddPlayerExp(int amount, bool show) {
@@ -439,8 +472,10 @@ void SGameResource::GrantPendingExp() {
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
     ICharacter& ally = characters->GetCharacter(slot);
     int amount = ally.GetPendingExp();
-    // The amount first: it is nearly always 0, and the defeat test costs more.
-    if (amount != 0 && !ally.IsDefeated()) {
+    // The amount first: it is nearly always 0 (and then there is nothing to clear), and the
+    // defeat test costs more.
+    if (amount == 0) continue;
+    if (!ally.IsDefeated()) {
       if (!playerGained)
         PostOrRecord(GetCharacterNameText(ally) + SJ("は\n") + GetNumberText(amount) +
                          SJ("の経験値を得た。"),

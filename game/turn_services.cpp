@@ -3,6 +3,7 @@
 // states, deferred landings and trap steps, per-frame presentation, effect objects, seen
 // items, shop trade and the penalty of a failed theft.
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 
 #include "game/ability_ids.h"
@@ -40,13 +41,16 @@ bool CanEnterRooms(const ICharacter& c, bool heroine) {
 
 }  // namespace
 
-void SGameResource::CheckRoomEntry() {
-  AddPlayerExp(0, true);
+bool SGameResource::CheckRoomEntry() {
   ICharacter& player = GetPlayer();
+  // What the experience settling did last stands until a room event below does anything.
+  const bool fitted = AddExpCommon(player, true, 0, true, false) != 0;
+  bool quiet = true;
   const bool playerCan = CanEnterRooms(player, true) && roomEvents[kAlarm] == 0;
   if (playerCan) {
     if (map->IsShopFloor(player.GetX(), player.GetY())) {
       if (roomEvents[kGreeted] == 0) {
+        quiet = false;
         ObtainAdviceIfEnabled(22);
         ObtainAdvice(14);
         for (int slot = 5; slot <= 14; ++slot) {
@@ -66,6 +70,7 @@ void SGameResource::CheckRoomEntry() {
         roomEvents[kGreeted] = 1;
       }
     } else if (roomEvents[kGreeted] != 0 || roomEvents[kGoods] != 0) {
+      quiet = false;
       roomEvents[kGreeted] = 0;
       roomEvents[kGoods] = 0;
       if (GetShopGoodsOnFloorValue() < shopBookkeeping) {
@@ -84,9 +89,9 @@ void SGameResource::CheckRoomEntry() {
     }
   }
 
-  if (roomEvents[kHouse] != 0 || battleServices == nullptr) return;
+  if (roomEvents[kHouse] != 0 || battleServices == nullptr) return fitted && quiet;
   const int houseRoom = battleServices->GetMonsterHouseRoom();
-  if (houseRoom < 0) return;
+  if (houseRoom < 0) return fitted && quiet;
   const bool playerIn = playerCan && map->GetCell(player.GetX(), player.GetY()).room == houseRoom;
   bool allyIn = false;
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
@@ -95,7 +100,7 @@ void SGameResource::CheckRoomEntry() {
         map->GetCell(ally.GetX(), ally.GetY()).room == houseRoom)
       allyIn = true;
   }
-  if (!playerIn && !allyIn) return;
+  if (!playerIn && !allyIn) return fitted && quiet;
   ObtainAdviceIfEnabled(15);
   const std::string name = battleServices->GetMonsterHouseName();
   std::string text;
@@ -115,6 +120,7 @@ void SGameResource::CheckRoomEntry() {
   battleServices->EnterMonsterHouse(playerIn && !allyIn);
   if (floorTurns == 0) bonus *= 4;
   pendingFloorBonus = battle::SaturateToInt(pendingFloorBonus + bonus);
+  return false;
 }
 
 void SGameResource::TickTimedSkills() {
@@ -418,22 +424,36 @@ void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
 
 void SGameResource::ScatterCharacters(bool turnStack) {
   EnqueueWarp(kHeroine, 0, false, false);
-  std::vector<std::pair<int, int>> taken;
+  // The cells handled so far: a bit per map cell, and a list for any cell off the map
+  // (every turn asks this of the whole roster).
+  std::bitset<IMapControl::kWidth * IMapControl::kHeight> takenCells;
+  std::vector<std::pair<int, int>> takenOff;
+  auto onMap = [](int x, int y) { return x >= 0 && y >= 0 && x < IMapControl::kWidth && y < IMapControl::kHeight; };
+  auto isTaken = [&](int x, int y) {
+    if (onMap(x, y)) return takenCells.test(static_cast<size_t>(y * IMapControl::kWidth + x));
+    return std::find(takenOff.begin(), takenOff.end(), std::pair<int, int>{x, y}) != takenOff.end();
+  };
+  auto take = [&](int x, int y) {
+    if (onMap(x, y))
+      takenCells.set(static_cast<size_t>(y * IMapControl::kWidth + x));
+    else
+      takenOff.emplace_back(x, y);
+  };
   const ICharacter& player = GetPlayer();
-  taken.emplace_back(player.GetX(), player.GetY());
+  take(player.GetX(), player.GetY());
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     const ICharacter& c = characters->GetCharacter(slot);
     const ICharacter* cb = FightingSide(c);
     if (cb == nullptr || !IsPresent(c)) continue;
-    const std::pair<int, int> cell{c.GetX(), c.GetY()};
-    bool displace = std::find(taken.begin(), taken.end(), cell) != taken.end();
+    const int x = c.GetX(), y = c.GetY();
+    bool displace = isTaken(x, y);
     if (!displace && c.GetKind() != 7) {
       int terrainLimit = 0, cornerLimit = 0;
       cb->GetMoveLimits(*this, terrainLimit, cornerLimit);
-      displace = map->GetCell(cell.first, cell.second).terrain <= terrainLimit;
+      displace = map->GetCell(x, y).terrain <= terrainLimit;
     }
     if (displace) EnqueueWarp(static_cast<uint16_t>(slot), 0, false, turnStack);
-    taken.push_back(cell);
+    take(x, y);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
 #include "game/action_kinds.h"
+#include "game/cache_check.h"
 #include "game/character_kinds.h"
 #include "game/command_kinds.h"
 #include "game/death_causes.h"
@@ -198,14 +199,19 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
     turn.phaseStep = 0;
     return false;
   }
-  game.CheckRoomEntry();
+  const bool fitted = game.CheckRoomEntry();
   ICharacter& player = game.GetPlayer();
   if (player.GetHP() <= 0) game.pendingRecovery = 0;
   if (game.pendingRecovery > 0) {
     game.RecoverHp(kHeroine, game.pendingRecovery, kHeroine, false);
     game.pendingRecovery = 0;
   } else {
-    player.AddHP(0, game);
+    // The room check has just fitted her HP to her maximum when it says so: fitting it
+    // again (a sum of her maximum's many parts) would change nothing.
+    if (!fitted)
+      player.AddHP(0, game);
+    else if (cachecheck::On())
+      cachecheck::Compare("heroine's HP fitted by the room check", 0, player.AddHP(0, game));
     player.AddAttack(0);
     player.AddDefence(0);
   }

@@ -296,7 +296,9 @@ TEST(DungeonSimTest, OnTheTimedDungeonNoFloorOutlastsItsTurnLimit) {
 // room walked again, the floor without fire pillars, the experience curve, the room cells
 // kept for the room walked in, a room's refresh skipped while all it reads and writes
 // stands, the floor without water, the items lying on water, who stands around a monster and the
-// step tests made with its limits worked out once) worked out anew as well and compared: none differs, each of
+// step tests made with its limits worked out once, the frequently asked ability counts, the heroine's
+// settled level, her HP left as the room check fitted it, the settled motions a frame leaves
+// out) worked out anew as well and compared: none differs, each of
 // those is compared many times, and the check changes nothing of the run. The runs end in
 // defeat or at the goal: a dungeon of seals, a crowded one, one of changing forms and the
 // first one.
@@ -328,7 +330,9 @@ TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
     for (const char* cache :
          {"character ability count", "experience curve", "room cells of a column", "items on water",
           "cells of water", "characters around a cell", "step test with kept limits",
-          "step test's swap partner", "slots whose motion holds the turn", "sight of the chosen target"}) {
+          "step test's swap partner", "slots whose motion holds the turn", "sight of the chosen target",
+          "frequent ability count", "heroine's level for her experience", "heroine's HP fitted by the room check",
+          "settled motion left out"}) {
       const size_t at = checked.out.find(std::string(" ") + cache + "\n");
       ASSERT_NE(at, std::string::npos) << cache << " was never compared: " << checked.out;
       const size_t line = checked.out.rfind('\n', at) + 1;
