@@ -101,7 +101,7 @@ int DeleteSaveData() {
   }
   DeleteFolderFiles(GetTempFolder(), false);
   platform::IUserStore& store = platform::GetUserStore();
-  store.Remove(ResumeMirrorKey(global.registrySlot));
-  store.Flush();
-  return 0;
+  const bool removed = store.Remove(ResumeMirrorKey(global.registrySlot)) == 0;
+  const bool written = store.Flush() == 0;
+  return removed && written ? 0 : 3;
 }

@@ -30,7 +30,7 @@ int DeleteDataFolder(const std::string& folder, bool ask);
 // Reads "save\main.cfg" into the process-wide SGlobalConfig (1 when that fails, 2 when
 // its slot number is negative: nothing is deleted), deletes the work folder "temp" with
 // its run folders' files without asking and removes the user-store value of the slot's
-// resume mirror. 0 when done.
+// resume mirror. 0 when done, 3 when the user store could not be written.
 int DeleteSaveData();
 // The former name of DeleteSaveData.
 inline int RemoveResumeMirror() { return DeleteSaveData(); }

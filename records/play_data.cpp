@@ -379,8 +379,12 @@ void WriteList(FILE* file, const std::map<uint32_t, uint32_t>& map, bool monster
 int SPlayData::WriteText(FILE* file, bool floorForm, const SGameResource& game) const {
   if (file == nullptr) return -1;
   const auto& c = Counters;
+  // A text with no values is written as it stands, never read as a format.
   auto F = [&](const char* utf8Format, auto... values) {
-    WriteFormatted(file, SJ(utf8Format).c_str(), values...);
+    if constexpr (sizeof...(values) == 0)
+      WriteFormatted(file, "%s", SJ(utf8Format).c_str());
+    else
+      WriteFormatted(file, SJ(utf8Format).c_str(), values...);
   };
   F("プレイ時間: %s\t経過ターン: %u\n", FormatPlayTime(c[kPlaySeconds]).c_str(), c[kTurnCount]);
   F("モンスター撃破数: %u\t獲得経験値: %u\n", c[kKills], c[kExpGained]);

@@ -222,8 +222,9 @@ void CMenuTitle::ShowDifficultyMenu(bool refresh) {
     select.CloseTopWindow(false, nullptr);
   }
   static const char* const kDescriptions[3] = {
-      "この手のゲームを初めてプレイする方のために\nチュートリアルと若干の救済要素があります。\n"
-      "ダンジョンの内容はノーマルと同じです。\n",
+      // One description in two literals: the parentheses say the joining is meant.
+      ("この手のゲームを初めてプレイする方のために\nチュートリアルと若干の救済要素があります。\n"
+       "ダンジョンの内容はノーマルと同じです。\n"),
       "標準のモードです。\n遊び方をご存知の方にお勧めです。",
       "とにかく難しいダンジョンが遊びたい\nという方のためのモードです。\n物語の流れはノーマルと同じです。"};
   const int line = menu_.BoxLine() < 0 || menu_.BoxLine() > 2 ? 1 : menu_.BoxLine();

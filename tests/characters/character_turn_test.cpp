@@ -97,7 +97,8 @@ TEST(MonsterTurnTest, ADepthFourSleeperNextToTheHeroineAlwaysWakes) {
   for (const auto& [depth, provoked, draws] :
        {std::tuple{4, true, 1}, {2, false, 1}, {7, true, 0}, {1, false, 0}, {6, false, 0}}) {
     m.sleepDepth = static_cast<uint8_t>(depth);
-    const int used = g.Draws([&] { m.TryWakeUp(g.game->rand, false, provoked, 1.0); });
+    const bool wasProvoked = provoked;
+    const int used = g.Draws([&] { m.TryWakeUp(g.game->rand, false, wasProvoked, 1.0); });
     EXPECT_EQ(used, draws) << depth;
   }
 }

@@ -81,4 +81,33 @@ TEST_F(CDataFolderTest, DeleteSaveDataEmptiesTheWorkFolderAndTheResumeMirror) {
   platform::SetUserStore(nullptr);
 }
 
+// A user store that keeps its values in memory but cannot write them out.
+class CUnwritableUserStore final : public platform::IUserStore {
+ public:
+  int GetInt(const std::string& key, int64_t& out) override { return inner_->GetInt(key, out); }
+  int GetString(const std::string& key, std::string& out) override { return inner_->GetString(key, out); }
+  int GetBytes(const std::string& key, std::vector<uint8_t>& out) override { return inner_->GetBytes(key, out); }
+  int SetInt(const std::string& key, int64_t value) override { return inner_->SetInt(key, value); }
+  int SetString(const std::string& key, const std::string& value) override { return inner_->SetString(key, value); }
+  int SetBytes(const std::string& key, const std::vector<uint8_t>& value) override { return inner_->SetBytes(key, value); }
+  int Remove(const std::string& key) override { return inner_->Remove(key); }
+  int Flush() override { return 1; }
+
+ private:
+  std::unique_ptr<platform::IUserStore> inner_ = platform::MakeMemoryUserStore();
+};
+
+TEST_F(CDataFolderTest, DeleteSaveDataSaysSoWhenTheUserStoreCannotBeWritten) {
+  platform::SetUserStore(std::make_unique<CUnwritableUserStore>());
+  SGlobalConfig numbered;
+  numbered.registrySlot = 3;
+  numbered.FilePath = kMainConfigPath;
+  ASSERT_EQ(numbered.Save(), 0);
+  platform::GetUserStore().SetInt(ResumeMirrorKey(3), 5);
+  dir.Write("temp/0001/000100.act", "a");
+  EXPECT_EQ(DeleteSaveData(), 3);
+  EXPECT_FALSE(Exists("temp"));
+  platform::SetUserStore(nullptr);
+}
+
 }  // namespace

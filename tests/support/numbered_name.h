@@ -10,7 +10,12 @@
 
 namespace testsupport {
 
-[[gnu::noipa]] inline std::string NumberedName(std::string_view prefix, long long number) {
+#if defined(__clang__)
+#define VELMIRA_NUMBERED_NAME_ATTR [[gnu::noinline]]
+#else
+#define VELMIRA_NUMBERED_NAME_ATTR [[gnu::noipa]]
+#endif
+VELMIRA_NUMBERED_NAME_ATTR inline std::string NumberedName(std::string_view prefix, long long number) {
   std::string name(prefix);
   name += std::to_string(number);
   return name;

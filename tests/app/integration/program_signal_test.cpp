@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -67,17 +68,23 @@ int SignalWhileWaiting(pid_t pid, int signal) {
   return WaitOrKill(pid, 15);
 }
 
-// Starts `path` with no arguments, its output dropped.
-pid_t Spawn(const std::string& path) {
+// Starts `path` with no arguments, its output written to `output` (what a failed run said
+// is shown with the failure).
+pid_t Spawn(const std::string& path, const std::string& output) {
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = 0;
   if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) pid = 0;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+std::string ReadOutput(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameNormally) {
@@ -90,9 +97,10 @@ TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameN
     fs::copy_file(program, dir.path() / "velmira");
     // A missing system table: the start-up shows an error box and waits in it.
     ASSERT_TRUE(fs::remove(dir.path() / "data" / "text" / "skill.txt"));
-    const pid_t pid = Spawn((dir.path() / "velmira").string());
+    const pid_t pid = Spawn((dir.path() / "velmira").string(), (dir.path() / "output.txt").string());
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(SignalWhileWaiting(pid, signal), 0) << "ended through the normal exit with code 0";
+    EXPECT_EQ(SignalWhileWaiting(pid, signal), 0) << "ended through the normal exit with code 0\n"
+                                                  << ReadOutput(dir.path() / "output.txt");
     EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg")) << "the exit saved the drawing settings";
     EXPECT_TRUE(fs::exists(dir.path() / "dictionary" / "monster.dat"));
   }
@@ -110,9 +118,10 @@ TEST(EditorProgramSignalTest, CloseSignalWhileTheRecoveryMessageIsOpenEndsTheEdi
     fs::copy_file(fs::path(VELMIRA_SOURCE_DIR) / "tests" / "fixtures" / "editor" / "tables" / "roundtrip.txt",
                   dir.path() / "t.txt");
     dir.Write("backup.log", "0\r\n0\r\n0\r\nt\r\n");
-    const pid_t pid = Spawn((dir.path() / "Tessark").string());
+    const pid_t pid = Spawn((dir.path() / "Tessark").string(), (dir.path() / "output.txt").string());
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(SignalWhileWaiting(pid, signal), 0) << "ended through the normal exit with code 0";
+    EXPECT_EQ(SignalWhileWaiting(pid, signal), 0) << "ended through the normal exit with code 0\n"
+                                                  << ReadOutput(dir.path() / "output.txt");
     EXPECT_FALSE(fs::exists(dir.path() / "backup.log")) << "a normal exit removes the recovery record";
   }
 }

@@ -82,7 +82,7 @@ TEST_F(CReplayCheckTest, APackageRecordedWithARunningClockReplaysWithoutAMismatc
 }
 
 TEST_F(CReplayCheckTest, AFieldThatDiffersIsNamed) {
-  const std::string package = RecordPackage([this] {
+  const std::string package = RecordPackage([] {
     // The third floor's snapshot says the heroine carried more gold than the play gave her.
     SGame probe;
     Boot(probe);
