@@ -5,11 +5,14 @@ set -e
 cd "$(dirname "$0")"
 source ./setup.sh
 velmira_setup
-# The test build is compiled by GCC, as the game is. A test build configured with another
-# compiler is made anew.
-if [ -f build-test/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*/\(c++\|g++\)' build-test/CMakeCache.txt; then
+# The test build is compiled by clang: with the sanitizers it compiles the test programs in
+# half of GCC's time and the game's code in three quarters, which keeps the suite inside a
+# two-core runner's budget. The game itself is built by GCC (run.sh); the code is kept free
+# of the warnings of both. A test build configured with another compiler is made anew.
+if [ -f build-test/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-test/CMakeCache.txt; then
   rm -rf build-test
 fi
+export CC=clang CXX=clang++
 # Line tables only: sanitizer reports keep their file and line, and the build and its links
 # stay quick enough for a two-core runner.
 # Warnings fail the build: the code stays free of them.

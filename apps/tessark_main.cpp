@@ -14,6 +14,17 @@
 #include "platform/process.h"
 #include "platform/qt_message_box.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMIRA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMIRA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef VELMIRA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 const char kUsage[] =
@@ -83,5 +94,11 @@ int main(int argc, char** argv) {
   const int result = application.exec();
   platform::SetMessageBox(nullptr);
   delete app;
+#ifdef VELMIRA_LEAK_CHECKED
+  // The sanitized builds look for leaks here, while Qt's pooled threads are idle: checked at
+  // exit, a pool thread still ending under the static destructors left its thread data
+  // unreferenced for a moment, and a leak was reported now and then that was none.
+  __lsan_do_leak_check();
+#endif
   return result;
 }
