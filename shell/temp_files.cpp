@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,11 +162,15 @@ std::string TemporarySuffix() {
 // change it); -1 when it cannot be read.
 int ProcessModeMask() {
   static const int mask = [] {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.compare(0, 6, "Umask:") == 0) return static_cast<int>(std::strtol(line.c_str() + 6, nullptr, 8));
-    return -1;
+    char text[4096];
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return -1;
+    text[n] = '\0';
+    const char* line = std::strstr(text, "\nUmask:");
+    return line != nullptr ? static_cast<int>(std::strtol(line + 7, nullptr, 8)) : -1;
   }();
   return mask;
 }
