@@ -1,7 +1,8 @@
 // What the end of a run pays to pack its folder: the LZSS coding of members shaped like a
 // replay package's (turn logs of 32-bit command words, floor snapshots with long runs of
 // zeros, scrambled table text), and the whole pack written from such a folder, flushed to
-// the disk as the game writes it and unflushed as the simulator's scratch folder is.
+// the disk as the game writes it and unflushed as the simulator's scratch folder is, with
+// the members read from their files or held in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -89,5 +90,30 @@ void BM_WriteReplayPack(benchmark::State& state) {
   std::filesystem::remove_all(base);
 }
 BENCHMARK(BM_WriteReplayPack)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same pack with every member's bytes held by the caller, as the end of a run holds
+// what it has just written: the folder is listed once and no member is read back.
+void BM_WriteReplayPackHeld(benchmark::State& state) {
+  const std::filesystem::path base = std::filesystem::temp_directory_path() / "bench_pack_held";
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base / "run");
+  std::vector<SPackMemberBytes> held;
+  int index = 0;
+  for (auto& m : Members()) {
+    const std::string name = "member" + std::to_string(index++);
+    std::ofstream(base / "run" / name, std::ios::binary);  // the folder's entry, empty
+    held.push_back({name, std::move(m)});
+  }
+  SetBaseFolder(base.string() + "/");
+  if (state.range(0) != 0) SetScratchFolder(base.string());
+  std::vector<SFolderEntry> listed;
+  for (auto _ : state) {
+    ListFolder((base / "run").string(), listed);
+    if (WritePack("run", PackMagic::kPackOrld, listed, held) != 0) state.SkipWithError("the pack could not be written");
+  }
+  SetScratchFolder("");
+  std::filesystem::remove_all(base);
+}
+BENCHMARK(BM_WriteReplayPackHeld)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

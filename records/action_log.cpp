@@ -283,8 +283,20 @@ int CActionLog::FlushLog() {
     rewritePending_ = false;
     if (Rewrite() != 0) rewritePending_ = true;
   }
-  if (AppendPending() != 0 && Rewrite() != 0) rewritePending_ = true;
+  const int appended = AppendPending();
+  // With nothing pending the file is written whole again, which mends a file damaged
+  // behind the log's back; in the scratch folder nothing but this process touches it.
+  if (appended == 2 && IsInScratchFolder(NativeWritePath())) return 0;
+  if (appended != 0 && Rewrite() != 0) rewritePending_ = true;
   return 0;
+}
+
+const std::string& CActionLog::NativeWritePath() {
+  if (nativeWritePath_.empty() || nativeBaseChanges_ != GetBaseFolderChanges()) {
+    nativeWritePath_ = ToNativePath(writePath_);
+    nativeBaseChanges_ = GetBaseFolderChanges();
+  }
+  return nativeWritePath_;
 }
 
 int CActionLog::AppendPending() {
@@ -304,10 +316,7 @@ int CActionLog::AppendPending() {
     checksum_ = (checksum_ + ByteSum(word)) & 0xFFFF;
     image_.push_back(word);
   }
-  if (nativeWritePath_.empty() || nativeBaseChanges_ != GetBaseFolderChanges()) {
-    nativeWritePath_ = ToNativePath(writePath_);
-    nativeBaseChanges_ = GetBaseFolderChanges();
-  }
+  NativeWritePath();
   if (IsInScratchFolder(nativeWritePath_)) {
     if (!held_.empty() && heldPath_ != nativeWritePath_) WriteHeldAppends();
     heldPath_ = nativeWritePath_;

@@ -103,6 +103,8 @@ class CActionLog : public IActionLog {
   int AppendPending();
   // 3 the file cannot be created, -1 a write failed, 0 written.
   int Rewrite();
+  // writePath_ as the system names it (below).
+  const std::string& NativeWritePath();
 
   // The log file held open between appends: a turn's words cost one write and a look that
   // the path still names the file held, where opening and closing it every turn cost

@@ -1,5 +1,7 @@
 #include "records/data_folder.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -56,8 +58,8 @@ int DeleteFolderFiles(const std::string& folder, bool ask) {
   std::error_code ec;
   // A link in the folder's place is not the folder: it is left alone.
   if (!fs::is_directory(fs::symlink_status(path, ec))) return 0;
-  const bool holdsAnything = fs::directory_iterator(path, ec) != fs::directory_iterator();
-  if (ask && holdsAnything) {
+  // Only a question needs to know beforehand whether the folder holds anything.
+  if (ask && fs::directory_iterator(path, ec) != fs::directory_iterator()) {
     if (const std::string* question = QuestionFor(folder)) {
       if (platform::ShowMessageBox(*question, SJ("確認"), platform::MessageBoxButtons::kYesNo,
                                    platform::MessageBoxIcon::kQuestion) !=
@@ -75,7 +77,7 @@ int DeleteFolderFiles(const std::string& folder, bool ask) {
     if (!fs::remove(it->path(), entryError)) ++failures;
   }
   if (ec) ++failures;
-  if (!fs::remove(path, ec)) ++failures;
+  if (::rmdir(path.c_str()) != 0) ++failures;
   return failures;
 }
 

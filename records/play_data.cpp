@@ -248,14 +248,19 @@ void SPlayData::Serialize(CSerialize& ar, bool floorForm) {
   *this = std::move(copy);
 }
 
-int SPlayData::WriteFile(const std::string& path, bool floorForm) {
+std::vector<uint8_t> SPlayData::FileBytes(bool floorForm) {
   CSerialize ar;
   ar.SetStoring(true);
   uint32_t version = 0;
   ar.Serialize(version);
   Serialize(ar, floorForm);
   AppendByteSum(ar.GetBuffer());
-  return ar.SaveFile(path) == 0 ? 0 : 1;
+  return std::move(ar.GetBuffer());
+}
+
+int SPlayData::WriteFile(const std::string& path, bool floorForm) {
+  const std::vector<uint8_t> bytes = FileBytes(floorForm);
+  return CFile().WriteBytes(path, bytes) == 0 ? 0 : 1;
 }
 
 int SPlayData::ReadFile(const std::string& path) {

@@ -38,6 +38,8 @@ struct SPlayData : public IPlayData {
   void Serialize(CSerialize& archive) override { Serialize(archive, false); }
   // Writes a ".ply" file (atomically); failures are not reported: 0.
   [[nodiscard]] int WriteFile(const std::string& path, bool floorForm);
+  // The bytes WriteFile writes.
+  std::vector<uint8_t> FileBytes(bool floorForm);
   // 0 read; 1 unreadable or a newer version; 2 the byte sum is wrong. Only 0 changes it.
   int ReadFile(const std::string& path);
 

@@ -16,7 +16,9 @@
 #include "shell/file.h"
 #include "shell/pack_writer.h"
 #include "shell/settings_file.h"
+#include "shell/temp_files.h"
 #include "tables/dungeon_data.h"
+#include "tables/stored_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -104,18 +106,27 @@ int RunFolderSlot(const SGameResource& game) {
   return slot;
 }
 
+namespace {
+
+// The bytes of "<run folder>\\ranking" for the entry.
+std::vector<uint8_t> RunRankingEntryBytes(SRankingData& entry) {
+  CSerialize ranking;
+  ranking.SetStoring(true);
+  uint32_t version = 0;
+  ranking.Serialize(version);
+  ranking.Serialize(static_cast<IArchive&>(entry));
+  AppendSaveCrc(ranking.GetBuffer());
+  return std::move(ranking.GetBuffer());
+}
+
+}  // namespace
+
 int WriteRunRankingEntry(SGameResource& game, int slot) {
   const std::string folder = GetRunFolder(game, slot);
   std::error_code ec;
   auto* entry = dynamic_cast<SRankingData*>(game.ranking.get());
   if (entry == nullptr || !fs::is_directory(ToNativePath(folder), ec)) return 1;
-  CSerialize ranking;
-  ranking.SetStoring(true);
-  uint32_t version = 0;
-  ranking.Serialize(version);
-  ranking.Serialize(static_cast<IArchive&>(*entry));
-  AppendSaveCrc(ranking.GetBuffer());
-  return ranking.SaveFile(folder + "\\ranking") == 0 ? 0 : 1;
+  return CFile().WriteBytes(folder + "\\ranking", RunRankingEntryBytes(*entry)) == 0 ? 0 : 1;
 }
 
 bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
@@ -141,25 +152,49 @@ int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
   if (!fs::is_directory(ToNativePath(folder), ec)) return -1;
 
   // The files below do not stop the packaging when one cannot be written; the package then
-  // lacks that file, as the log says.
-  if (WriteRunRankingEntry(game, slot) != 0) LogFailure("the run's ranking entry could not be written");
-  if (game.specialRule.Save(GetRuleConfigPath(folder)) != 0) LogFailure("the run's special rules could not be written");
+  // lacks that file, as the log says. Each goes into the package from the bytes written
+  // here rather than read back from the folder; what stays in the folder after the
+  // packaging (the ranking entry, which a restart after a kill reads, the rules, the play
+  // record and the listing) is written there as before.
+  std::vector<SPackMemberBytes> held;
+  auto writeHeld = [&](const char* name, std::vector<uint8_t> bytes) {
+    if (CFile().WriteBytes(folder + "\\" + name, bytes) != 0) return 1;
+    held.push_back({name, std::move(bytes)});
+    return 0;
+  };
+  auto* entry = dynamic_cast<SRankingData*>(game.ranking.get());
+  if (entry == nullptr || writeHeld("ranking", RunRankingEntryBytes(*entry)) != 0)
+    LogFailure("the run's ranking entry could not be written");
+  if (writeHeld("rule.cfg", game.specialRule.FileBytes()) != 0) LogFailure("the run's special rules could not be written");
   if (auto* run = dynamic_cast<SPlayData*>(game.runPlayData.get()))
-    if (run->WriteFile(folder + "\\result.ply", false) != 0) LogFailure("the run's play record could not be written");
-  for (int index = 0; index < SDungeonTables::kCount; ++index)
-    if (game.dungeonData.Table(index).SaveScrambled(folder) != 0) LogFailure("dungeon table %d could not be copied", index);
+    if (writeHeld("result.ply", run->FileBytes(false)) != 0) LogFailure("the run's play record could not be written");
+  // The table copies exist only for the package and go once it is made: their bytes are
+  // packed from memory, and the folder only gets an empty file under each name, put in
+  // place as the copies always were and in their order, so that the listing below names
+  // and orders the folder's files as it always did. Nothing reads them from the folder: a
+  // run reads its tables from a package or from the dungeon's own files.
+  for (int index = 0; index < SDungeonTables::kCount; ++index) {
+    const SDungeonData& table = game.dungeonData.Table(index);
+    if (table.GetSourceKey().empty()) continue;
+    const std::string name = table.GetFileName();
+    if (ReplaceWithEmptyFile(ToNativePath(folder + "\\" + name)) != 0) {
+      LogFailure("dungeon table %d could not be copied", index);
+      continue;
+    }
+    const std::string bytes = EncodeStoredCopy(table.GetStoredLines());
+    held.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  }
 
-  std::vector<std::string> names = {".", ".."};
-  for (fs::directory_iterator it(ToNativePath(folder), ec), end; !ec && it != end;
-       it.increment(ec))
-    names.push_back(sjis::FromUtf8(it->path().filename().string()));
-  std::string listing;
-  for (const std::string& name : names) listing += name + "\r\n";
-  if (CFile().Write(folder + "\\list.txt", listing.data(), listing.size()) != 0)
+  // One listing serves the listing file and the packing.
+  std::vector<SFolderEntry> entries;
+  ListFolder(ToNativePath(folder), entries);
+  std::string listing = ".\r\n..\r\n";
+  for (const SFolderEntry& e : entries) listing += sjis::FromUtf8(e.name) + "\r\n";
+  if (writeHeld("list.txt", std::vector<uint8_t>(listing.begin(), listing.end())) != 0)
     LogFailure("the run folder's listing could not be written");
 
   int result = 0;
-  if (WritePackOrld(folder) != 0) {
+  if (WritePack(folder, PackMagic::kPackOrld, entries, held) != 0) {
     result = 1;
   } else {
     const std::string target = std::string(GetTempFolder()) + "\\" + GetReplayFileName(game, false);

@@ -99,41 +99,52 @@ void CLZSS::InsertNode(int r) {
   // A string starts inside the ring proper, so its bytes 1 to 17 lie inside the mirror.
   const uint64_t key1 = LoadBigEndian(key + 1);
   const uint64_t key9 = LoadBigEndian(key + 9);
-  const uint8_t key17 = key[17];
+  const uint64_t key17 = uint64_t{key[17]} << 56;
+  int* lson = s.son[State::kLeft];
+  int* rson = s.son[State::kRight];
   int p = N + 1 + key[0];
-  int side = State::kRight;
-  s.son[State::kLeft][r] = s.son[State::kRight][r] = kNil;
-  s.matchLength = 0;
+  int* link = &rson[p];
+  lson[r] = rson[r] = kNil;
+  int best = 0;
+  int bestPosition = s.matchPosition;
   for (;;) {
-    const int next = s.son[side][p];
+    const int next = *link;
     if (next == kNil) {
-      s.son[side][p] = r;
+      *link = r;
       s.dad[r] = p;
+      s.matchLength = best;
+      s.matchPosition = bestPosition;
       return;
     }
     p = next;
     const uint8_t* node = &s.ring[p];
-    int i;
-    if (const uint64_t word = LoadBigEndian(node + 1); word != key1) {
-      i = 1 + std::countl_zero(word ^ key1) / 8;
-      side = key1 > word ? State::kRight : State::kLeft;
-    } else if (const uint64_t word9 = LoadBigEndian(node + 9); word9 != key9) {
-      i = 9 + std::countl_zero(word9 ^ key9) / 8;
-      side = key9 > word9 ? State::kRight : State::kLeft;
-    } else if (node[17] != key17) {
-      i = 17;
-      side = key17 > node[17] ? State::kRight : State::kLeft;
-    } else {
-      i = F;
+    // The first word that differs decides; the strings of a tree rarely share more than
+    // their first eight bytes after the first.
+    uint64_t mine = key1;
+    uint64_t theirs = LoadBigEndian(node + 1);
+    int first = 1;
+    if (theirs == mine) [[unlikely]] {
+      mine = key9;
+      theirs = LoadBigEndian(node + 9);
+      first = 9;
+      if (theirs == mine) {
+        mine = key17;
+        theirs = uint64_t{node[17]} << 56;
+        first = 17;
+        if (theirs == mine) break;  // the whole string matches
+      }
     }
-    if (i > s.matchLength) {
-      s.matchPosition = p;
-      s.matchLength = i;
-      if (i >= F) break;
-    }
+    const int i = first + std::countl_zero(mine ^ theirs) / 8;
+    // The side is taken by a jump: the processor goes on down the side it guesses while
+    // the comparison is worked out, which a walk that waits for it loses to.
+    link = mine > theirs ? &rson[p] : &lson[p];
+    // The first node reached wins among equal lengths.
+    const bool longer = i > best;
+    bestPosition = longer ? p : bestPosition;
+    best = longer ? i : best;
   }
-  int* lson = s.son[State::kLeft];
-  int* rson = s.son[State::kRight];
+  s.matchPosition = p;
+  s.matchLength = F;
   s.dad[r] = s.dad[p];
   lson[r] = lson[p];
   rson[r] = rson[p];

@@ -1,5 +1,6 @@
 #include "shell/pack_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,15 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "shell/lzss.h"
 #include "shell/temp_files.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,46 +25,69 @@ constexpr size_t kRecordSize = 268;
 constexpr size_t kNameField = 256;
 
 struct Member {
-  std::string name;    // CP932, "\" separators
+  std::string name;    // CP932, "\\" separators
   std::string native;  // path to read
+  const std::vector<uint8_t>* held = nullptr;  // the caller's bytes, read from nowhere
   bool nameOk = true;  // the name converts to CP932 and fits its field
 };
 
+// The type of a listed entry, not following a link; the system is asked only when the
+// listing did not say.
+unsigned char EntryType(const std::string& path, unsigned char listed) {
+  if (listed != DT_UNKNOWN) return listed;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return DT_UNKNOWN;
+  if (S_ISDIR(st.st_mode)) return DT_DIR;
+  if (S_ISLNK(st.st_mode)) return DT_LNK;
+  if (S_ISREG(st.st_mode)) return DT_REG;
+  return DT_UNKNOWN;
+}
+
 // The full walk: entries in name order (so the same folder always gives the same pack),
-// a sub-folder walked in place where it is met.
-void Walk(const fs::path& dir, const std::string& prefix, std::vector<Member>& out) {
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  if (ec) return;
-  std::vector<fs::directory_entry> entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    entries.push_back(*it);
+// a sub-folder walked in place where it is met. `held` (top level only) gives members
+// whose bytes the caller holds.
+void Walk(const std::string& dir, const std::string& prefix, std::vector<SFolderEntry> entries,
+          const std::vector<SPackMemberBytes>* held, std::vector<Member>& out) {
+  std::vector<const std::vector<uint8_t>*> heldBytes(entries.size(), nullptr);
+  if (held != nullptr) {
+    for (const SPackMemberBytes& member : *held) {
+      const std::string utf8 = sjis::ToUtf8(member.name);
+      auto listed = std::find_if(entries.begin(), entries.end(),
+                                 [&](const SFolderEntry& e) { return e.name == utf8; });
+      if (listed == entries.end()) {
+        entries.push_back({utf8, static_cast<unsigned char>(DT_REG)});
+        heldBytes.push_back(&member.bytes);
+      } else {
+        heldBytes[static_cast<size_t>(listed - entries.begin())] = &member.bytes;
+      }
+    }
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const fs::directory_entry& a, const fs::directory_entry& b) {
-              return a.path().filename().string() < b.path().filename().string();
-            });
-  for (const fs::directory_entry& e : entries) {
-    std::string leaf = e.path().filename().string();
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return entries[a].name < entries[b].name; });
+  for (size_t index : order) {
+    const SFolderEntry& e = entries[index];
+    const std::string path = dir + "/" + e.name;
     std::string cpLeaf;
-    bool ok = sjis::FromUtf8(leaf, cpLeaf);
-    std::error_code sec;
-    fs::file_status st = e.symlink_status(sec);
-    if (sec) continue;
-    if (fs::is_directory(st)) {
-      Walk(e.path(), prefix + cpLeaf + "\\", out);
+    const bool ok = sjis::FromUtf8(e.name, cpLeaf);
+    const unsigned char type =
+        heldBytes[index] != nullptr ? static_cast<unsigned char>(DT_REG) : EntryType(path, e.type);
+    if (type == DT_DIR) {
+      std::vector<SFolderEntry> inner;
+      if (ListFolder(path, inner)) Walk(path, prefix + cpLeaf + "\\", std::move(inner), nullptr, out);
       continue;
     }
-    if (fs::is_symlink(st)) {
+    if (type == DT_LNK) {
       // A link to a folder is not followed (it could lead back up); a link to a file is.
-      if (!fs::is_regular_file(e.status(sec)) || sec) continue;
-    } else if (!fs::is_regular_file(st)) {
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    } else if (type != DT_REG) {
       continue;
     }
     Member m;
     m.name = prefix + cpLeaf;
-    m.native = e.path().string();
+    m.native = path;
+    m.held = heldBytes[index];
     m.nameOk = ok && m.name.size() < kNameField;
     out.push_back(std::move(m));
   }
@@ -112,6 +133,18 @@ void PutLe32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
+bool ListFolder(const std::string& nativeFolder, std::vector<SFolderEntry>& entries) {
+  entries.clear();
+  DIR* dir = ::opendir(nativeFolder.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    entries.push_back({e->d_name, static_cast<unsigned char>(e->d_type)});
+  }
+  ::closedir(dir);
+  return true;
+}
+
 int PackErrorFlag(int value) {
   if (value != 0) {
     g_packError = value;
@@ -121,6 +154,15 @@ int PackErrorFlag(int value) {
 }
 
 int WritePack(std::string_view folder, PackMagic magic) {
+  std::string native = ToNativePath(folder);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  std::vector<SFolderEntry> listed;
+  ListFolder(native, listed);
+  return WritePack(folder, magic, listed, {});
+}
+
+int WritePack(std::string_view folder, PackMagic magic, const std::vector<SFolderEntry>& listed,
+              const std::vector<SPackMemberBytes>& held) {
   const char* magicText = magic == PackMagic::kYanepkDx   ? "yanepkDx"
                           : magic == PackMagic::kPackOrld ? "packOrld"
                                                           : "Orldpack";
@@ -129,7 +171,7 @@ int WritePack(std::string_view folder, PackMagic magic) {
   std::string native = ToNativePath(folder);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   std::vector<Member> members;
-  Walk(fs::path(native), std::string(), members);
+  Walk(native, std::string(), listed, &held, members);
 
   std::string target = native + ".dat";
   std::string temp;
@@ -152,13 +194,14 @@ int WritePack(std::string_view folder, PackMagic magic) {
   std::vector<uint8_t> content;
   std::vector<uint8_t> coded;
   for (const Member& m : members) {
-    if (!m.nameOk || !ReadRaw(m.native, content)) {
+    if (!m.nameOk || (m.held == nullptr && !ReadRaw(m.native, content))) {
       ++errors;
       continue;
     }
-    const std::vector<uint8_t>* stored = &content;
+    const std::vector<uint8_t>& raw = m.held != nullptr ? *m.held : content;
+    const std::vector<uint8_t>* stored = &raw;
     // The encoder succeeds only when it saves more than 8 bytes.
-    if (codec.Encode(content.data(), content.size(), coded) == 0) stored = &coded;
+    if (codec.Encode(raw.data(), raw.size(), coded) == 0) stored = &coded;
     const uint64_t d = pack.size();
     if (d + stored->size() + offsetBias > 0xFFFFFFFFull) {
       ++errors;
@@ -167,7 +210,7 @@ int WritePack(std::string_view folder, PackMagic magic) {
     uint8_t* r = pack.data() + record;
     std::memcpy(r, m.name.data(), m.name.size());
     PutLe32(r + kNameField, static_cast<uint32_t>(d + offsetBias));
-    PutLe32(r + kNameField + 4, static_cast<uint32_t>(content.size()));
+    PutLe32(r + kNameField + 4, static_cast<uint32_t>(raw.size()));
     PutLe32(r + kNameField + 8, static_cast<uint32_t>(stored->size()));
     pack.insert(pack.end(), stored->begin(), stored->end());
     record += kRecordSize;

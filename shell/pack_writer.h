@@ -14,11 +14,30 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class PackMagic {
   kYanepkDx,  // "yanepkDx": offsets as they are
   kPackOrld,  // "packOrld": replay packages (offsets + 4)
   kOrldpack,  // "Orldpack": the editor's dungeon export (offsets + 4)
+};
+
+// An entry of a folder as the system lists it: its name (UTF-8, as on disk) and its
+// type as the listing gives it (DT_* of <dirent.h>; DT_UNKNOWN when the file system
+// does not say).
+struct SFolderEntry {
+  std::string name;
+  unsigned char type = 0;
+};
+// The entries of a native folder in the order the system lists them, "." and ".." left
+// out: one listing. False when it cannot be listed (`entries` then empty).
+bool ListFolder(const std::string& nativeFolder, std::vector<SFolderEntry>& entries);
+
+// A member whose content the caller holds: it is packed with these bytes in place of the
+// file of the same name in the folder, which is then not read.
+struct SPackMemberBytes {
+  std::string name;  // CP932, a file directly in the folder
+  std::vector<uint8_t> bytes;
 };
 
 // Packs `folder` (a CP932 name resolved like every file name) into `folder` + ".dat".
@@ -27,6 +46,12 @@ enum class PackMagic {
 // Every failure raises the packer error flag. A folder that does not exist or cannot be
 // listed packs to an empty pack (magic and a count of 0).
 [[nodiscard]] int WritePack(std::string_view folder, PackMagic magic);
+// The same for a caller that has just listed the folder (ListFolder) and holds some of its
+// files' contents: `listed` stands for the folder's own listing (its sub-folders are still
+// walked), and a member named in `held` takes the held bytes. A held member the listing
+// lacks is packed too.
+[[nodiscard]] int WritePack(std::string_view folder, PackMagic magic, const std::vector<SFolderEntry>& listed,
+                            const std::vector<SPackMemberBytes>& held);
 
 // The game's replay package writer ("packOrld").
 [[nodiscard]] inline int WritePackOrld(std::string_view folder) { return WritePack(folder, PackMagic::kPackOrld); }

@@ -263,7 +263,7 @@ int SGameConfig::LoadFromBuffer(std::vector<uint8_t> bytes) {
 }
 
 // rule.cfg: version, record, magic gain rate (from version 1 on), check value.
-int SSpecialRule::Save(const std::string& path) const {
+std::vector<uint8_t> SSpecialRule::FileBytes() const {
   SSpecialRule copy = *this;  // Serialize corrects the values it passes
   CSerialize ar;
   uint32_t version = kRuleConfigVersion;
@@ -271,7 +271,13 @@ int SSpecialRule::Save(const std::string& path) const {
   ar.Serialize(static_cast<IArchive&>(copy));
   uint32_t rate = static_cast<uint32_t>(copy.magicGainRate);
   ar.Serialize(rate);
-  return SaveChecked(path.empty() ? std::string(kRuleConfigPath) : path, ar);
+  AppendSaveCrc(ar.GetBuffer());
+  return std::move(ar.GetBuffer());
+}
+
+int SSpecialRule::Save(const std::string& path) const {
+  const std::vector<uint8_t> bytes = FileBytes();
+  return CFile().WriteBytes(path.empty() ? std::string(kRuleConfigPath) : path, bytes) == 0 ? 0 : 1;
 }
 
 int SSpecialRule::Load(const std::string& path) {

@@ -29,6 +29,8 @@ struct SSpecialRule : public IArchive {
   // An empty path means "save\rule.cfg". Save: 0 or 1 (not written). Load: 0, 1 (cannot
   // be read) or 2 (check value wrong; nothing taken).
   [[nodiscard]] int Save(const std::string& path) const;
+  // The bytes Save writes.
+  std::vector<uint8_t> FileBytes() const;
   int Load(const std::string& path);
   // The same from a file image in memory (check value included); 2 when damaged.
   int LoadFromBuffer(std::vector<uint8_t> bytes);

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -125,24 +129,96 @@ int FlushReplacement(int fd, const std::string& nativeTarget) {
   return ::fsync(fd);
 }
 
-int MakeSiblingTemp(const std::string& target, std::string* tempPath) {
+namespace {
+
+// Six letters or digits for a temporary file's name: a sequence of its own, seeded once
+// per process from the system's random source, so that writers in several processes do
+// not meet on one name (and when they do, the exclusive create tells and a new one is
+// drawn).
+std::string TemporarySuffix() {
+  static const uint64_t seed = [] {
+    uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value))
+      value = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+              static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return value;
+  }();
+  static std::atomic<uint64_t> counter{0};
+  // splitmix64 of the seed and the count.
+  uint64_t z = seed + (counter.fetch_add(1, std::memory_order_relaxed) + 1) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(kRandomLength, 'A');
+  for (char& c : suffix) {
+    c = kLetters[z % 62];
+    z /= 62;
+  }
+  return suffix;
+}
+
+// The process's file mode mask as the system reports it, read once (the programs never
+// change it); -1 when it cannot be read.
+int ProcessModeMask() {
+  static const int mask = [] {
+    char text[4096];
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return -1;
+    text[n] = '\0';
+    const char* line = std::strstr(text, "\nUmask:");
+    return line != nullptr ? static_cast<int>(std::strtol(line + 7, nullptr, 8)) : -1;
+  }();
+  return mask;
+}
+
+// Creates a new file beside the target under a temporary name with the permissions given:
+// its descriptor (name in `path`), or -1.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& path) {
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string templ = dir + "." + base + ".tmpXXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  const int fd = mkstemp(buf.data());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = dir + "." + base + std::string(kTempMarker) + TemporarySuffix();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int MakeSiblingTemp(const std::string& target, std::string* tempPath) {
+  // A replacement keeps the target's permissions, a new file gets the usual ones.
+  struct stat st;
+  const mode_t wanted = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  std::string path;
+  const int fd = CreateTemporary(target, wanted, path);
   if (fd < 0) return -1;
   // The lock tells the clean-up at start that the file is being written; it goes with the
-  // descriptor, also when the writer is killed.
-  ::flock(fd, LOCK_EX | LOCK_NB);
-  // mkstemp makes the file private: a replacement keeps the target's permissions, a new
-  // file gets the usual ones.
-  struct stat st;
-  fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  *tempPath = buf.data();
+  // descriptor, also when the writer is killed. Nothing but its own process works in the
+  // scratch folder, which never meets that clean-up while it writes.
+  if (!IsInScratchFolder(target)) ::flock(fd, LOCK_EX | LOCK_NB);
+  // The create applied the mode mask: the permissions are set outright only where it
+  // took some of them away (or where it could not be known).
+  const int mask = ProcessModeMask();
+  if (mask < 0 || (wanted & (static_cast<mode_t>(mask) | ~static_cast<mode_t>(0777))) != 0) ::fchmod(fd, wanted);
+  *tempPath = path;
   return fd;
+}
+
+int ReplaceWithEmptyFile(const std::string& nativeTarget) {
+  std::string path;
+  const int fd = CreateTemporary(nativeTarget, 0644, path);
+  if (fd < 0) return 1;
+  if (::close(fd) != 0 || std::rename(path.c_str(), nativeTarget.c_str()) != 0) {
+    ::unlink(path.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 bool IsTemporaryFileName(std::string_view name) {

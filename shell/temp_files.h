@@ -14,6 +14,10 @@
 // permissions (the usual ones for a new file), locked for as long as the descriptor is
 // open. Its descriptor, `tempPath` filled; -1 when it cannot be made.
 int MakeSiblingTemp(const std::string& nativeTarget, std::string* tempPath);
+// Puts an empty file in the target's place (native path) as a replacing write does, a
+// temporary file renamed over it, only not flushed: for an entry of a folder whose content
+// nobody reads. 0, or 1 when it could not be made (nothing is left behind).
+int ReplaceWithEmptyFile(const std::string& nativeTarget);
 
 // Every replacing write flushes its temporary file to the disk before the rename, so a
 // crash never loses a file that was reported written. A tool that works in a scratch

@@ -451,6 +451,30 @@ TEST_F(CActionLogTest, InTheScratchFolderTheLogHoldsItsAppendsAndWritesTheSameBy
   SetScratchFolder("");
 }
 
+// Outside the scratch folder a flush with nothing pending writes the file whole again
+// (AFlushWithNothingPendingRewritesTheSameFile); in it nothing else touches the file, so
+// such a flush writes nothing: what it holds stays held, and the file is left as it is.
+TEST_F(CActionLogTest, InTheScratchFolderAFlushWithNothingPendingWritesNothing) {
+  SetScratchFolder(dir.path().string());
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 4, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  const std::vector<uint8_t> header = LogBytes();
+  ASSERT_EQ(header.size(), 16u);
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), header) << "the held append is still held";
+  EXPECT_EQ(log.WriteHeldAppends(), 0);
+  std::vector<uint8_t> whole = header;
+  whole.insert(whole.end(), {3, 4, 0, 0});
+  EXPECT_EQ(LogBytes(), whole);
+  WriteBytes("temp/0003/001201.act", {1, 2});
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{1, 2})) << "nothing was rewritten";
+  SetScratchFolder("");
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), whole) << "outside it the flush mends the file";
+}
+
 // A log started again over the file it held writes a whole new file, and a second log on
 // the same path appends after the first one's words.
 TEST_F(CActionLogTest, ARestartedLogAndASecondWriterAppendAfterWhatIsInTheFile) {

@@ -29,6 +29,7 @@
 #include "shell/pack_writer.h"
 #include "shell/settings_file.h"
 #include "shell/temp_files.h"
+#include "tables/dungeon_tables.h"
 #include "tables/stored_copy.h"
 #include "support/numbered_name.h"
 
@@ -249,6 +250,76 @@ TEST_F(CReplayRecordsTest, InTheScratchFolderThePackageTakesEveryFloorsWholeLog)
     EXPECT_EQ(file.GetSize(), image.size() * 4) << floor;
     EXPECT_EQ(words, image) << floor;
   }
+}
+
+// The end packs the files it writes from the bytes it wrote and the table copies from
+// memory: the package is the very pack of the run folder with every one of them on disk
+// as files. What a restart after a kill needs stays in the folder.
+TEST_F(CReplayRecordsTest, APackageMadeFromMemoryIsThePackOfTheFolderWithItsFilesOnDisk) {
+  StartFloor(1, 0);
+  PlayTurns(1);
+  StartFloor(2, 0);
+  PlayTurns(2);
+  game.ranking->FillFromRun(game);
+  std::string path;
+  ASSERT_EQ(PackReplay(game, path, false), 0);
+  const std::string package = dir.Read("temp/0001Aki0001.rpl");
+  ASSERT_FALSE(package.empty());
+
+  // The folder keeps the ranking entry, rules, play record and listing; no table copy.
+  for (const char* kept : {"ranking", "rule.cfg", "result.ply", "list.txt"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "temp/0001" / kept)) << kept;
+  SRankingData ended;
+  EXPECT_TRUE(ReadRunEnd(game, 1, ended));
+  EXPECT_EQ(ended.PlayerName, "Aki");
+  int copies = 0;
+  const std::string listing = dir.Read("temp/0001/list.txt");
+  for (int index = 0; index < SDungeonTables::kCount; ++index) {
+    const SDungeonData& table = game.dungeonData.Table(index);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/0001" / table.GetFileName())) << index;
+    if (table.GetSourceKey().empty()) continue;
+    ++copies;
+    EXPECT_NE(listing.find("\r\n" + table.GetFileName() + "\r\n"), std::string::npos) << index;
+    // The table copies as files, the way they always were written, and the folder packed.
+    ASSERT_EQ(table.SaveScrambled("temp\\0001"), 0);
+  }
+  EXPECT_GT(copies, 0);
+  ASSERT_EQ(WritePackOrld("temp\\0001"), 0);
+  EXPECT_EQ(dir.Read("temp/0001.dat"), package);
+}
+
+// A kill while the package was being made leaves the folder with empty files under the
+// table copies' names and a listing of its own. The end made again after the restart packs
+// the tables' own text and lists the folder as it stands then.
+TEST_F(CReplayRecordsTest, EmptyTableFilesLeftByAKilledEndAreNotPacked) {
+  StartFloor(1, 0);
+  PlayTurns(1);
+  game.ranking->FillFromRun(game);
+  for (int index = 0; index < SDungeonTables::kCount; ++index)
+    dir.Write("temp/0001/" + game.dungeonData.Table(index).GetFileName(), "");
+  dir.Write("temp/0001/list.txt", "stale");
+  std::string path;
+  ASSERT_EQ(PackReplay(game, path, false), 0);
+  std::filesystem::copy_file(dir.path() / "temp/0001Aki0001.rpl", dir.path() / "replay/Run.rpl");
+  int copies = 0;
+  for (int index = 0; index < SDungeonTables::kCount; ++index) {
+    const SDungeonData& table = game.dungeonData.Table(index);
+    if (table.GetSourceKey().empty()) continue;
+    ++copies;
+    CFile member;
+    ASSERT_EQ(member.Read("replay\\Run\\" + table.GetFileName()), 0) << index;
+    EXPECT_TRUE(member.IsFromPack());
+    const std::string stored = EncodeStoredCopy(table.GetStoredLines());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(member.GetMemory()), member.GetSize()), stored)
+        << index;
+  }
+  EXPECT_GT(copies, 0);
+  CFile listing;
+  ASSERT_EQ(listing.Read("replay\\Run\\list.txt"), 0);
+  const std::string listed(reinterpret_cast<const char*>(listing.GetMemory()), listing.GetSize());
+  EXPECT_EQ(listed, dir.Read("temp/0001/list.txt"));
+  EXPECT_EQ(listed.rfind(".\r\n..\r\n", 0), 0u);
+  EXPECT_NE(listed.find("\r\nlist.txt\r\n"), std::string::npos) << "the leftover listing was there";
 }
 
 TEST_F(CReplayRecordsTest, ReplayPathsAreCheckedBeforeAnythingIsRead) {

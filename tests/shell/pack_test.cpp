@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -314,6 +317,61 @@ TEST_F(PackTest, AReplayPackageIsFoundWhateverTheCaseOfItsSuffix) {
   // A name that only begins like the package is no package of the folder.
   fs::rename(dir.path() / "replay" / "Run.RpL", dir.path() / "replay" / "Run.RpLx");
   EXPECT_EQ(Read("replay/Run/000100.flr"), "<1>");
+}
+
+// A caller that holds some members' bytes packs them without their files being read: the
+// pack is the one the folder gives when those files hold the bytes. A held member stands in
+// for a file of its name whatever that file holds (here an empty one), a held member the
+// folder lacks is packed in its place in the name order, and sub-folders are still walked.
+TEST_F(PackTest, HeldMembersPackAsTheFilesHoldingTheirBytesWould) {
+  const std::string table(600, 'x');  // codes to far fewer bytes
+  const std::string listing = "\x82\xa0 list";  // a CP932 name's bytes as content
+  struct SCase {
+    const char* label;
+    bool placeholder;  // the folder holds an empty file of the held member's name
+  } cases[] = {{"held over an empty file", true}, {"held and absent", false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(dir.path() / "whole");
+    fs::remove_all(dir.path() / "held");
+    for (const char* folder : {"whole", "held"}) {
+      const std::string f = folder;
+      dir.Write(f + "/a.act", Distinct(40, 3));
+      dir.Write(f + "/sub/inner.bin", Distinct(30, 4));
+      dir.Write(f + "/zz.flr", std::string(300, '\0'));
+    }
+    dir.Write("whole/m.txt", table);
+    dir.Write("whole/b.cfg", listing);
+    if (c.placeholder) dir.Write("held/m.txt", "");
+    ASSERT_EQ(WritePackOrld("whole"), 0);
+    std::vector<SFolderEntry> listed;
+    ASSERT_TRUE(ListFolder((dir.path() / "held").string(), listed));
+    const std::vector<SPackMemberBytes> held = {
+        {"m.txt", std::vector<uint8_t>(table.begin(), table.end())},
+        {"b.cfg", std::vector<uint8_t>(listing.begin(), listing.end())}};
+    ASSERT_EQ(WritePack("held", PackMagic::kPackOrld, listed, held), 0);
+    EXPECT_EQ(dir.Read("held.dat"), dir.Read("whole.dat"));
+    fs::remove_all(dir.path() / "held");
+    EXPECT_EQ(Read("held\\sub\\inner.bin"), Distinct(30, 4));
+    EXPECT_EQ(Read("held\\m.txt"), table);
+  }
+}
+
+// One listing of a folder: every entry but "." and "..", with the type the system gives.
+TEST_F(PackTest, AFolderIsListedWithItsEntriesTypes) {
+  dir.Write("f/one.txt", "1");
+  fs::create_directories(dir.path() / "f" / "inner");
+  std::vector<SFolderEntry> entries = {{"stale", 0}};
+  ASSERT_TRUE(ListFolder((dir.path() / "f").string(), entries));
+  std::sort(entries.begin(), entries.end(),
+            [](const SFolderEntry& a, const SFolderEntry& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "inner");
+  EXPECT_TRUE(entries[0].type == DT_DIR || entries[0].type == DT_UNKNOWN);
+  EXPECT_EQ(entries[1].name, "one.txt");
+  EXPECT_TRUE(entries[1].type == DT_REG || entries[1].type == DT_UNKNOWN);
+  EXPECT_FALSE(ListFolder((dir.path() / "missing").string(), entries));
+  EXPECT_TRUE(entries.empty());
 }
 
 }  // namespace

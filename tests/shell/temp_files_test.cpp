@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "shell/file.h"
 #include "support/temp_dir.h"
@@ -171,6 +173,66 @@ TEST_F(TempFilesTest, AFileWrittenInTheScratchFolderIsWhole) {
   ASSERT_EQ(file.Read("note.txt"), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.GetMemory()), file.GetSize()), text);
   EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+// A replacing write keeps the permissions the target had; a new file gets the usual ones,
+// whatever the temporary file was made with.
+TEST_F(TempFilesTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
+  struct SCase {
+    const char* name;
+    int before;  // -1: no file yet
+    fs::perms after;
+  } cases[] = {
+      {"new.txt", -1, fs::perms(0644)},
+      {"private.txt", 0600, fs::perms(0600)},
+      {"shared.txt", 0664, fs::perms(0664)},
+      {"script.sh", 0755, fs::perms(0755)},
+      {"readonly.txt", 0444, fs::perms(0444)},
+  };
+  for (const SCase& c : cases) {
+    if (c.before >= 0) {
+      dir.Write(c.name, "old");
+      fs::permissions(dir.path() / c.name, fs::perms(c.before));
+    }
+    ASSERT_EQ(WriteFileAtomic(c.name, "new", 3), 0) << c.name;
+    EXPECT_EQ(dir.Read(c.name), "new") << c.name;
+    EXPECT_EQ(fs::status(dir.path() / c.name).permissions() & fs::perms::all, c.after) << c.name;
+  }
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+// An empty file put in a name's place: the name holds nothing afterwards, and where it
+// cannot be put nothing is left.
+TEST_F(TempFilesTest, AnEmptyFileTakesANamesPlaceAndLeavesNothingBehind) {
+  dir.Write("d/full.txt", "content");
+  EXPECT_EQ(ReplaceWithEmptyFile((dir.path() / "d" / "full.txt").string()), 0);
+  EXPECT_EQ(ReplaceWithEmptyFile((dir.path() / "d" / "fresh.txt").string()), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "d" / "full.txt"));
+  EXPECT_EQ(fs::file_size(dir.path() / "d" / "full.txt"), 0u);
+  EXPECT_EQ(fs::file_size(dir.path() / "d" / "fresh.txt"), 0u);
+  fs::create_directories(dir.path() / "d" / "folder" / "inside");
+  EXPECT_EQ(ReplaceWithEmptyFile((dir.path() / "d" / "folder").string()), 1);
+  EXPECT_EQ(ReplaceWithEmptyFile((dir.path() / "missing" / "x.txt").string()), 1);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "d" / "folder" / "inside"));
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+// Temporary files beside one target never share a name: many made and held at once are
+// all distinct, and each name is one a leftover clean-up recognises.
+TEST_F(TempFilesTest, TemporaryFilesBesideOneTargetHaveDistinctRecognisedNames) {
+  std::vector<int> fds;
+  std::set<std::string> names;
+  for (int i = 0; i < 200; ++i) {
+    std::string temp;
+    const int fd = MakeSiblingTemp((dir.path() / "t.cfg").string(), &temp);
+    ASSERT_GE(fd, 0);
+    fds.push_back(fd);
+    names.insert(temp);
+    EXPECT_TRUE(IsTemporaryFileName(fs::path(temp).filename().string())) << temp;
+    EXPECT_EQ(fs::path(temp).parent_path(), dir.path());
+  }
+  EXPECT_EQ(names.size(), 200u);
+  for (int fd : fds) close(fd);
 }
 
 }  // namespace temp_files_test
