@@ -256,8 +256,12 @@ TEST_F(DungeonTablesTest, AFloorBuiltNextGetsTheSameTablesLogAndSourceAsAFullFlo
       // The floors differ, so the comparison is not of two empty tables.
       EXPECT_NE(full[0].tables, full[1].tables);
       // The broken rows of a user dungeon are logged by both loads of each floor, as ever.
-      if (std::string(fixture) == "faulty" && !builtin) EXPECT_FALSE(full[0].log.empty());
-      if (builtin) EXPECT_TRUE(full[1].log.empty());
+      if (std::string(fixture) == "faulty" && !builtin) {
+        EXPECT_FALSE(full[0].log.empty());
+      }
+      if (builtin) {
+        EXPECT_TRUE(full[1].log.empty());
+      }
     }
   }
 }
