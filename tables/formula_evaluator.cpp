@@ -135,11 +135,15 @@ std::vector<std::string> CFormulaEvaluator::TakeErrorMessages() {
 
 void CFormulaEvaluator::SetFloor(int floor, int bfloor) {
   m_variables.clear();
+  m_base.value = nullptr;
   m_variables["floor"] = floor;
   m_variables["bfloor"] = bfloor;
 }
 
-void CFormulaEvaluator::SetBase(double value) { m_variables["base"] = value; }
+void CFormulaEvaluator::SetBase(double value) {
+  if (m_base.value == nullptr) m_base.value = &m_variables["base"];
+  *m_base.value = value;
+}
 
 bool CFormulaEvaluator::GetVariable(const std::string& name, double& value) const {
   const auto it = m_variables.find(sjis::ToLowerAscii(name));

@@ -115,6 +115,19 @@ class CFormulaEvaluator {
   void AddParseError(int code, const std::string& text);
 
   std::map<std::string, double> m_variables;
+  // Where "base" is held in m_variables once it exists: every cell sets it. A map keeps
+  // its entries in place until they are erased, which only SetFloor does; a copied
+  // evaluator finds its own.
+  struct SBaseSlot {
+    double* value = nullptr;
+    SBaseSlot() = default;
+    SBaseSlot(const SBaseSlot&) {}
+    SBaseSlot& operator=(const SBaseSlot&) {
+      value = nullptr;
+      return *this;
+    }
+  };
+  SBaseSlot m_base;
   std::deque<SError> m_errors;
   std::string m_formula;  // text attached to the errors of the current evaluation
   std::string m_expr;     // expression being tokenised
