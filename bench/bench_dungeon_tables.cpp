@@ -233,4 +233,46 @@ void BM_FirstDungeonForOneFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstDungeonForOneFloor)->Unit(benchmark::kMicrosecond);
 
+// The tables a floor change of the first dungeon loads: the floor table with the floor
+// entry, the creature tables again in the build once its specialty shop is chosen. Arg 0
+// loads the creature tables at both places, arg 1 only where the build reads them (a
+// built-in dungeon logs no errors); side by side they show what the first load cost.
+void BM_FirstDungeonFloorChange(benchmark::State& state) {
+  const std::string game = VELMIRA_GAME_DIR;
+  const fs::path folder = fs::path(game) / "data" / "text" / "dungeon_traofajd" /
+                          fs::u8path("初心の迷宮");
+  if (game.empty() || !fs::exists(folder / "floor.txt")) {
+    state.SkipWithError("the build's data folder has no first dungeon");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  CFile::SetBaseFolder(game + "/");
+  const INameLookup* previous = SetNameLookup(nullptr);
+  SetNameLookup(previous);
+  {
+    auto data = std::make_unique<SSystemData>();  // installs its own name lookup
+    if (LoadSystemData(*data) != 0) {
+      state.SkipWithError("the build's system tables did not load");
+    } else {
+      ShippedHost host(*data);
+      if (host.tables.LoadAll(host, "") != 0 || host.tables.monster.monsters.total == 0)
+        state.SkipWithError("the first dungeon's rows did not take effect");
+      const bool beforeBuild = state.range(0) != 0;
+      for (auto _ : state) {
+        host.floor = host.floor % 4 + 1;
+        bool creaturesLoaded = true;
+        if (beforeBuild)
+          benchmark::DoNotOptimize(host.tables.LoadFloorBeforeBuild(host, "", creaturesLoaded));
+        else
+          benchmark::DoNotOptimize(host.tables.LoadFloor(host, ""));
+        benchmark::DoNotOptimize(host.tables.ReloadCreatureTables(host, ""));
+        benchmark::DoNotOptimize(host.tables.monster.effectiveFloor);
+      }
+    }
+  }
+  SetNameLookup(previous);
+}
+BENCHMARK(BM_FirstDungeonFloorChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

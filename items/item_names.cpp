@@ -2,6 +2,7 @@
 // the player's names for kinds and memos for single items, and the seen, known and
 // grant-knowledge records.
 #include <algorithm>
+#include <array>
 
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
@@ -284,10 +285,16 @@ void CItemControl::InitIdentification(SGameResource& game) {
   }
   std::set<uint16_t> collectable;
   game.dungeonData.item.CollectItemIds(collectable, game);
+  // The collectable kinds sorted into their categories in one pass, each in ascending
+  // order as the draws below expect.
+  std::array<std::vector<int>, 20> byCategory;
+  for (uint16_t k : collectable) {
+    if (k >= count) continue;
+    const size_t category = GetItemDef(k).category;
+    if (category < byCategory.size()) byCategory[category].push_back(k);
+  }
   for (int category = 0; category < 20; ++category) {
-    std::vector<int> kinds;
-    for (uint16_t k : collectable)
-      if (k < count && GetItemDef(k).category == category) kinds.push_back(k);
+    std::vector<int>& kinds = byCategory[static_cast<size_t>(category)];
     if (category < 5 || category > 11) {
       for (int k : kinds) know(k);
       continue;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace sjis {
 namespace table {
@@ -304,9 +305,10 @@ size_t Find(std::string_view hay, std::string_view needle, size_t from) {
 }  // namespace sjis
 
 const std::string& SJ(const char* utf8literal) {
-  // Keyed by the literal's address: each literal converts once.
+  // Keyed by the literal's address: each literal converts once. Hashed, as table rows and
+  // rules ask for their words many thousand times; nothing walks the cache in order.
   static std::mutex lock;
-  static std::map<const char*, std::unique_ptr<std::string>> cache;
+  static std::unordered_map<const char*, std::unique_ptr<std::string>> cache;
   std::lock_guard<std::mutex> g(lock);
   auto& slot = cache[utf8literal];
   if (!slot) slot = std::make_unique<std::string>(sjis::FromUtf8(utf8literal));

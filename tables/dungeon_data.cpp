@@ -129,7 +129,16 @@ bool SDungeonData::Load(IDungeonTableHost& host, const std::string& storedCopyFo
     return true;
   }
   Preprocess(host, storedCopyFolder.empty() ? m_resolvedPath : std::string());
+  m_logLineAfterLoad = log.GetLine();
+  m_logFileAfterLoad = log.GetSourceFile();
   return false;
+}
+
+bool SDungeonData::HoldsTextFor(const IDungeonTableHost& host,
+                                const std::string& storedCopyFolder) const {
+  if (!m_loaded || m_sourceKey.empty()) return false;
+  if (!storedCopyFolder.empty()) return m_sourceKey == storedCopyFolder && m_sourceBase.empty();
+  return m_sourceKey == host.GetDungeonName() && m_sourceBase == host.GetBaseDungeonName();
 }
 
 bool SDungeonData::ReadDungeonText(IDungeonTableHost& host, const std::string& name,

@@ -63,6 +63,14 @@ class SDungeonData {
   void CollectItemIds(std::set<uint16_t>& ids, IDungeonTableHost& host);
 
   bool IsLoaded() const { return m_loaded; }
+  // True when a load for the host now would use the text this table already holds (no
+  // file is opened): the last load succeeded and read the same dungeon, base dungeon or
+  // replay folder.
+  bool HoldsTextFor(const IDungeonTableHost& host, const std::string& storedCopyFolder) const;
+  // The error log's source as the last successful load left it. Preprocessing sets it
+  // from the text alone, so a load of the same text leaves the same source.
+  int GetLogLineAfterLoad() const { return m_logLineAfterLoad; }
+  const std::string& GetLogFileAfterLoad() const { return m_logFileAfterLoad; }
   const std::vector<std::string>& GetStoredLines() const { return *m_lines; }
   const std::string& GetSourceKey() const { return m_sourceKey; }
   const std::string& GetResolvedPath() const { return m_resolvedPath; }
@@ -97,4 +105,6 @@ class SDungeonData {
   std::string m_sourceKey;
   std::string m_sourceBase;  // the base dungeon included first when the text was read
   std::string m_resolvedPath;
+  int m_logLineAfterLoad = -1;
+  std::string m_logFileAfterLoad;
 };

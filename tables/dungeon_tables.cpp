@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "shell/error_log.h"
+#include "tables/dungeon_table_host.h"
+
 SDungeonData& SDungeonTables::Table(int index) {
   return const_cast<SDungeonData&>(static_cast<const SDungeonTables&>(*this).Table(index));
 }
@@ -43,4 +46,24 @@ int SDungeonTables::LoadFloor(IDungeonTableHost& host, const std::string& stored
 int SDungeonTables::ReloadCreatureTables(IDungeonTableHost& host,
                                          const std::string& storedCopyFolder) {
   return LoadInOrder(host, storedCopyFolder, {kItem, kMonster, kMonsterHouse});
+}
+
+int SDungeonTables::LoadFloorBeforeBuild(IDungeonTableHost& host,
+                                         const std::string& storedCopyFolder,
+                                         bool& creaturesLoaded) {
+  const int failed = LoadInOrder(host, storedCopyFolder, {kFloor});
+  CErrorLog& log = host.GetErrorLog();
+  const bool logged = log.enabled && !host.IsBuiltinDungeon(host.GetDungeonName());
+  bool held = true;
+  for (int index : {kItem, kMonster, kMonsterHouse}) {
+    const SDungeonData& table = Table(index);
+    held = held && table.HoldsTextFor(host, storedCopyFolder) && !table.GetStoredLines().empty();
+  }
+  if (logged || !held) {
+    creaturesLoaded = true;
+    return failed | ReloadCreatureTables(host, storedCopyFolder);
+  }
+  creaturesLoaded = false;
+  log.SetSource(monsterHouse.GetLogLineAfterLoad(), monsterHouse.GetLogFileAfterLoad());
+  return failed;
 }

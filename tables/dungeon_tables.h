@@ -52,6 +52,15 @@ struct SDungeonTables {
   int LoadFloor(IDungeonTableHost& host, const std::string& storedCopyFolder);
   // The item, monster and monster-house tables, so that their formulas see the floor.
   int ReloadCreatureTables(IDungeonTableHost& host, const std::string& storedCopyFolder);
+  // The floor table for a floor that is built next: a floor build reloads the creature
+  // tables before it reads them (the item rows read the specialty shop it chooses), so
+  // loading them here as well is left out when nobody could tell: their texts are held
+  // already (no file is opened, no box shown) and none of their errors can reach the log
+  // (a built-in dungeon's errors are never logged). The log's source is then put where
+  // their loads would have left it. Otherwise this is LoadFloor. `creaturesLoaded` says
+  // which happened; a caller that ends up building no floor loads them itself.
+  int LoadFloorBeforeBuild(IDungeonTableHost& host, const std::string& storedCopyFolder,
+                           bool& creaturesLoaded);
 
  private:
   int LoadInOrder(IDungeonTableHost& host, const std::string& folder,

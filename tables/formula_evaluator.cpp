@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <utility>
 
 #include "platform/sjis.h"
 #include "tables/text_field.h"
@@ -79,10 +80,17 @@ std::vector<std::string> SplitAll(std::string_view text, char delim) {
 
 }  // namespace
 
-CFormulaEvaluator::CFormulaEvaluator() {
-  m_functions = {{"sqrt", kTokSqrt}, {"log", kTokLog},   {"log10", kTokLog10},
-                 {"exp", kTokExp},   {"abs", kTokAbs},   {"int", kTokInt},
-                 {"ceil", kTokCeil}, {"round", kTokRound}};
+CFormulaEvaluator::CFormulaEvaluator() = default;
+
+// The token of a function name (lower case), kTokEnd for a name that is none. A fixed
+// list: every table load makes evaluators, which need not each build a map of eight.
+int CFormulaEvaluator::FunctionToken(std::string_view name) {
+  static constexpr std::pair<std::string_view, int> kFunctions[] = {
+      {"sqrt", kTokSqrt}, {"log", kTokLog}, {"log10", kTokLog10}, {"exp", kTokExp},
+      {"abs", kTokAbs},   {"int", kTokInt}, {"ceil", kTokCeil},   {"round", kTokRound}};
+  for (const auto& [word, token] : kFunctions)
+    if (word == name) return token;
+  return kTokEnd;
 }
 
 const std::string& CFormulaEvaluator::MessageOf(int code) {
@@ -127,11 +135,15 @@ std::vector<std::string> CFormulaEvaluator::TakeErrorMessages() {
 
 void CFormulaEvaluator::SetFloor(int floor, int bfloor) {
   m_variables.clear();
+  m_base.value = nullptr;
   m_variables["floor"] = floor;
   m_variables["bfloor"] = bfloor;
 }
 
-void CFormulaEvaluator::SetBase(double value) { m_variables["base"] = value; }
+void CFormulaEvaluator::SetBase(double value) {
+  if (m_base.value == nullptr) m_base.value = &m_variables["base"];
+  *m_base.value = value;
+}
 
 bool CFormulaEvaluator::GetVariable(const std::string& name, double& value) const {
   const auto it = m_variables.find(sjis::ToLowerAscii(name));
@@ -292,8 +304,7 @@ int CFormulaEvaluator::GetToken() {
     }
     const std::string name = sjis::ToLowerAscii(std::string_view(s).substr(start, m_pos - start));
     if (!sjis::IsLeadByte(c)) {
-      const auto f = m_functions.find(name);
-      if (f != m_functions.end()) return f->second;
+      if (const int token = FunctionToken(name); token != kTokEnd) return token;
     }
     const auto v = m_variables.find(name);
     if (v != m_variables.end()) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CErrorLog;
@@ -101,6 +102,7 @@ class CFormulaEvaluator {
     kTokCeil = 19, kTokRound = 20,
   };
 
+  static int FunctionToken(std::string_view name);
   double ParseExpressionText(const std::string& expression, const std::string& errorText);
   int GetToken();
   void UngetToken(int token) { m_pending = token; }
@@ -113,7 +115,19 @@ class CFormulaEvaluator {
   void AddParseError(int code, const std::string& text);
 
   std::map<std::string, double> m_variables;
-  std::map<std::string, int> m_functions;
+  // Where "base" is held in m_variables once it exists: every cell sets it. A map keeps
+  // its entries in place until they are erased, which only SetFloor does; a copied
+  // evaluator finds its own.
+  struct SBaseSlot {
+    double* value = nullptr;
+    SBaseSlot() = default;
+    SBaseSlot(const SBaseSlot&) {}
+    SBaseSlot& operator=(const SBaseSlot&) {
+      value = nullptr;
+      return *this;
+    }
+  };
+  SBaseSlot m_base;
   std::deque<SError> m_errors;
   std::string m_formula;  // text attached to the errors of the current evaluation
   std::string m_expr;     // expression being tokenised

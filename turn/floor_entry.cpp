@@ -249,9 +249,17 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
     game.rand.SetSeed(game.runSeed);
     game.items->ShuffleUnknownNames(game.rand);
   }
-  // The floor's own table: in a replay the package's copy.
-  game.dungeonData.LoadFloor(game, game.replayFolder);
+  // The floor's own table: in a replay the package's copy. The floor's build loads the
+  // creature tables before it reads them; where no floor is built (the storage run's end,
+  // a records-only entry, a missing map) they are loaded here as they always were.
+  const bool builds = !options.recordsOnly && !(game.IsStorageRun() && game.floor != 1);
+  bool creaturesLoaded = true;
+  if (builds)
+    game.dungeonData.LoadFloorBeforeBuild(game, game.replayFolder, creaturesLoaded);
+  else
+    game.dungeonData.LoadFloor(game, game.replayFolder);
   if (replay && !FindReplayFixedMap(game)) {
+    if (!creaturesLoaded) game.ReloadCreatureTables();
     game.PostMessage(SJ("固定マップのファイルが開けません"), -1, 1);
     result.outcome = EFloorEntry::kMapMissing;
     return result;

@@ -161,6 +161,123 @@ TEST_F(DungeonTablesTest, AFloorChangeReloadsTheFloorAndCreatureTables) {
   EXPECT_TRUE(game.Log().empty());
 }
 
+// What the creature tables hold, as one text: two loads that agree on it agree on every
+// entry the floor build draws from.
+std::string CreatureTablesText(const SDungeonTables& t) {
+  std::string out;
+  const auto ints = [&out](const auto& values) {
+    for (const auto v : values) out += std::to_string(v) + ",";
+    out += ";";
+  };
+  const auto monsters = [&](const SAppearMonster& m) {
+    for (const SMonsterSpec& spec : m.entries)
+      out += std::to_string(spec.monster) + "/" + std::to_string(spec.level) + "/" +
+             std::to_string(spec.sleep) + "/" + spec.abilities + ",";
+    ints(m.weights);
+    ints(m.ids);
+    out += std::to_string(m.total) + "|";
+  };
+  for (const SAppearItem* items : {&t.item.floorItems, &t.item.shopItems, &t.item.changeItems,
+                                   &t.item.treasureItems}) {
+    ints(items->kindWeights);
+    ints(items->poolWeights);
+    ints(items->ids);
+    for (size_t k = 0; k < items->entries.size(); ++k) {
+      for (const SItemSpec& spec : items->entries[k]) out += std::to_string(spec.item) + ",";
+      ints(items->entryWeights[k]);
+    }
+    out += "|";
+  }
+  monsters(t.monster.monsters);
+  out += std::to_string(t.monster.effectiveFloor) + "/" + std::to_string(t.monster.loopCount) + "|";
+  for (const std::string& name : t.monsterHouse.names) out += name + ",";
+  ints(t.monsterHouse.weights);
+  for (const auto& [name, house] : t.monsterHouse.houses) {
+    out += name + ":" + std::to_string(house.layout) + (house.waterway ? "w" : "") + ":";
+    monsters(house.monsters);
+  }
+  return out;
+}
+
+// A floor that is built next may leave the creature tables to the build's reload: the
+// tables that reload makes, the log and the log's source are the same as after the full
+// floor load, for a dungeon whose errors are not logged and for a logged one alike.
+TEST_F(DungeonTablesTest, AFloorBuiltNextGetsTheSameTablesLogAndSourceAsAFullFloorLoad) {
+  for (const char* fixture : {"sample", "faulty"}) {
+    for (const bool builtin : {false, true}) {
+      SCOPED_TRACE(std::string(fixture) + (builtin ? " built-in" : " user"));
+      tables() = SDungeonTables();  // no text of the other fixture held
+      Install(fixture);
+      game.host.builtins.clear();
+      if (builtin) game.host.builtins.insert(game.host.dungeon);
+      struct SOutcome {
+        std::string tables;
+        std::vector<std::string> log;
+        int sourceLine = 0;
+        std::string sourceFile;
+      };
+      // The run's start, the floor's table, the build's reload; for floors 2 and 11.
+      const auto play = [&](bool beforeBuild) {
+        std::vector<SOutcome> outcomes;
+        game.folder.WriteTable("ErrorLog.txt", "");  // no entries of an earlier play
+        game.host.log.SetLogFile("ErrorLog.txt");
+        game.host.floor = 1;
+        game.host.subFloor = 0;
+        EXPECT_EQ(tables().LoadAll(game.host, ""), 0);
+        for (int floor : {2, 11}) {
+          game.host.floor = floor;
+          SOutcome outcome;
+          if (beforeBuild) {
+            bool creaturesLoaded = false;
+            EXPECT_EQ(tables().LoadFloorBeforeBuild(game.host, "", creaturesLoaded), 0);
+            // Left out only where the log cannot show their errors.
+            EXPECT_EQ(creaturesLoaded, !builtin);
+          } else {
+            EXPECT_EQ(tables().LoadFloor(game.host, ""), 0);
+          }
+          outcome.sourceLine = game.host.log.GetLine();
+          outcome.sourceFile = game.host.log.GetSourceFile();
+          EXPECT_EQ(tables().ReloadCreatureTables(game.host, ""), 0);
+          outcome.tables = CreatureTablesText(tables());
+          outcome.log = game.Log();
+          outcomes.push_back(outcome);
+        }
+        return outcomes;
+      };
+      const std::vector<SOutcome> full = play(false);
+      const std::vector<SOutcome> deferred = play(true);
+      ASSERT_EQ(full.size(), deferred.size());
+      for (size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(deferred[i].tables, full[i].tables) << i;
+        EXPECT_EQ(deferred[i].log, full[i].log) << i;
+        EXPECT_EQ(deferred[i].sourceLine, full[i].sourceLine) << i;
+        EXPECT_EQ(deferred[i].sourceFile, full[i].sourceFile) << i;
+      }
+      // The floors differ, so the comparison is not of two empty tables.
+      EXPECT_NE(full[0].tables, full[1].tables);
+      // The broken rows of a user dungeon are logged by both loads of each floor, as ever.
+      if (std::string(fixture) == "faulty" && !builtin) {
+        EXPECT_FALSE(full[0].log.empty());
+      }
+      if (builtin) {
+        EXPECT_TRUE(full[1].log.empty());
+      }
+    }
+  }
+}
+
+// Without the creature tables' texts in hand (nothing loaded yet) they are loaded at once.
+TEST_F(DungeonTablesTest, AFloorBuiltNextLoadsTheCreatureTablesWhoseTextIsNotHeld) {
+  Install("sample");
+  game.host.builtins.insert(game.host.dungeon);
+  game.host.floor = 3;
+  ASSERT_EQ(tables().header.Load(game.host, ""), false);
+  bool creaturesLoaded = false;
+  EXPECT_EQ(tables().LoadFloorBeforeBuild(game.host, "", creaturesLoaded), 0);
+  EXPECT_TRUE(creaturesLoaded);
+  EXPECT_EQ(tables().monster.monsters.entries.size(), 2u);
+}
+
 TEST_F(DungeonTablesTest, AMissingDungeonFailsEveryTableAndLeavesDefaults) {
   game.host.dungeon = "Nowhere";
   EXPECT_EQ(tables().LoadAll(game.host, ""), (1 << SDungeonTables::kCount) - 1);

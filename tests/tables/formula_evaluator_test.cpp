@@ -116,6 +116,33 @@ TEST_F(CFormulaEvaluatorTest, PlainWholeNumbersReadAsInsideAFormula) {
   EXPECT_EQ(base, 3.0);
 }
 
+// The base each evaluation binds belongs to its evaluator: a copy binds its own, a new
+// floor starts without one, and a defined "base" is the one the next evaluation sets.
+TEST_F(CFormulaEvaluatorTest, EachEvaluatorBindsItsOwnBase) {
+  eval.SetFloor(4, 0);
+  EXPECT_EQ(eval.Evaluate("base+floor", 10), 14.0);
+  CFormulaEvaluator copy = eval;
+  EXPECT_EQ(copy.Evaluate("base+floor", 100), 104.0);
+  double base = 0;
+  ASSERT_TRUE(eval.GetVariable("base", base));
+  EXPECT_EQ(base, 10.0);
+  EXPECT_EQ(eval.Evaluate("base", 7), 7.0);
+  ASSERT_TRUE(copy.GetVariable("base", base));
+  EXPECT_EQ(base, 100.0);
+  CFormulaEvaluator assigned;
+  assigned = copy;
+  EXPECT_EQ(assigned.Evaluate("base*2", 3), 6.0);
+  ASSERT_TRUE(copy.GetVariable("base", base));
+  EXPECT_EQ(base, 100.0);
+
+  eval.SetFloor(5, 0);
+  EXPECT_FALSE(eval.GetVariable("base", base));
+  EXPECT_EQ(eval.Define("base\t1"), 0);
+  EXPECT_EQ(eval.Evaluate("base+floor", 2), 7.0);
+  ASSERT_TRUE(eval.GetVariable("base", base));
+  EXPECT_EQ(base, 2.0);
+}
+
 TEST_F(CFormulaEvaluatorTest, EmptyTextGivesOneWithErrorNineAndIsNotClamped) {
   EXPECT_EQ(eval.Evaluate("", 0, 5, 10), 1.0);
   ASSERT_EQ(eval.PendingErrors().size(), 1u);
