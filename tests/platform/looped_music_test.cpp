@@ -237,7 +237,7 @@ class LoopedMusicMixTest : public ::testing::Test {
   // device the environment names.
   void SetUp() override {
     backend_ = MakeSdlSoundBackend();
-    ASSERT_NE(backend_, nullptr) << "the dummy audio driver must open";
+    ASSERT_NE(backend_, nullptr) << "SDL's file audio driver must open";
     int freq = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
