@@ -1,4 +1,5 @@
 #include "platform/plane.h"
+#include "platform/pixel_loop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,20 +66,21 @@ inline uint32_t SubSat(uint32_t s, uint32_t d, uint32_t ratio) {
 #define VELMIRA_ROW_CLONES
 #endif
 
+// dp[i] = pixel(sp[i], dp[i]) along a row. The processor-specific builds above cannot carry
+// the sanitizer attribute themselves; this loop, inlined into each of them, does.
+template <class Pixel>
+[[gnu::always_inline]] VELMIRA_PIXEL_LOOP inline void CombineRow(uint32_t* dp, const uint32_t* sp, int w, Pixel pixel) {
+  for (int i = 0; i < w; ++i) dp[i] = pixel(sp[i], dp[i]);
+}
+
 VELMIRA_ROW_CLONES
 void AddRow(uint32_t* dp, const uint32_t* sp, int w, uint32_t key, uint32_t ratio) {
-  for (int i = 0; i < w; ++i) {
-    const uint32_t p = sp[i], d = dp[i];
-    dp[i] = IsKey(p, key) ? d : AddSat(p, d, ratio);
-  }
+  CombineRow(dp, sp, w, [=](uint32_t p, uint32_t d) { return IsKey(p, key) ? d : AddSat(p, d, ratio); });
 }
 
 VELMIRA_ROW_CLONES
 void SubRow(uint32_t* dp, const uint32_t* sp, int w, uint32_t key, uint32_t ratio) {
-  for (int i = 0; i < w; ++i) {
-    const uint32_t p = sp[i], d = dp[i];
-    dp[i] = IsKey(p, key) ? d : SubSat(p, d, ratio);
-  }
+  CombineRow(dp, sp, w, [=](uint32_t p, uint32_t d) { return IsKey(p, key) ? d : SubSat(p, d, ratio); });
 }
 
 // Keyed blending by the source's own alpha (scaled by ratio / 255) over one row, without
@@ -86,12 +88,11 @@ void SubRow(uint32_t* dp, const uint32_t* sp, int w, uint32_t key, uint32_t rati
 // fully opaque one keeps the target's top byte.
 VELMIRA_ROW_CLONES
 void KeyAlphaRow(uint32_t* dp, const uint32_t* sp, int w, uint32_t key, uint32_t ratio) {
-  for (int i = 0; i < w; ++i) {
-    const uint32_t p = sp[i], d = dp[i];
+  CombineRow(dp, sp, w, [=](uint32_t p, uint32_t d) {
     const uint32_t a = (p >> 24) * ratio / 255;
     const uint32_t v = a >= 255 ? (d & 0xFF000000u) | (p & kRgbMask) : Mix(p, d, a);
-    dp[i] = IsKey(p, key) || a == 0 ? d : v;
-  }
+    return IsKey(p, key) || a == 0 ? d : v;
+  });
 }
 
 // The per-pixel work of each operation. Each returns the new target pixel.
@@ -158,13 +159,12 @@ void RunUnscaled(CPlane& dst, const CPlane& src, const Span& s, const Op& op) {
       op.Row(dp, sp, s.w);
     } else {
       // A skipped pixel writes the target back: no branch in the loop.
-      for (int i = 0; i < s.w; ++i) {
-        const uint32_t p = sp[i], d = dp[i];
+      CombineRow(dp, sp, s.w, [&op](uint32_t p, uint32_t d) {
         if constexpr (HasSkip<Op>)
-          dp[i] = op.Skip(p) ? d : op(p, d);
+          return op.Skip(p) ? d : op(p, d);
         else
-          dp[i] = op(p, d);
-      }
+          return op(p, d);
+      });
     }
   }
 }
@@ -303,12 +303,16 @@ struct SFill {
   bool ClipTo(const Rect& clip) { return Intersect(area, clip); }
 };
 
-void RunFill(CPlane& dst, const CPlane*, const SFill& p) {
-  const Rect& a = p.area;
-  for (int y = a.top; y < a.bottom; ++y) std::fill(dst.Row(y) + a.left, dst.Row(y) + a.right, p.argb);
+VELMIRA_PIXEL_LOOP void FillRow(uint32_t* dp, int w, uint32_t argb) {
+  for (int i = 0; i < w; ++i) dp[i] = argb;
 }
 
-void RunDarken(CPlane& dst, const CPlane*, const SArea& p) {
+void RunFill(CPlane& dst, const CPlane*, const SFill& p) {
+  const Rect& a = p.area;
+  for (int y = a.top; y < a.bottom; ++y) FillRow(dst.Row(y) + a.left, a.right - a.left, p.argb);
+}
+
+VELMIRA_PIXEL_LOOP void RunDarken(CPlane& dst, const CPlane*, const SArea& p) {
   const Rect& a = p.area;
   for (int y = a.top; y < a.bottom; ++y) {
     uint32_t* row = dst.Row(y);
@@ -316,7 +320,7 @@ void RunDarken(CPlane& dst, const CPlane*, const SArea& p) {
   }
 }
 
-void RunTint(CPlane& dst, const CPlane*, const SFill& p) {
+VELMIRA_PIXEL_LOOP void RunTint(CPlane& dst, const CPlane*, const SFill& p) {
   const Rect& a = p.area;
   const uint32_t mul = p.argb;
   const uint32_t mr = (mul >> 16) & 0xFF, mg = (mul >> 8) & 0xFF, mb = mul & 0xFF;

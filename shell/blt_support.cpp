@@ -1,7 +1,9 @@
 #include "shell/blt_support.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "platform/pixel_loop.h"
 #include "shell/app_services.h"
 #include "shell/image_loader.h"
 
@@ -87,21 +89,31 @@ int CBltSupport::ClipBlt(const CPlane& dst, const CPlane& src, int x, int y, con
 
 namespace {
 
+// A blit's clip as the pixel loops read it, the width ready for unsigned indexing.
+struct SClipCopy {
+  int sx, sy, x, y;
+  size_t w;
+  int h;
+};
+
 // The rows of one own-loop blit: every source pixel of the clipped area becomes a
 // `scale` x `scale` block of `pixel(target, source)`; with `keyed`, source pixels of the
 // key colour leave their block as it was. The operation is chosen once per blit, so the
 // innermost loop holds no branch but the key test, written as a select the compiler can
 // run several pixels at a time.
 template <bool keyed, int scale, class Pixel>
-void RunOwnLoop(platform::CPlane& dst, const platform::CPlane& src, const CBltSupport::SClip& c,
-                uint32_t key, Pixel pixel) {
-  for (int j = 0; j < c.h; ++j) {
-    const uint32_t* s = src.Row(c.sy + j) + c.sx;
+VELMIRA_PIXEL_LOOP void RunOwnLoop(platform::CPlane& dst, const platform::CPlane& src,
+                                   const CBltSupport::SClip& c, uint32_t key, Pixel pixel) {
+  // The clip is read once: the pixel stores could otherwise change it as far as the
+  // compiler knows, and it would be read again for every pixel.
+  const SClipCopy k{c.sx, c.sy, c.x, c.y, static_cast<size_t>(c.w), c.h};
+  for (int j = 0; j < k.h; ++j) {
+    const uint32_t* s = src.Row(k.sy + j) + k.sx;
     for (int row = 0; row < scale; ++row) {
-      uint32_t* d = dst.Row(c.y + j * scale + row) + c.x;
-      for (int i = 0; i < c.w; ++i) {
+      uint32_t* d = dst.Row(k.y + j * scale + row) + k.x;
+      for (size_t i = 0; i < k.w; ++i) {
         const uint32_t p = s[i];
-        for (int col = 0; col < scale; ++col) {
+        for (size_t col = 0; col < scale; ++col) {
           uint32_t& t = d[i * scale + col];
           const uint32_t v = pixel(t, p);
           if constexpr (keyed)
@@ -264,7 +276,7 @@ int CBltSupport::BltFastHalfBright1x(CPlane& dst, const CPlane& src, int x, int 
 
 namespace {
 
-void RunDarkenRect(platform::CPlane& dst, const platform::CPlane*, const platform::SArea& area) {
+VELMIRA_PIXEL_LOOP void RunDarkenRect(platform::CPlane& dst, const platform::CPlane*, const platform::SArea& area) {
   const platform::Rect& r = area.area;
   for (int j = r.top; j < r.bottom; ++j) {
     uint32_t* d = dst.Row(j) + r.left;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -204,12 +205,39 @@ class CMixCapture {
   std::vector<int16_t> got_;
 };
 
+// Sets an environment variable for the life of the object, then puts back what was there.
+class CScopedEnv {
+ public:
+  CScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~CScopedEnv() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+  CScopedEnv(const CScopedEnv&) = delete;
+  CScopedEnv& operator=(const CScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
 class LoopedMusicMixTest : public ::testing::Test {
  protected:
+  // The output goes to SDL's file device, writing to nowhere with a millisecond between
+  // buffers, instead of its dummy device, which hands out buffers as fast as a sound card
+  // plays them: the comparison below waits for seconds of output twice per volume, and
+  // would spend most of them asleep. The samples mixed are the same on either device; the
+  // backend opens the device again for every test, so the tests after these get the
+  // device the environment names.
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     backend_ = MakeSdlSoundBackend();
-    ASSERT_NE(backend_, nullptr) << "the dummy audio driver must open";
+    ASSERT_NE(backend_, nullptr) << "SDL's file audio driver must open";
     int freq = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
@@ -217,6 +245,11 @@ class LoopedMusicMixTest : public ::testing::Test {
     ASSERT_EQ(format, kOutFormat);
     ASSERT_EQ(channels, kOutChannels);
   }
+  void TearDown() override { backend_.reset(); }
+
+  CScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
+  CScopedEnv file_{"SDL_DISKAUDIOFILE", "/dev/null"};
+  CScopedEnv delay_{"SDL_DISKAUDIODELAY", "1"};
   std::unique_ptr<ISoundBackend> backend_;
 };
 
