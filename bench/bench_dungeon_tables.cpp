@@ -195,7 +195,10 @@ class ShippedHost : public IDungeonTableHost, public CSystemDefinitionServices {
   CErrorLog log_;
 };
 
-void BM_FirstDungeonForOneFloor(benchmark::State& state) {
+// Runs `body` with a host of the first dungeon over the build's system tables, or marks
+// the benchmark skipped when the build's data folder or its system tables are missing.
+template <class Body>
+void WithShippedFirstDungeon(benchmark::State& state, Body body) {
   const std::string game = VELMIRA_GAME_DIR;
   const fs::path folder = fs::path(game) / "data" / "text" / "dungeon_traofajd" /
                           fs::u8path("初心の迷宮");
@@ -214,22 +217,27 @@ void BM_FirstDungeonForOneFloor(benchmark::State& state) {
       state.SkipWithError("the build's system tables did not load");
     } else {
       ShippedHost host(*data);
-      // Every floor must come out with something to meet and something to find, or
-      // the rows were refused and the time would mean nothing.
-      bool filled = true;
-      for (host.floor = 1; host.floor <= 4; ++host.floor) {
-        filled = filled && host.tables.LoadAll(host, "") == 0 &&
-                 host.tables.monster.monsters.total > 0 &&
-                 !host.tables.item.floorItems.ids.empty();
-      }
-      if (!filled) state.SkipWithError("the first dungeon's rows did not take effect");
-      for (auto _ : state) {
-        host.floor = host.floor % 4 + 1;
-        benchmark::DoNotOptimize(host.tables.LoadAll(host, ""));
-      }
+      body(host);
     }
   }
   SetNameLookup(previous);
+}
+
+void BM_FirstDungeonForOneFloor(benchmark::State& state) {
+  WithShippedFirstDungeon(state, [&](ShippedHost& host) {
+    // Every floor must come out with something to meet and something to find, or the rows
+    // were refused and the time would mean nothing.
+    bool filled = true;
+    for (host.floor = 1; host.floor <= 4; ++host.floor) {
+      filled = filled && host.tables.LoadAll(host, "") == 0 &&
+               host.tables.monster.monsters.total > 0 && !host.tables.item.floorItems.ids.empty();
+    }
+    if (!filled) state.SkipWithError("the first dungeon's rows did not take effect");
+    for (auto _ : state) {
+      host.floor = host.floor % 4 + 1;
+      benchmark::DoNotOptimize(host.tables.LoadAll(host, ""));
+    }
+  });
 }
 BENCHMARK(BM_FirstDungeonForOneFloor)->Unit(benchmark::kMicrosecond);
 
@@ -238,40 +246,21 @@ BENCHMARK(BM_FirstDungeonForOneFloor)->Unit(benchmark::kMicrosecond);
 // loads the creature tables at both places, arg 1 only where the build reads them (a
 // built-in dungeon logs no errors); side by side they show what the first load cost.
 void BM_FirstDungeonFloorChange(benchmark::State& state) {
-  const std::string game = VELMIRA_GAME_DIR;
-  const fs::path folder = fs::path(game) / "data" / "text" / "dungeon_traofajd" /
-                          fs::u8path("初心の迷宮");
-  if (game.empty() || !fs::exists(folder / "floor.txt")) {
-    state.SkipWithError("the build's data folder has no first dungeon");
+  WithShippedFirstDungeon(state, [&](ShippedHost& host) {
+    if (host.tables.LoadAll(host, "") != 0 || host.tables.monster.monsters.total == 0)
+      state.SkipWithError("the first dungeon's rows did not take effect");
+    const bool beforeBuild = state.range(0) != 0;
     for (auto _ : state) {
+      host.floor = host.floor % 4 + 1;
+      bool creaturesLoaded = true;
+      if (beforeBuild)
+        benchmark::DoNotOptimize(host.tables.LoadFloorBeforeBuild(host, "", creaturesLoaded));
+      else
+        benchmark::DoNotOptimize(host.tables.LoadFloor(host, ""));
+      benchmark::DoNotOptimize(host.tables.ReloadCreatureTables(host, ""));
+      benchmark::DoNotOptimize(host.tables.monster.effectiveFloor);
     }
-    return;
-  }
-  CFile::SetBaseFolder(game + "/");
-  const INameLookup* previous = SetNameLookup(nullptr);
-  SetNameLookup(previous);
-  {
-    auto data = std::make_unique<SSystemData>();  // installs its own name lookup
-    if (LoadSystemData(*data) != 0) {
-      state.SkipWithError("the build's system tables did not load");
-    } else {
-      ShippedHost host(*data);
-      if (host.tables.LoadAll(host, "") != 0 || host.tables.monster.monsters.total == 0)
-        state.SkipWithError("the first dungeon's rows did not take effect");
-      const bool beforeBuild = state.range(0) != 0;
-      for (auto _ : state) {
-        host.floor = host.floor % 4 + 1;
-        bool creaturesLoaded = true;
-        if (beforeBuild)
-          benchmark::DoNotOptimize(host.tables.LoadFloorBeforeBuild(host, "", creaturesLoaded));
-        else
-          benchmark::DoNotOptimize(host.tables.LoadFloor(host, ""));
-        benchmark::DoNotOptimize(host.tables.ReloadCreatureTables(host, ""));
-        benchmark::DoNotOptimize(host.tables.monster.effectiveFloor);
-      }
-    }
-  }
-  SetNameLookup(previous);
+  });
 }
 BENCHMARK(BM_FirstDungeonFloorChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -314,6 +314,9 @@ TEST_F(CActionLogTest, AClosedLogNeverReplacesAFileWithAHeadlessOne) {
 
 namespace {
 
+// The header of the log of slot 3, floor 12, sub-floor 1 that these tests write.
+const std::vector<uint8_t> kFloor12Header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+
 // The file is held open between flushes; what is appended must still land in the file the
 // path names at the time, as when the file was opened for every flush.
 TEST_F(CActionLogTest, AppendsGoToTheFileThePathNamesWhenItIsReplacedOrRemovedBetweenFlushes) {
@@ -322,7 +325,7 @@ TEST_F(CActionLogTest, AppendsGoToTheFileThePathNamesWhenItIsReplacedOrRemovedBe
   EXPECT_EQ(log.FlushLog(), 0);
   log.RecordAction({3, 2, 0, 0, ""});
   EXPECT_EQ(log.FlushLog(), 0);
-  const std::vector<uint8_t> header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+  const std::vector<uint8_t> header = kFloor12Header;
   std::vector<uint8_t> expected = header;
   expected.insert(expected.end(), {3, 1, 0, 0, 3, 2, 0, 0});
   EXPECT_EQ(LogBytes(), expected);
@@ -366,7 +369,7 @@ TEST_F(CActionLogTest, AppendsFollowTheBaseFolderWhenItIsSetAnewBetweenFlushes) 
   SetBaseFolder(dir.path().string() + "/");
   log.RecordAction({3, 3, 0, 0, ""});
   EXPECT_EQ(log.FlushLog(), 0);
-  const std::vector<uint8_t> header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+  const std::vector<uint8_t> header = kFloor12Header;
   std::vector<uint8_t> expected = header;
   expected.insert(expected.end(), {3, 1, 0, 0, 3, 3, 0, 0});
   EXPECT_EQ(LogBytes(), expected);
@@ -380,7 +383,7 @@ TEST_F(CActionLogTest, AppendsFollowTheBaseFolderWhenItIsSetAnewBetweenFlushes) 
 // the file lacks them. Closing, starting a log anew, a new path and a load write them
 // first, in the order they came, and a file removed behind its back is not looked for.
 TEST_F(CActionLogTest, InTheScratchFolderTheLogHoldsItsAppendsAndWritesTheSameBytes) {
-  const std::vector<uint8_t> header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+  const std::vector<uint8_t> header = kFloor12Header;
   auto write = [&](bool scratch) {
     CActionLog fresh;
     EXPECT_FALSE(fresh.StartFloorLog(game));
@@ -490,8 +493,8 @@ TEST_F(CActionLogTest, ARestartedLogAndASecondWriterAppendAfterWhatIsInTheFile) 
   EXPECT_EQ(second.FlushLog(), 0);
   log.RecordAction({3, 7, 0, 0, ""});
   EXPECT_EQ(log.FlushLog(), 0);
-  const std::vector<uint8_t> expected = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0,
-                                         3,    2,    0,    0,    3, 6, 0, 0, 3,  7, 0, 0};
+  std::vector<uint8_t> expected = kFloor12Header;
+  expected.insert(expected.end(), {3, 2, 0, 0, 3, 6, 0, 0, 3, 7, 0, 0});
   EXPECT_EQ(LogBytes(), expected);
 }
 
