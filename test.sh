@@ -27,11 +27,14 @@ export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:symbolize=0 UBSAN_OPTIONS=print_stacktrace=1:symbolize=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:symbolize=0
 cd build-test
-if ! ctest --output-on-failure -j "$(nproc)"; then
+# One test more than there are cores: a test that waits (for a program it started, a timer or
+# the disk) would otherwise leave its core idle.
+jobs=$(( $(nproc) + 1 ))
+if ! ctest --output-on-failure -j "$jobs"; then
   # The failed tests again, with their reports given in functions, files and lines.
   echo "Running the failed tests again with symbolized sanitizer reports:"
   export ASAN_OPTIONS=${ASAN_OPTIONS%:symbolize=0} UBSAN_OPTIONS=${UBSAN_OPTIONS%:symbolize=0}
   export LSAN_OPTIONS=${LSAN_OPTIONS%:symbolize=0}
-  ctest --output-on-failure --rerun-failed -j "$(nproc)" || true
+  ctest --output-on-failure --rerun-failed -j "$jobs" || true
   exit 1
 fi
