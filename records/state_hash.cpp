@@ -11,15 +11,38 @@
 
 namespace {
 
-// The bytes of the logical state as they are gathered.
+constexpr uint64_t kHashStart = 1469598103934665603ull;
+
+uint64_t FoldHash(uint64_t h, const unsigned char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    h ^= data[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The bytes of the logical state as they are gathered: kept, or only folded into their hash.
+// The driver's bot hashes the state on every frame, and building the bytes (some tens of
+// kilobytes, grown as they came) cost as much again as hashing them.
 class CStateBytes {
  public:
-  void Bytes(const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
+  explicit CStateBytes(bool keep) : keep_(keep) {}
+  void Bytes(const void* data, size_t size) {
+    if (keep_) {
+      out.append(static_cast<const char*>(data), size);
+    } else {
+      hash = FoldHash(hash, static_cast<const unsigned char*>(data), size);
+    }
+  }
   template <typename T>
   void Add(T v) {
     Bytes(&v, sizeof v);
   }
   std::string out;
+  uint64_t hash = kHashStart;
+
+ private:
+  bool keep_;
 };
 
 void NoSaveTime(std::array<int16_t, 6>& time) { time = {}; }
@@ -88,8 +111,7 @@ void AddRoster(CStateBytes& h, SGameResource& game, std::vector<size_t>* slots) 
 
 namespace {
 
-std::string GatherState(SGameResource& game, SStateLayout* layout) {
-  CStateBytes h;
+void GatherState(CStateBytes& h, SGameResource& game, SStateLayout* layout) {
   AddSaveBody(h, game, layout);
   if (layout != nullptr) layout->cells = h.out.size();
   if (game.map) AddCells(h, game);
@@ -102,28 +124,31 @@ std::string GatherState(SGameResource& game, SStateLayout* layout) {
   h.Add(game.floor);
   h.Add(game.subFloor);
   h.Add(game.floorTurns);
-  return std::move(h.out);
 }
 
 }  // namespace
 
-std::string LogicalStateBytes(SGameResource& game) { return GatherState(game, nullptr); }
+std::string LogicalStateBytes(SGameResource& game) {
+  CStateBytes h(true);
+  GatherState(h, game, nullptr);
+  return std::move(h.out);
+}
 
 SStateLayout LogicalStateLayout(SGameResource& game) {
   SStateLayout layout;
-  GatherState(game, &layout);
+  CStateBytes h(true);
+  GatherState(h, game, &layout);
   return layout;
 }
 
-uint64_t LogicalStateHash(SGameResource& game) { return StateBytesHash(LogicalStateBytes(game)); }
+uint64_t LogicalStateHash(SGameResource& game) {
+  CStateBytes h(false);
+  GatherState(h, game, nullptr);
+  return h.hash;
+}
 
 uint64_t StateBytesHash(const std::string& bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : bytes) {
-    h ^= static_cast<uint8_t>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
+  return FoldHash(kHashStart, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 std::string FormatStateHash(uint64_t hash) {

@@ -93,6 +93,9 @@ TEST_F(CRecordedRunTest, ThreeFloorsAreRecordedPackedAndReplayedFloorByFloor) {
   ASSERT_EQ(jump.Play(3, 0), 0);
   EXPECT_EQ(LogicalStateHash(*jumped.game), LogicalStateHash(*linear.game));
   EXPECT_LT(jump.commandsPlayed, replay.commandsPlayed);
+  // The hash folded while the state is gathered is the hash of its bytes, on a floor with
+  // its cells and roster.
+  EXPECT_EQ(LogicalStateHash(*jumped.game), StateBytesHash(LogicalStateBytes(*jumped.game)));
 }
 
 }  // namespace
