@@ -22,8 +22,8 @@ uint64_t FoldHash(uint64_t h, const unsigned char* data, size_t size) {
 }
 
 // The bytes of the logical state as they are gathered: kept, or only folded into their hash.
-// The driver's bot hashes the state on every frame, and building the bytes (some tens of
-// kilobytes, grown as they came) cost as much again as hashing them.
+// The driver's bot hashes the state on every frame and has no use for the bytes (some tens
+// of kilobytes) themselves.
 class CStateBytes {
  public:
   explicit CStateBytes(bool keep) : keep_(keep) {}

@@ -252,7 +252,9 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   // The floor's own table: in a replay the package's copy. The floor's build loads the
   // creature tables before it reads them; where no floor is built (the storage run's end,
   // a records-only entry, a missing map) they are loaded here as they always were.
-  const bool builds = !options.recordsOnly && !(game.IsStorageRun() && game.floor != 1);
+  // The storage run is over once the heroine leaves its one floor.
+  const bool storageRunEnds = game.IsStorageRun() && game.floor != 1;
+  const bool builds = !options.recordsOnly && !storageRunEnds;
   bool creaturesLoaded = true;
   if (builds)
     game.dungeonData.LoadFloorBeforeBuild(game, game.replayFolder, creaturesLoaded);
@@ -265,9 +267,8 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
     return result;
   }
 
-  if (game.IsStorageRun() && game.floor != 1) {
-    // The storage run is over once the heroine leaves its one floor: what lies in the
-    // storage room and the allies go back into the storage.
+  if (storageRunEnds) {
+    // What lies in the storage room and the allies go back into the storage.
     EndStorageRun(game);
     game.floorChangePending = 0;
     game.RequestReturnToCamp();

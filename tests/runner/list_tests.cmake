@@ -54,7 +54,7 @@ foreach(_line IN LISTS _lines)
   math(EXPR _index "${_index} + 1")
   list(APPEND _shard_list_${_shard} "${_test}")
   string(APPEND _content
-    "add_test([==[${_test}]==] ${_cat} [==[${_shard_results_${_shard}}/${_file}]==])\n"
+    "add_test([==[${_test}]==] [==[${_print}]==] [==[${_shard_results_${_shard}}/${_file}]==])\n"
     "set_tests_properties([==[${_test}]==] PROPERTIES FIXTURES_REQUIRED [==[${_name}]==]"
     " LABELS [==[${_label}]==] PASS_REGULAR_EXPRESSION \"^PASSED\" SKIP_REGULAR_EXPRESSION \"^SKIPPED\")\n")
   if(_test MATCHES "(^|\\.|/)DISABLED_")

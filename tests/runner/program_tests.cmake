@@ -12,7 +12,6 @@
 # "<target>:run1" to "<target>:runN", each running every n-th test: on a machine with
 # cores to spare they end together instead of one run holding the whole suite back.
 set(VELMIRA_RUNNER_DIR ${CMAKE_CURRENT_LIST_DIR})
-find_program(VELMIRA_CAT cat)
 
 function(velmira_program_tests target)
   cmake_parse_arguments(ARG "" "LABEL;COST;SHARDS" "ENVIRONMENT" ${ARGN})
@@ -24,12 +23,6 @@ function(velmira_program_tests target)
     set(ARG_COST 10000)
   endif()
   set(_base ${CMAKE_CURRENT_BINARY_DIR}/${target})
-  set(_cat "${VELMIRA_CAT}")
-  if(TARGET print_result)
-    set(_cat "$<TARGET_FILE:print_result>")
-  elseif(NOT _cat)
-    set(_cat "${CMAKE_COMMAND};-E;cat")
-  endif()
   file(GENERATE OUTPUT ${_base}_results_include.cmake CONTENT
 "set(_program [==[$<TARGET_FILE:${target}>]==])
 set(_name [==[${target}]==])
@@ -42,7 +35,7 @@ set(_tests_file [==[${_base}_results_tests.cmake]==])
 set(_names_file [==[${_base}_results_names.txt]==])
 set(_runner [==[${VELMIRA_RUNNER_DIR}/run_program.cmake]==])
 set(_cmake [==[${CMAKE_COMMAND}]==])
-set(_cat [==[${_cat}]==])
+set(_print [==[$<TARGET_FILE:print_result>]==])
 set(_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 if(EXISTS \"\${_program}\")
   if(NOT EXISTS \"\${_tests_file}\" OR \"\${_program}\" IS_NEWER_THAN \"\${_tests_file}\" OR
