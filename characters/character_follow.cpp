@@ -59,9 +59,12 @@ bool SMonster::CountStepsToHeroine(SGameResource& game, int fromX, int fromY, in
       FaceToward(h.x, h.y);
     }
     int best = -1, bestD = 0x7FFFFFFF;
+    // The five ways from one cell share its step limits (which, for an ally, depend on
+    // the cell: a circle may cover it).
+    CStepTester fromHere(*this, game);
     for (int off : {0, 1, -1, 2, -2}) {
       const int d = (direction + off) & 7;
-      if (!CanStepTerrain(d, game)) continue;
+      if (!fromHere.CanStepTerrain(d)) continue;
       const SCell n = NeighbourOf(x, y, d);
       if (n.x == h.x && n.y == h.y) {
         best = d;
@@ -126,15 +129,17 @@ void SMonster::ChooseExitTowardHeroine(SGameResource& game) {
   int terrainLimit = 4, corner = 2;
   GetMoveLimits(game, terrainLimit, corner);
   static constexpr int kOffsets[8] = {0, -1, 1, -2, 2, -3, 3, -4};
+  // Every test here is made from her own cell; the walks below put her back on it.
+  CStepTester steps(*this, game);
   std::vector<int> kept;
   int bestKey = 0x7FFFFFFF, bestDir = -1, roomDir = -1, reachableRoomDir = -1;
   for (int p = 0; p < 8; ++p) {
     const int d = (direction + kOffsets[p]) & 7;
     const SCell n = NeighbourOf(x, y, d);
     const bool considered =
-        CanStepTerrain(d, game) ||
+        steps.CanStepTerrain(d) ||
         (map.GetCell(n.x, n.y).terrain > terrainLimit &&
-         (CanStepTerrain((d + 1) & 7, game) || CanStepTerrain((d - 1) & 7, game)));
+         (steps.CanStepTerrain((d + 1) & 7) || steps.CanStepTerrain((d - 1) & 7)));
     if (!considered) continue;
     int s = 0;
     const bool reached = CountStepsToHeroine(game, n.x, n.y, s);

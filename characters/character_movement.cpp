@@ -127,6 +127,22 @@ bool characters::TestStepWith(const SCharacter& c, int d, SGameResource& game, b
   return TestStepAt(place, c, d, game, swapAllowed, checkOccupants, given, around);
 }
 
+namespace {
+
+// Whether the terrain of the cell a step in direction d (0-7) leads to lets the mover in.
+bool TargetTerrainAllows(const CMapControl& map, SCell target, int d, const SMoveLimits& limits) {
+  const int t = map.GetCell(target.x, target.y).terrain;
+  const bool dig = t == terrain::kDiggableWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
+  return t > limits.block || dig;
+}
+
+// Whether a diagonal step may pass a corner of terrain `ct`.
+bool CornerTerrainAllows(int ct, int corner, bool cornerDig) {
+  return ct > corner || (ct == terrain::kDiggableWall && cornerDig);
+}
+
+}  // namespace
+
 bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGameResource& game, bool swapAllowed,
                             bool checkOccupants, const SMoveLimits& given, const std::array<int, 9>* around) {
   CCharacterControl& roster = *place.roster;
@@ -138,9 +154,7 @@ bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGame
   CornerCells(x, y, d, corners);
   SMoveLimits limits = given;
   const CMapControl& map = *place.map;
-  const int t = map.GetCell(target.x, target.y).terrain;
-  const bool dig = t == terrain::kDiggableWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
-  if (!(t > limits.block || dig)) return false;
+  if (!TargetTerrainAllows(map, target, d, limits)) return false;
   bool cornerDig = limits.mayDig;
   if (place.goalFloor < 0) place.goalFloor = game.IsGoalFloor() ? 1 : 0;
   if (place.goalFloor != 0) {
@@ -170,7 +184,7 @@ bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGame
   if (IsDiagonal(d)) {
     for (const SCell& corner : corners) {
       const int ct = map.GetCell(corner.x, corner.y).terrain;
-      if (!(ct > limits.corner || (ct == terrain::kDiggableWall && cornerDig))) {
+      if (!CornerTerrainAllows(ct, limits.corner, cornerDig)) {
         roster.swapPartner = kNoId;
         return false;
       }
@@ -183,13 +197,20 @@ bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGame
 void characters::CStepTester::Prepare() {
   if (ready_) return;
   limits_ = StepLimitsOf(c_, game_);
-  place_ = SStepPlace{&CharactersOf(game_), &MapOf(game_), -1};
-  place_.roster->FindCharactersAround(c_.x, c_.y, around_);
+  place_ = SStepPlace{&CharactersOf(game_), &MapOf(game_), game_.IsGoalFloor() ? 1 : 0};
+  heroine_ = c_.GetKind() == kKindHeroine;
   ready_ = true;
 }
 
-bool characters::CStepTester::CanStep(int d) {
+void characters::CStepTester::PrepareAround() {
   Prepare();
+  if (aroundReady_) return;
+  place_.roster->FindCharactersAround(c_.x, c_.y, around_);
+  aroundReady_ = true;
+}
+
+bool characters::CStepTester::CanStep(int d) {
+  PrepareAround();
   const bool answer = TestStepAt(place_, c_, d, game_, false, true, limits_, &around_);
   if (cachecheck::On()) Check(d, true, answer);
   return answer;
@@ -197,17 +218,36 @@ bool characters::CStepTester::CanStep(int d) {
 
 bool characters::CStepTester::CanStepTerrain(int d) {
   Prepare();
-  // The partner found by an outer test survives this inner one, as in CanStepTerrain.
-  CCharacterControl& roster = *place_.roster;
-  const uint16_t keep = roster.swapPartner;
-  const bool answer = TestStepAt(place_, c_, d, game_, false, false, limits_, &around_);
-  roster.swapPartner = keep;
+  bool answer = false;
+  if (!heroine_) {
+    // The terrain alone, for anyone but the heroine, leaves nothing behind (her test marks
+    // a wall struck), so the tests the greedy walks make by the hundred a turn are made
+    // here without the rest of TestStepAt.
+    if (d >= 0 && d <= 7 && TargetTerrainAllows(*place_.map, NeighbourOf(c_.x, c_.y, d), d, limits_)) {
+      answer = true;
+      if (IsDiagonal(d)) {
+        const bool goal = place_.goalFloor != 0;
+        const int corner = goal ? 2 : limits_.corner;
+        const bool cornerDig = limits_.mayDig && !goal;
+        SCell corners[2];
+        CornerCells(c_.x, c_.y, d, corners);
+        for (const SCell& cell : corners)
+          if (!CornerTerrainAllows(place_.map->GetCell(cell.x, cell.y).terrain, corner, cornerDig)) answer = false;
+      }
+    }
+  } else {
+    // The partner found by an outer test survives this inner one, as in CanStepTerrain.
+    CCharacterControl& roster = *place_.roster;
+    const uint16_t keep = roster.swapPartner;
+    answer = TestStepAt(place_, c_, d, game_, false, false, limits_, nullptr);
+    roster.swapPartner = keep;
+  }
   if (cachecheck::On()) Check(d, false, answer);
   return answer;
 }
 
 int characters::CStepTester::FindCharacterToward(int d) {
-  Prepare();
+  PrepareAround();
   int dx = 0, dy = 0;
   GetDirectionVector(d, dx, dy);
   return around_[static_cast<size_t>((dy + 1) * 3 + dx + 1)];

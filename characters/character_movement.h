@@ -55,7 +55,7 @@ bool TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGameResource& ga
 
 // The step tests of one character toward several ways in a row while nothing moves: its
 // step limits and who stands around it are worked out once, when the first test needs
-// them, not for every way. Each answer, and what the test leaves behind, is that of
+// them, not for every way (who stands around only for a test that looks at occupants). Each answer, and what the test leaves behind, is that of
 // CanStep (without swapping) and CanStepTerrain; while the cache check is on, each is
 // compared with the test made from scratch.
 class CStepTester {
@@ -68,11 +68,14 @@ class CStepTester {
 
  private:
   void Prepare();
+  void PrepareAround();
   void Check(int d, bool occupants, bool answer);
 
   const SCharacter& c_;
   SGameResource& game_;
   bool ready_ = false;
+  bool aroundReady_ = false;
+  bool heroine_ = false;
   SStepPlace place_;
   SMoveLimits limits_;
   std::array<int, 9> around_{};

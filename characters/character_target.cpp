@@ -20,10 +20,11 @@
 using namespace characters;
 
 bool SCharacter::IsIncapacitated(const SGameResource& game) const {
+  // Most characters have none of these; the maximum HP costs far more to work out.
+  if (bad.sleep == 0 && bad.confusion == 0 && bad.hallucination == 0 && bad.paralysis == 0 && bad.frozen == 0)
+    return false;
   const int maxHp = GetMaxHP(game);
-  if (maxHp > 0 && static_cast<int64_t>(hp) * 100 / maxHp <= 20) return false;
-  return bad.sleep != 0 || bad.confusion != 0 || bad.hallucination != 0 || bad.paralysis != 0 ||
-         bad.frozen != 0;
+  return !(maxHp > 0 && static_cast<int64_t>(hp) * 100 / maxHp <= 20);
 }
 
 bool SMonster::DecideSkillUse(SGameResource& game) {
@@ -282,9 +283,13 @@ class CTargetChoice {
   bool AllyStaysWithHeroine();
   bool IsFoeForAlly(SMonster& m);
   bool FriendToSupport();
-  bool WeakestFoeInReach();
+  // The two searches for a foe to fight ask `canFight` (whether it may fight at all) only
+  // once they found one.
+  template <typename CanFight>
+  bool WeakestFoeInReach(CanFight& canFight);
   bool FirstFoeForSkill();
-  bool NearestFoeInSight();
+  template <typename CanFight>
+  bool NearestFoeInSight(CanFight& canFight);
   bool HelplessFriend();
 
   void ChooseForMonster();
@@ -306,19 +311,25 @@ void CTargetChoice::WhoeverIsAhead() {
 // ------------------------------------------------------------------ an ally's target
 
 void CTargetChoice::ChooseForAlly() {
-  const bool canFight = !(m_.turn.act == 0 && game_.CalcAttack(m_) == 0);
+  // Its attack power only matters once a foe is found; working it out is a good part of
+  // the choice, and it only reads.
+  int fight = -1;
+  auto canFight = [&] {
+    if (fight < 0) fight = !(m_.turn.act == 0 && game_.CalcAttack(m_) == 0) ? 1 : 0;
+    return fight != 0;
+  };
   if (AllyStaysWithHeroine()) return;
   const bool skill = SkillChosen();
   if (skill && IsSupport(m_, m_.chosenSkill) && m_.allyTactic != 17) {
     if (FriendToSupport()) return;
     if (actionFlag_ == 1) m_.turn.act = 0;
   }
-  if (canFight && WeakestFoeInReach()) return;
+  if (WeakestFoeInReach(canFight)) return;
   if (skill && !IsSupport(m_, m_.chosenSkill)) {
     if (FirstFoeForSkill()) return;
     if (actionFlag_ == 1) m_.turn.act = 0;
   }
-  if (canFight && NearestFoeInSight()) return;
+  if (NearestFoeInSight(canFight)) return;
   if (!heroine_.IsIncapacitated(game_) && HelplessFriend()) return;
   m_.turn.act = 0;
   const int code = m_.behaviourCode;
@@ -341,11 +352,12 @@ bool CTargetChoice::AllyStaysWithHeroine() {
 // A monster an ally may go after: awake, visible, free to fight, not a retreating monster
 // left alone, and not exposed to the ally.
 bool CTargetChoice::IsFoeForAlly(SMonster& m) {
+  // Every test only reads; the cheap ones come first.
   if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated() || m.IsStill()) return false;
-  if (m.IsInvisibleTo(game_) && !m_.CanSee(game_, m)) return false;
   if (m.bad.substitute != 0 || m.bad.paralysis != 0 || m.bad.hallucination != 0 || m.sleepDepth != 0)
     return false;
   if (m.OwnRecord().behaviour == kBehaviourRetreat && IsNone16(m.retaliationTarget)) return false;
+  if (m.IsInvisibleTo(game_) && !m_.CanSee(game_, m)) return false;
   return !game_.IsTargetExposed(m_, m);
 }
 
@@ -364,12 +376,14 @@ bool CTargetChoice::FriendToSupport() {
 
 // The foe within a blow with the lowest share of its hit points (doubled by a bad status,
 // halved by a good one).
-bool CTargetChoice::WeakestFoeInReach() {
+template <typename CanFight>
+bool CTargetChoice::WeakestFoeInReach(CanFight& canFight) {
   SMonster* best = nullptr;
   int64_t bestScore = 100000;
   for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
     SMonster& m = roster_.GetSlot(i);
-    if (!IsFoeForAlly(m) || !m_.CanAttack(m, game_, false)) continue;
+    // A blow reaches only a neighbour (CanAttack refuses anyone else first).
+    if (!IsAdjacentOrSame(m_.x, m_.y, m.x, m.y) || !IsFoeForAlly(m) || !m_.CanAttack(m, game_, false)) continue;
     const int maxHp = std::max(1, m.GetMaxHP(game_));
     int64_t score = int64_t{m.hp} * 1000 / maxHp;
     if (m.HasBadStatus(game_)) score *= 2;
@@ -379,7 +393,7 @@ bool CTargetChoice::WeakestFoeInReach() {
       best = &m;
     }
   }
-  return Take(best);
+  return best != nullptr && canFight() && Take(best);
 }
 
 // A harmful skill: the first foe it reaches.
@@ -394,9 +408,12 @@ bool CTargetChoice::FirstFoeForSkill() {
 
 // The nearest foe in sight it can walk to, leaving out the ones it gave up on (forgotten
 // once they are in another room).
-bool CTargetChoice::NearestFoeInSight() {
-  std::vector<SCharacter*> list;
+template <typename CanFight>
+bool CTargetChoice::NearestFoeInSight(CanFight& canFight) {
   std::set<uint16_t>& givenUp = m_.givenUpTargets;
+  // The search forgets foes given up on as it goes, which one that may not fight does not.
+  if (!givenUp.empty() && !canFight()) return false;
+  std::vector<SCharacter*> list;
   for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
     SMonster& m = roster_.GetSlot(i);
     if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated()) continue;
@@ -407,7 +424,8 @@ bool CTargetChoice::NearestFoeInSight() {
     if (givenUp.count(m.id) != 0) continue;
     list.push_back(&m);
   }
-  return Take(NearestOf(list, 0xFFFF));
+  SCharacter* nearest = NearestOf(list, 0xFFFF);
+  return nearest != nullptr && canFight() && Take(nearest);
 }
 
 // An incapacitated ally in sight is looked after (no skill use).

@@ -300,8 +300,9 @@ TEST(DungeonSimTest, OnTheTimedDungeonNoFloorOutlastsItsTurnLimit) {
 // settled level, her HP left as the room check fitted it, the settled motions a frame leaves
 // out) worked out anew as well and compared: none differs, each of
 // those is compared many times, and the check changes nothing of the run. The runs end in
-// defeat or at the goal: a dungeon of seals, a crowded one, one of changing forms and the
-// first one.
+// defeat or at the goal: a dungeon of seals, a crowded one, one of changing forms, one
+// played with a party of allies (whose walks toward the heroine test steps by the hundred)
+// and the first one.
 TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
   struct SCase {
     const char* dungeon;
@@ -309,7 +310,7 @@ TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
     int bot;
   };
   const SCase cases[] = {
-      {"封魔の迷宮", 2, 2}, {"凝縮の迷宮", 3, 3}, {"Ex変化の迷宮", 3, 3}, {"初心の迷宮", 5, 1}};
+      {"封魔の迷宮", 2, 2}, {"凝縮の迷宮", 3, 3}, {"Ex変化の迷宮", 3, 3}, {"団結の迷宮", 2, 2}, {"初心の迷宮", 5, 1}};
   // A room's refresh is skipped only on a step in a room left as refreshed; one short run
   // may hold few such steps, the runs together many.
   const char* const skips[] = {"room left as refreshed: cells", "room left as refreshed: glyphs"};
