@@ -194,38 +194,30 @@ bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGame
   return true;
 }
 
-void characters::CStepTester::Prepare() {
-  if (ready_) return;
+void characters::CStepTester::PrepareLimits() {
   limits_ = StepLimitsOf(c_, game_);
-  place_ = SStepPlace{&CharactersOf(game_), &MapOf(game_), game_.IsGoalFloor() ? 1 : 0};
-  heroine_ = c_.GetKind() == kKindHeroine;
+  place_ = SStepPlace{&CharactersOf(game_), &MapOf(game_), -1};
   ready_ = true;
 }
 
-void characters::CStepTester::PrepareAround() {
+void characters::CStepTester::GatherAround() {
   Prepare();
-  if (aroundReady_) return;
   place_.roster->FindCharactersAround(c_.x, c_.y, around_);
   aroundReady_ = true;
-}
-
-bool characters::CStepTester::CanStep(int d) {
-  PrepareAround();
-  const bool answer = TestStepAt(place_, c_, d, game_, false, true, limits_, &around_);
-  if (cachecheck::On()) Check(d, true, answer);
-  return answer;
 }
 
 bool characters::CStepTester::CanStepTerrain(int d) {
   Prepare();
   bool answer = false;
-  if (!heroine_) {
+  if (heroine_ < 0) heroine_ = c_.GetKind() == kKindHeroine ? 1 : 0;
+  if (heroine_ == 0) {
     // The terrain alone, for anyone but the heroine, leaves nothing behind (her test marks
     // a wall struck), so the tests the greedy walks make by the hundred a turn are made
     // here without the rest of TestStepAt.
     if (d >= 0 && d <= 7 && TargetTerrainAllows(*place_.map, NeighbourOf(c_.x, c_.y, d), d, limits_)) {
       answer = true;
       if (IsDiagonal(d)) {
+        if (place_.goalFloor < 0) place_.goalFloor = game_.IsGoalFloor() ? 1 : 0;
         const bool goal = place_.goalFloor != 0;
         const int corner = goal ? 2 : limits_.corner;
         const bool cornerDig = limits_.mayDig && !goal;

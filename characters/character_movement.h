@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/cache_check.h"
 #include "game/geometry.h"
 
 class CCharacterControl;
@@ -61,21 +62,33 @@ bool TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGameResource& ga
 class CStepTester {
  public:
   CStepTester(const SCharacter& c, SGameResource& game) : c_(c), game_(game) {}
-  bool CanStep(int d);
+  bool CanStep(int d) {
+    PrepareAround();
+    const bool answer = TestStepAt(place_, c_, d, game_, false, true, limits_, &around_);
+    if (cachecheck::On()) Check(d, true, answer);
+    return answer;
+  }
   bool CanStepTerrain(int d);
   // FindCharacterAt of the cell one step away in direction d (0-7).
   int FindCharacterToward(int d);
 
  private:
-  void Prepare();
-  void PrepareAround();
+  // The checks inline; the work out of line, once.
+  void Prepare() {
+    if (!ready_) PrepareLimits();
+  }
+  void PrepareAround() {
+    if (!aroundReady_) GatherAround();
+  }
+  void PrepareLimits();
+  void GatherAround();
   void Check(int d, bool occupants, bool answer);
 
   const SCharacter& c_;
   SGameResource& game_;
   bool ready_ = false;
   bool aroundReady_ = false;
-  bool heroine_ = false;
+  int heroine_ = -1;  // whether it tests the heroine's steps (-1 not looked up yet)
   SStepPlace place_;
   SMoveLimits limits_;
   std::array<int, 9> around_{};
