@@ -322,7 +322,8 @@ class CDirections {
 class CStepChoice {
  public:
   CStepChoice(SMonster& self, SGameResource& game, int tx, int ty, int code, CStepTester* shared)
-      : shared_(shared), m_(self), game_(game), roster_(CharactersOf(game)), heroine_(roster_.GetPlayer()), map_(MapOf(game)),
+      : own_(self, game), steps_(shared != nullptr ? *shared : own_), m_(self), game_(game), roster_(CharactersOf(game)),
+        heroine_(roster_.GetPlayer()), map_(MapOf(game)),
         tx_(tx), ty_(ty), code_(code), ally_(self.kind == kKindAlly), flee_(IsFleeCode(code)),
         inSight_(self.turn.inSight != 0), entryFacing_(self.direction),
         nearHeroine_(IsAdjacentCell(self.x, self.y, heroine_.x, heroine_.y)) {}
@@ -339,7 +340,10 @@ class CStepChoice {
   }
 
  private:
-  CStepTester* const shared_;
+  // No one moves while the step is chosen: every step test shares the limits and who
+  // stands around, worked out once (by the caller when it already has them).
+  CStepTester own_;
+  CStepTester& steps_;
   SMonster& m_;
   SGameResource& game_;
   CCharacterControl& roster_;
@@ -402,7 +406,7 @@ bool CStepChoice::FollowHeroine() {
   if (!((m_.allyTactic == 13 || m_.allyTactic == 17) && ally_ && !nearHeroine_)) return false;
   for (int d : cands_) {
     const SCell n = CellOf(d);
-    if (m_.CanStep(d, game_, false) && map_.GetCell(n.x, n.y).object != IMapControl::kObjectPillar &&
+    if (steps_.CanStep(d) && map_.GetCell(n.x, n.y).object != IMapControl::kObjectPillar &&
         IsAdjacentCell(n.x, n.y, heroine_.x, heroine_.y)) {
       m_.direction = d;
       return true;
@@ -415,7 +419,7 @@ bool CStepChoice::FollowHeroine() {
 // unless fire-natured, and out of zones it cannot fight in; a waiting ally (tactic 16) and
 // a follower already beside her end the choice here. True when the choice is made.
 bool CStepChoice::NarrowForAlly() {
-  cands_.EraseIf([&](int d) { return !m_.CanStepTerrain(d, game_); });
+  cands_.EraseIf([&](int d) { return !steps_.CanStepTerrain(d); });
   if (flee_ && ZonesValid(game_)) {
     CDirections kept = Without([&](int d) { return MapCellOf(d).monsterZone == 1; });
     if (!InCorridor(game_, m_.x, m_.y) || !kept.empty()) cands_ = kept;
@@ -441,7 +445,7 @@ bool CStepChoice::NarrowForAlly() {
   }
   if (m_.allyTactic == 13 && nearHeroine_) {
     const int d = DirectionToward(m_.x, m_.y, heroine_.x, heroine_.y);
-    if (m_.CanStepTerrain(d, game_)) {
+    if (steps_.CanStepTerrain(d)) {
       m_.turnDone = 1;
       return true;
     }
@@ -495,7 +499,7 @@ bool CStepChoice::ApproachTarget(bool permission) {
       m_.turnDone = 1;
       return true;
     }
-    if (nearT && m_.CanStep(d, game_, false)) {
+    if (nearT && steps_.CanStep(d)) {
       if (!permission) {
         m_.turnDone = 1;
         return true;
@@ -520,10 +524,7 @@ void CStepChoice::RankCandidates() {
   int chosen = -1;
   const int here = Chebyshev(m_.x, m_.y, m_.destinationX, m_.destinationY) * 8;
   bool ranked = false;
-  // No one moves while the candidates are ranked: the step limits and who stands around
-  // are worked out once.
-  CStepTester own(m_, game_);
-  CStepTester& steps = shared_ != nullptr ? *shared_ : own;
+  CStepTester& steps = steps_;
   for (size_t j = 0; j < cands_.size() && j < limit; ++j) {
     const int d = cands_.At(j);
     const SCell n = CellOf(d);
