@@ -42,6 +42,9 @@ bool SMonster::CountStepsToHeroine(SGameResource& game, int fromX, int fromY, in
   x = fromX;
   y = fromY;
   bool success = false;
+  // The five ways from one cell share its step limits (which, for an ally, depend on the
+  // cell: a circle may cover it); they are worked out again after every step.
+  CStepTester fromHere(*this, game);
   for (int i = 1; i <= kGreedyLimit; ++i) {
     const SMapCell& here = game.map->GetCell(x, y);
     if (corridorStart) {
@@ -59,9 +62,6 @@ bool SMonster::CountStepsToHeroine(SGameResource& game, int fromX, int fromY, in
       FaceToward(h.x, h.y);
     }
     int best = -1, bestD = 0x7FFFFFFF;
-    // The five ways from one cell share its step limits (which, for an ally, depend on
-    // the cell: a circle may cover it).
-    CStepTester fromHere(*this, game);
     for (int off : {0, 1, -1, 2, -2}) {
       const int d = (direction + off) & 7;
       if (!fromHere.CanStepTerrain(d)) continue;
@@ -80,6 +80,7 @@ bool SMonster::CountStepsToHeroine(SGameResource& game, int fromX, int fromY, in
     if (best < 0) break;
     direction = best;
     AdvanceCell();
+    fromHere.Moved();
     if (bestD == -1) {
       success = true;
       steps = i;

@@ -196,7 +196,7 @@ bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGame
 
 void characters::CStepTester::PrepareLimits() {
   limits_ = StepLimitsOf(c_, game_);
-  place_ = SStepPlace{&CharactersOf(game_), &MapOf(game_), -1};
+  if (place_.roster == nullptr) place_ = SStepPlace{&CharactersOf(game_), &MapOf(game_), -1};
   ready_ = true;
 }
 

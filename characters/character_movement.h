@@ -71,6 +71,9 @@ class CStepTester {
   bool CanStepTerrain(int d);
   // FindCharacterAt of the cell one step away in direction d (0-7).
   int FindCharacterToward(int d);
+  // The character stands somewhere else now (nobody else moved, the floor is the same):
+  // its limits and who stands around it are worked out again when a test needs them.
+  void Moved() { ready_ = aroundReady_ = false; }
 
  private:
   // The checks inline; the work out of line, once.
