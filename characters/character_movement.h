@@ -56,9 +56,10 @@ bool TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGameResource& ga
 
 // The step tests of one character toward several ways in a row while nothing moves: its
 // step limits and who stands around it are worked out once, when the first test needs
-// them, not for every way (who stands around only for a test that looks at occupants). Each answer, and what the test leaves behind, is that of
-// CanStep (without swapping) and CanStepTerrain; while the cache check is on, each is
-// compared with the test made from scratch.
+// them, not for every way (who stands around only for a test that looks at occupants).
+// Each answer, and what the test leaves behind, is that of CanStep (without swapping) and
+// CanStepTerrain; while the cache check is on, each is compared with the test made from
+// scratch.
 class CStepTester {
  public:
   CStepTester(const SCharacter& c, SGameResource& game) : c_(c), game_(game) {}
