@@ -167,9 +167,9 @@ bool CMapControl::CanPlaceObject(int x, int y, uint8_t code) const {
 
 void CMapControl::ForEachCellWithObject(
     uint8_t object, const std::function<void(int x, int y, const SMapCell&)>& visit) const {
-  for (size_t i = 0; i < cells_.size(); ++i)
-    if (cells_[i].object == object)
-      visit(static_cast<int>(i / kHeight), static_cast<int>(i % kHeight), cells_[i]);
+  // The same cells in the same order as a look at every cell: a group of sixteen is tested
+  // when it is reached, after the visits before it, and read cell by cell.
+  ForEachObjectCell(object, [&](int x, int y, const SMapCell& cell) { visit(x, y, cell); });
 }
 
 namespace {
