@@ -291,7 +291,14 @@ TEST(CGameMenuWindowTest, EnterInTheInputDialogIsOkAndEscIsCancel) {
     EXPECT_FALSE(menu.IsDialogOpen());
     EXPECT_EQ(app->GetKeyThread()->GetBoundCode(0, false), c.boundAfter);
     EXPECT_FALSE(app->GetKeyThread()->IsKeyConfigMode());
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    // On an X server the window becomes active only when the server's focus event comes
+    // back, which a loaded machine can take a while to deliver.
+    const auto focusDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      QApplication::processEvents();
+      if (app->GetWindow()->HasFocus()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < focusDeadline);
     EXPECT_TRUE(app->GetWindow()->HasFocus()) << "the keys go to the game again";
   }
 }
