@@ -312,10 +312,12 @@ void CTargetChoice::WhoeverIsAhead() {
 
 void CTargetChoice::ChooseForAlly() {
   // Its attack power only matters once a foe is found; working it out is a good part of
-  // the choice, and it only reads.
+  // the choice, and it only reads. Whether it acts is taken as the choice begins: the
+  // searches below may drop the action before the power is asked.
+  const bool acting = m_.turn.act != 0;
   int fight = -1;
   auto canFight = [&] {
-    if (fight < 0) fight = !(m_.turn.act == 0 && game_.CalcAttack(m_) == 0) ? 1 : 0;
+    if (fight < 0) fight = acting || game_.CalcAttack(m_) != 0 ? 1 : 0;
     return fight != 0;
   };
   if (AllyStaysWithHeroine()) return;

@@ -172,6 +172,32 @@ TEST(TargetChoiceTest, TheSightHandedOnIsTheSightOfTheTargetTaken) {
   }
 }
 
+// An ally that acts when its target is chosen may fight whatever its attack power, even
+// once its harmful skill reached no foe and the action was dropped; one that does not act
+// fights only with some attack power.
+TEST(TargetChoiceTest, AnAllyActingAsItChoosesGoesAfterTheFoeItSeesWithoutAttackPower) {
+  for (const bool acting : {true, false}) {
+    STargetGame g;
+    SValueModifierList& attack = g.game->dungeonData.floor.allyAttackChange;
+    attack.max = attack.min = 0;  // no attack power at all
+    SMonster& ally = g.AddMonster(0, 30, 14, 4);
+    ally.kind = kKindAlly;
+    ally.hp = 10;
+    ally.abilities = {396, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    ally.chosenSkill = 396;  // one copy does not reach across the room
+    ally.turn.act = acting ? 1 : 0;
+    SMonster& foe = g.AddMonster(5, 37, 14);
+    foe.hp = 10;
+    ASSERT_EQ(g.game->CalcAttack(ally), 0);
+    int n = -1;
+    ASSERT_FALSE(ally.CanUseSkillOn(*g.game, foe, n));
+    ASSERT_TRUE(ally.CanSee(*g.game, foe));
+    ally.ChooseTarget(*g.game, 1);
+    EXPECT_EQ(ally.targetId == foe.id, acting) << (acting ? "acting" : "not acting");
+    EXPECT_EQ(ally.turn.act, 0);
+  }
+}
+
 TEST(TargetChoiceTest, TheHeroineAimsAtTheCharacterInFrontFirst) {
   STargetGame g;
   SPlayer& h = g.heroine();
