@@ -136,9 +136,23 @@ bool TargetTerrainAllows(const CMapControl& map, SCell target, int d, const SMov
   return t > limits.block || dig;
 }
 
+// What a diagonal step may pass: terrain above `corner`, and a diggable wall when `dig`.
+struct SCornerRule {
+  int corner;
+  bool dig;
+};
+
+// The mover's corner rule where it stands: on a goal floor no corner is dug and every
+// mover passes only terrain above 2.
+SCornerRule CornerRuleAt(SStepPlace& place, SGameResource& game, const SMoveLimits& limits) {
+  if (place.goalFloor < 0) place.goalFloor = game.IsGoalFloor() ? 1 : 0;
+  if (place.goalFloor != 0) return {2, false};
+  return {limits.corner, limits.mayDig};
+}
+
 // Whether a diagonal step may pass a corner of terrain `ct`.
-bool CornerTerrainAllows(int ct, int corner, bool cornerDig) {
-  return ct > corner || (ct == terrain::kDiggableWall && cornerDig);
+bool CornerTerrainAllows(int ct, const SCornerRule& rule) {
+  return ct > rule.corner || (ct == terrain::kDiggableWall && rule.dig);
 }
 
 }  // namespace
@@ -152,15 +166,9 @@ bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGame
   const SCell target = NeighbourOf(x, y, d);
   SCell corners[2];
   CornerCells(x, y, d, corners);
-  SMoveLimits limits = given;
   const CMapControl& map = *place.map;
-  if (!TargetTerrainAllows(map, target, d, limits)) return false;
-  bool cornerDig = limits.mayDig;
-  if (place.goalFloor < 0) place.goalFloor = game.IsGoalFloor() ? 1 : 0;
-  if (place.goalFloor != 0) {
-    cornerDig = false;
-    if (limits.corner != 2) limits.corner = 2;
-  }
+  if (!TargetTerrainAllows(map, target, d, given)) return false;
+  const SCornerRule cornerRule = CornerRuleAt(place, game, given);
   const bool heroine = c.GetKind() == kKindHeroine;
   if (checkOccupants) {
     uint16_t partner = kNoId;
@@ -184,7 +192,7 @@ bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGame
   if (IsDiagonal(d)) {
     for (const SCell& corner : corners) {
       const int ct = map.GetCell(corner.x, corner.y).terrain;
-      if (!CornerTerrainAllows(ct, limits.corner, cornerDig)) {
+      if (!CornerTerrainAllows(ct, cornerRule)) {
         roster.swapPartner = kNoId;
         return false;
       }
@@ -217,14 +225,11 @@ bool characters::CStepTester::CanStepTerrain(int d) {
     if (d >= 0 && d <= 7 && TargetTerrainAllows(*place_.map, NeighbourOf(c_.x, c_.y, d), d, limits_)) {
       answer = true;
       if (IsDiagonal(d)) {
-        if (place_.goalFloor < 0) place_.goalFloor = game_.IsGoalFloor() ? 1 : 0;
-        const bool goal = place_.goalFloor != 0;
-        const int corner = goal ? 2 : limits_.corner;
-        const bool cornerDig = limits_.mayDig && !goal;
+        const SCornerRule rule = CornerRuleAt(place_, game_, limits_);
         SCell corners[2];
         CornerCells(c_.x, c_.y, d, corners);
         for (const SCell& cell : corners)
-          if (!CornerTerrainAllows(place_.map->GetCell(cell.x, cell.y).terrain, corner, cornerDig)) answer = false;
+          if (!CornerTerrainAllows(place_.map->GetCell(cell.x, cell.y).terrain, rule)) answer = false;
       }
     }
   } else {

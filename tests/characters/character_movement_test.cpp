@@ -58,6 +58,24 @@ TEST(CharacterMovementTest, DiagonalStepsPastCorners) {
   }
 }
 
+// On a goal floor a wall walker passes a wall corner no more than anyone: the step test
+// and the step tester's test of the terrain alone keep the same rule.
+TEST(CharacterMovementTest, OnAGoalFloorAWallWalkerPassesNoWallCorner) {
+  for (const bool goal : {false, true}) {
+    SRosterGame t;
+    t.Fill(8, 8, 12, 12, kFloor, 1);
+    t.map().GetCell(11, 10).terrain = kWall;
+    t.game->baseData.goalFloors = {goal ? t.game->floor : t.game->floor + 5};
+    t.game->subFloor = 0;
+    SMonster& m = t.AddMonster(5, 10, 10);
+    m.abilities[0] = 375;
+    EXPECT_EQ(m.CanStepTerrain(kDownRight, *t.game), !goal) << (goal ? "goal floor" : "other floor");
+    CStepTester steps(m, *t.game);
+    EXPECT_EQ(steps.CanStepTerrain(kDownRight), !goal) << (goal ? "goal floor" : "other floor");
+    EXPECT_TRUE(steps.CanStepTerrain(kLeft));
+  }
+}
+
 TEST(CharacterMovementTest, WaterAndLavaByAbility) {
   struct SCase {
     uint16_t ability;  // 0xFFFF none
