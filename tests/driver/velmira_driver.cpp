@@ -49,6 +49,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -76,12 +77,22 @@
 
 namespace {
 
-uint64_t Fnv(uint64_t h, const void* data, size_t size) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ull;
+// A picture's hash, for comparing two runs' pictures: FNV-1a taken eight bytes at a time,
+// each step folding the product's high half into its low one so that every bit of a word
+// reaches every bit of the hash. A test hashes both pictures of every frame of long runs,
+// and byte by byte that was most of the sanitized driver's time.
+uint64_t PictureHash(const platform::CPlane& plane) {
+  const auto* p = reinterpret_cast<const uint8_t*>(plane.Pixels());
+  const size_t size = static_cast<size_t>(plane.Width()) * plane.Height() * 4;
+  uint64_t h = 1469598103934665603ull;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 32;
   }
+  for (; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
   return h;
 }
 
@@ -345,13 +356,11 @@ int main(int argc, char** argv) {
     if (screenEvery > 0 && (ran + 1) % screenEvery == 0) {
       const platform::CPlane& back = app.GetBackSurface();
       std::printf("screen %d %016llx\n", ran + 1,
-                  static_cast<unsigned long long>(
-                      Fnv(1469598103934665603ull, back.Pixels(), static_cast<size_t>(back.Width()) * back.Height() * 4)));
+                  static_cast<unsigned long long>(PictureHash(back)));
       if (app.GetWindow() != nullptr) {
         const platform::CPlane& shown = app.GetWindow()->LastPresented();
         std::printf("drawn %d %lld %016llx\n", ran + 1, static_cast<long long>(back.LastFrameDrawnArea()),
-                    static_cast<unsigned long long>(Fnv(1469598103934665603ull, shown.Pixels(),
-                                                        static_cast<size_t>(shown.Width()) * shown.Height() * 4)));
+                    static_cast<unsigned long long>(PictureHash(shown)));
       }
     }
     auto states = stateFiles.equal_range(ran + 1);
@@ -368,7 +377,7 @@ int main(int argc, char** argv) {
     }
   }
   const platform::CPlane& back = app.GetBackSurface();
-  screen = Fnv(1469598103934665603ull, back.Pixels(), static_cast<size_t>(back.Width()) * back.Height() * 4);
+  screen = PictureHash(back);
   const int scene = app.GetSceneControl()->GetCurrentId();
   const unsigned long long shown = app.GetFramesShown();
   // The state as the run left it, before the shutdown writes its records.

@@ -20,8 +20,11 @@ namespace {
 void Run(const std::string& filter, std::string& out) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   // X client libraries keep allocations until exit; leak reports of theirs are not ours.
+  // The run on the X server reports to this test alone: were it to write the result files
+  // of the batch this program runs in, its results would stand for the same tests' own
+  // runs here.
   const std::string command =
-      "VELMIRA_UNDER_XVFB=1 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
+      "env -u VELMIRA_TEST_RESULTS VELMIRA_UNDER_XVFB=1 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
       "xvfb-run -a -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='" + filter + "' 2>&1";
   int status = 0;
   // "xvfb-run -a" picks the first free display number; two X servers started at the same
