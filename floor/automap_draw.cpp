@@ -157,9 +157,11 @@ void CMapControl::DrawAutomap(CPlane& plane, bool full) {
   const int w1x = plane.Width() / scale;
   // The layer's key: the sizes, the colours' choice and, cell by cell, the glyph and the
   // visited mark the colours come from.
-  std::vector<uint32_t> key{static_cast<uint32_t>(plane.Width()), static_cast<uint32_t>(plane.Height()),
-                            static_cast<uint32_t>(full ? 1 : 0) | (ice ? 2u : 0u), static_cast<uint32_t>(a.left),
-                            static_cast<uint32_t>(a.top), static_cast<uint32_t>(a.w), static_cast<uint32_t>(a.h)};
+  SAutomapLayer& layer = automapLayer_;
+  std::vector<uint32_t>& key = layer.nextKey;
+  key.assign({static_cast<uint32_t>(plane.Width()), static_cast<uint32_t>(plane.Height()),
+              static_cast<uint32_t>(full ? 1 : 0) | (ice ? 2u : 0u), static_cast<uint32_t>(a.left),
+              static_cast<uint32_t>(a.top), static_cast<uint32_t>(a.w), static_cast<uint32_t>(a.h)});
   key.reserve(key.size() + static_cast<size_t>(std::max(a.w, 0)) * std::max(a.h, 0));
   for (int j = 0; j < a.h; ++j)
     for (int i = 0; i < a.w; ++i) {
@@ -171,9 +173,8 @@ void CMapControl::DrawAutomap(CPlane& plane, bool full) {
       const uint32_t glyph = glyphs_[static_cast<size_t>(x) * kHeight + y];
       key.push_back(glyph << 1 | (Cell(x, y).visited != 0 ? 1u : 0u));
     }
-  SAutomapLayer& layer = automapLayer_;
   if (key != layer.key || layer.plane.Width() != plane.Width() || layer.plane.Height() != plane.Height()) {
-    layer.key = std::move(key);
+    layer.key.swap(key);
     if (layer.plane.Width() != plane.Width() || layer.plane.Height() != plane.Height())
       layer.plane.Create(plane.Width(), plane.Height(), 0);
     uint32_t* out = layer.plane.Pixels();
@@ -233,7 +234,7 @@ void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool hero
   const int w1x = plane.Width() / scale;
   const bool blinkFirst = (blinkCounter & 0x10) != 0;
   const auto& pal = kAutomapPalette;
-  platform::CPixelBatch pixels;
+  platform::CPixelBatch& pixels = automapLayer_.marks;
   auto mark = [&](int x, int y, Shape s, int colour) {
     const SPoint at = AutomapPixel(w1x, x - a.left, y - a.top);
     PutShape(pixels, at.x * scale, at.y * scale, scale, s, pal[static_cast<size_t>(colour)]);

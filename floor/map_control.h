@@ -410,6 +410,10 @@ class CMapControl : public IMapControl {
     platform::CPlane plane;        // the colour (top byte set) of each pixel to blend, 0 elsewhere
     std::vector<uint32_t> key;     // what the colours were worked out from
     platform::Rect bounds;         // the pixels set
+    // This frame's key and marks, gathered into storage kept from frame to frame: a frame
+    // of the floor allocates none of it.
+    std::vector<uint32_t> nextKey;
+    platform::CPixelBatch marks;
     SAutomapLayer() = default;
     SAutomapLayer(const SAutomapLayer&) {}
     SAutomapLayer& operator=(const SAutomapLayer&) { return *this; }
