@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/game_window.h"
 #include "platform/sjis.h"
 
@@ -106,6 +109,40 @@ TEST_F(TextPlaneTest, ShadowAndLinesEnlargeThePlane) {
   EXPECT_EQ(twoLines.Height(), 28);
   RenderText(twoLines, "", font, lines);
   EXPECT_TRUE(twoLines.IsEmpty());
+}
+
+// A frame that draws what the last one drew, text included, is found still, and one whose
+// text changed redraws only around it: the text is drawn from a picture kept for it, not
+// from one made and dropped within the frame (the full map's status line, drawn every frame).
+TEST_F(TextPlaneTest, TheSameTextDrawnFrameAfterFrameLeavesTheFrameStill) {
+  CPlane screen(320, 240);
+  const FontSpec font{SJ("ＭＳ ゴシック"), 14};
+  TextStyle style;
+  style.shadow = true;
+  auto frame = [&](const std::string& text) {
+    screen.BeginDeferredFrame();
+    Fill(screen, 0xFF000000u);
+    EXPECT_EQ(DrawText(screen, 100, 200, text, font, style), 0);
+    return screen.EndDeferredFrame();
+  };
+  EXPECT_TRUE(frame("[25,19]"));
+  EXPECT_FALSE(frame("[25,19]")) << "a frame like the last is still";
+  EXPECT_EQ(screen.LastFrameDrawnArea(), 0);
+  EXPECT_TRUE(frame("[26,19]"));
+  EXPECT_GT(screen.LastFrameDrawnArea(), 0);
+  EXPECT_LT(screen.LastFrameDrawnArea(), 320 * 240 / 8) << "only the text's place is drawn again";
+  // Many other texts in between: each frame still draws its own text and nothing more.
+  for (int i = 0; i < 20; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "[%d,0]", i);
+    frame(text);
+  }
+  EXPECT_TRUE(frame("[25,19]"));
+  EXPECT_FALSE(frame("[25,19]"));
+  CPlane alone(320, 240, 0xFF000000u);
+  ASSERT_EQ(DrawText(alone, 100, 200, "[25,19]", font, style), 0);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(screen.GetPixel(x, y), alone.GetPixel(x, y)) << x << "," << y;
 }
 
 }  // namespace
