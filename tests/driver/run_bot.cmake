@@ -8,7 +8,15 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(COPY "${GAME}/data" DESTINATION "${WORK}")
 if(OVERLAY)
-  file(COPY "${OVERLAY}/" DESTINATION "${WORK}")
+  # File by file over the data's own, whatever their times: file(COPY) passes over a file
+  # whose time matches the one it would replace to the second, and the build writes a
+  # dungeon's table and its changed copy within one second often enough.
+  file(GLOB_RECURSE _overlay RELATIVE "${OVERLAY}" "${OVERLAY}/*")
+  foreach(_file IN LISTS _overlay)
+    get_filename_component(_folder "${WORK}/${_file}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_folder}")
+    file(COPY_FILE "${OVERLAY}/${_file}" "${WORK}/${_file}")
+  endforeach()
 endif()
 # The per-user store (the resume stamp's mirror) of its own, so that runs of other
 # processes at the same time never overwrite this one's.
