@@ -524,7 +524,6 @@ void CStepChoice::RankCandidates() {
   int chosen = -1;
   const int here = Chebyshev(m_.x, m_.y, m_.destinationX, m_.destinationY) * 8;
   bool ranked = false;
-  CStepTester& steps = steps_;
   for (size_t j = 0; j < cands_.size() && j < limit; ++j) {
     const int d = cands_.At(j);
     const SCell n = CellOf(d);
@@ -534,12 +533,12 @@ void CStepChoice::RankCandidates() {
                                       (inSight_ && game_.IsInLine(n.x, n.y, tx_, ty_))))
       continue;
     bool ok;
-    const int who = steps.FindCharacterToward(d);
+    const int who = steps_.FindCharacterToward(d);
     const bool friendThere = who == kHeroine || (who >= 0 && who < CCharacterControl::kAllySlots);
     if (ally_ && (IsNone16(m_.targetId) || m_.targetId == heroine_.id) && friendThere && !onPillar_ && !flee_)
-      ok = steps.CanStepTerrain(d);
+      ok = steps_.CanStepTerrain(d);
     else
-      ok = steps.CanStep(d);
+      ok = steps_.CanStep(d);
     if (!ok && !ally_ && !flee_ && who >= 0 && who < CCharacterControl::kSlots) {
       const SMonster& m = roster_.GetSlot(who);
       ok = m.kind == kKindObject || m.bad.paralysis != 0 || m.bad.hallucination != 0;

@@ -49,7 +49,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -68,6 +67,7 @@
 #include "app/game_main.h"
 #include "scenes/scene_menu.h"
 #include "bot/bot_session.h"
+#include "bot/picture_hash.h"
 #include "records/state_hash.h"
 #include "shell/archive.h"
 #include "shell/scene_control.h"
@@ -76,25 +76,6 @@
 #include "shell/text_input.h"
 
 namespace {
-
-// A picture's hash, for comparing two runs' pictures: FNV-1a taken eight bytes at a time,
-// each step folding the product's high half into its low one so that every bit of a word
-// reaches every bit of the hash. A test hashes both pictures of every frame of long runs,
-// and byte by byte that was most of the sanitized driver's time.
-uint64_t PictureHash(const platform::CPlane& plane) {
-  const auto* p = reinterpret_cast<const uint8_t*>(plane.Pixels());
-  const size_t size = static_cast<size_t>(plane.Width()) * plane.Height() * 4;
-  uint64_t h = 1469598103934665603ull;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    h = (h ^ word) * 1099511628211ull;
-    h ^= h >> 32;
-  }
-  for (; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
 
 int Usage() {
   std::fprintf(stderr,
@@ -356,11 +337,11 @@ int main(int argc, char** argv) {
     if (screenEvery > 0 && (ran + 1) % screenEvery == 0) {
       const platform::CPlane& back = app.GetBackSurface();
       std::printf("screen %d %016llx\n", ran + 1,
-                  static_cast<unsigned long long>(PictureHash(back)));
+                  static_cast<unsigned long long>(bot::PictureHash(back)));
       if (app.GetWindow() != nullptr) {
         const platform::CPlane& shown = app.GetWindow()->LastPresented();
         std::printf("drawn %d %lld %016llx\n", ran + 1, static_cast<long long>(back.LastFrameDrawnArea()),
-                    static_cast<unsigned long long>(PictureHash(shown)));
+                    static_cast<unsigned long long>(bot::PictureHash(shown)));
       }
     }
     auto states = stateFiles.equal_range(ran + 1);
@@ -377,7 +358,7 @@ int main(int argc, char** argv) {
     }
   }
   const platform::CPlane& back = app.GetBackSurface();
-  screen = PictureHash(back);
+  screen = bot::PictureHash(back);
   const int scene = app.GetSceneControl()->GetCurrentId();
   const unsigned long long shown = app.GetFramesShown();
   // The state as the run left it, before the shutdown writes its records.

@@ -17,6 +17,7 @@
 #include "app/game_hooks_impl.h"
 #include "bot/bot_checks.h"
 #include "bot/bot_player.h"
+#include "bot/picture_hash.h"
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/game_resource.h"
@@ -520,14 +521,8 @@ int CSession::Run() {
     }
     ++frame_;
     if (o_.screenEvery > 0 && frame_ % o_.screenEvery == 0) {
-      const platform::CPlane& back = d_.app->GetBackSurface();
-      uint64_t h = 1469598103934665603ull;
-      const uint32_t* p = back.Pixels();
-      for (size_t i = 0, n = static_cast<size_t>(back.Width()) * back.Height(); i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-      }
-      std::printf("screen %lld %016llx\n", static_cast<long long>(frame_), static_cast<unsigned long long>(h));
+      std::printf("screen %lld %016llx\n", static_cast<long long>(frame_),
+                  static_cast<unsigned long long>(PictureHash(d_.app->GetBackSurface())));
     }
     const SBotView view = View();
     if (!CheckFrame(view)) return 1;
