@@ -275,6 +275,14 @@ TEST(CGameMenuWindowTest, EnterInTheInputDialogIsOkAndEscIsCancel) {
     }
     game.input->SetKey(platform::scan::kQ, false);
     ASSERT_EQ(first->text(), QString::fromUtf8("Ｑ"));
+    // On an X server the dialog gets the keyboard only when the server's focus event comes
+    // back; until then the focus is still the game window's.
+    const auto dialogDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((QApplication::focusWidget() == nullptr || QApplication::focusWidget()->window() != dialog) &&
+           std::chrono::steady_clock::now() < dialogDeadline) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     QWidget* target = QApplication::focusWidget();
     if (c.focus) {
       target = dialog->findChild<QPushButton*>(c.focus);
