@@ -300,13 +300,17 @@ bool SCharacter::IsInsideWall(const SGameResource& game) const {
 bool SCharacter::CanReachTarget(const SCharacter& target, const SGameResource& game, bool& wallReach,
                                 bool& swimmer, bool& longReach, bool firstCall) const {
   if (firstCall) {
-    const bool heroine = GetKind() == kKindHeroine;
-    wallReach =
-        heroine ? game.HasEquippedCharm(item_kind::kWallWalkCharm) : FrequentCounts().wallWalker > 0;
-    swimmer = !heroine && FrequentCounts().swims > 0;
-    longReach = heroine ? game.CountWeaponAbility(ability::kWaterSlayer) > 0 ||
-                              game.CountWeaponAbility(ability::kWaterSureHit) > 0
-                        : FrequentCounts().hovers > 0;
+    if (GetKind() == kKindHeroine) {
+      wallReach = game.HasEquippedCharm(item_kind::kWallWalkCharm);
+      swimmer = false;
+      longReach = game.CountWeaponAbility(ability::kWaterSlayer) > 0 ||
+                  game.CountWeaponAbility(ability::kWaterSureHit) > 0;
+    } else {
+      const SFrequentCounts& count = FrequentCounts();
+      wallReach = count.wallWalker > 0;
+      swimmer = count.swims > 0;
+      longReach = count.hovers > 0;
+    }
     if (chosenSkill == ability::kWaterBlow) longReach = true;
   }
   const bool onMap = target.x >= 0 && target.y >= 0 && target.x < IMapControl::kWidth &&

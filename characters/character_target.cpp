@@ -416,13 +416,18 @@ bool CTargetChoice::NearestFoeInSight(CanFight& canFight) {
   // The search forgets foes given up on as it goes, which one that may not fight does not.
   if (!givenUp.empty() && !canFight()) return false;
   std::vector<SCharacter*> list;
+  // What the ally reaches (through walls, into water) is its own and stands through the
+  // search: the first reach test works it out, the others use it.
+  bool wall = false, swim = false, reach = false, reachKnown = false;
   for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
     SMonster& m = roster_.GetSlot(i);
     if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated()) continue;
     if (!givenUp.empty() && givenUp.count(m.id) != 0 && RoomOf(game_, m.x, m.y) != RoomOf(game_, m_.x, m_.y))
       givenUp.erase(m.id);
-    bool wall = false, swim = false, reach = false;
-    if (!IsFoeForAlly(m) || !m_.CanReachTarget(m, game_, wall, swim, reach, true) || !m_.CanSee(game_, m)) continue;
+    if (!IsFoeForAlly(m)) continue;
+    const bool firstReach = !reachKnown;
+    reachKnown = true;
+    if (!m_.CanReachTarget(m, game_, wall, swim, reach, firstReach) || !m_.CanSee(game_, m)) continue;
     if (givenUp.count(m.id) != 0) continue;
     list.push_back(&m);
   }
@@ -538,11 +543,14 @@ bool CTargetChoice::NearestFriendInSight() {
   std::vector<SCharacter*> list;
   heroineSight_ = m_.CanSee(game_, heroine_) ? 1 : 0;
   if (heroineSight_ != 0) list.push_back(&heroine_);
+  // What the monster reaches is its own: the first reach test works it out for the others.
+  bool wall = false, swim = false, reach = false, reachKnown = false;
   for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
     SMonster& a = roster_.GetSlot(i);
-    bool wall = false, swim = false, reach = false;
-    if (a.kind == kKindAlly && a.IsLiving() && m_.CanSee(game_, a) && m_.CanReachTarget(a, game_, wall, swim, reach, true))
-      list.push_back(&a);
+    if (a.kind != kKindAlly || !a.IsLiving() || !m_.CanSee(game_, a)) continue;
+    const bool firstReach = !reachKnown;
+    reachKnown = true;
+    if (m_.CanReachTarget(a, game_, wall, swim, reach, firstReach)) list.push_back(&a);
   }
   // Everyone on the list is seen.
   if (Take(NearestOf(list, 0xFFFF))) {
