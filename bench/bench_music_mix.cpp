@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,5 +85,69 @@ void BM_MusicBufferKeptAgainstResampled(benchmark::State& state) {
                                kKeptGoal);
 }
 BENCHMARK(BM_MusicBufferKeptAgainstResampled)->Unit(benchmark::kMicrosecond);
+
+int64_t ThreadCpuNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The mixing thread's share of a track's first pass, in the game's buffers of 2048 frames,
+// from the first buffer to the one after which the loop is kept: what a still floor costs
+// in the first minute of its music. Its processor time (the kernel's included: a page
+// touched for the first time is the kernel's work) is timed against resampling the same
+// frames into one reused buffer, the conversion alone. Goal: at most kFirstPassGoal of it.
+constexpr double kFirstPassGoal = 1.5;
+constexpr int kGameBufferBytes = 2048 * 4;
+
+void BM_MusicFirstPassAgainstResampling(benchmark::State& state) {
+  const std::vector<uint8_t> wav = ReadTrack();
+  SDL_AudioSpec spec{};
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &samples, &length)) {
+    state.SkipWithError("the track does not load");
+    return;
+  }
+  std::vector<uint8_t> buffer(kGameBufferBytes);
+  double passNs = 0, resampleNs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<platform::CLoopedMusic> track = platform::CLoopedMusic::Make(wav, 44100, AUDIO_S16SYS, 2);
+    state.ResumeTiming();
+    if (!track) {
+      state.SkipWithError("the track does not load as a looped track");
+      break;
+    }
+    int64_t start = ThreadCpuNanos();
+    uint64_t frame = 0;
+    while (!track->IsKept()) frame += static_cast<uint64_t>(track->Read(frame, buffer.data(), kGameBufferBytes) / 4);
+    passNs += static_cast<double>(ThreadCpuNanos() - start);
+    state.PauseTiming();
+    track.reset();
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, 44100);
+    const Uint32 chunk = 4096u * spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
+    start = ThreadCpuNanos();
+    Uint32 at = 0;
+    for (uint64_t done = 0; done < frame;) {
+      while (SDL_AudioStreamAvailable(stream) < kGameBufferBytes) {
+        SDL_AudioStreamPut(stream, samples + at, static_cast<int>(std::min(chunk, length - at)));
+        at = at + chunk >= length ? 0 : at + chunk;
+      }
+      done += static_cast<uint64_t>(SDL_AudioStreamGet(stream, buffer.data(), kGameBufferBytes) / 4);
+      benchmark::DoNotOptimize(buffer.data());
+    }
+    resampleNs += static_cast<double>(ThreadCpuNanos() - start);
+    SDL_FreeAudioStream(stream);
+    state.ResumeTiming();
+  }
+  SDL_FreeWAV(samples);
+  const double runs = std::max<double>(1, static_cast<double>(state.iterations()));
+  state.counters["pass_ms"] = passNs / runs / 1e6;
+  state.counters["resampled_ms"] = resampleNs / runs / 1e6;
+  benchgoal::ExpectRatioAtMost(state, "BM_MusicFirstPassAgainstResampling", "per_resampled", passNs, resampleNs,
+                               kFirstPassGoal);
+}
+BENCHMARK(BM_MusicFirstPassAgainstResampling)->Unit(benchmark::kMillisecond);
 
 }  // namespace

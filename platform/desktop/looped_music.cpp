@@ -1,11 +1,18 @@
 #include "platform/desktop/looped_music.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace platform {
 
 namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kBigBlock = size_t{1} << 20;
 
 // Frames of the file fed to the stream at a time, as the mixer's player reads them. The
 // resampler's rounding depends on where the pieces begin, so this must be the player's.
@@ -30,6 +37,23 @@ bool HasLoopPoints(const std::vector<uint8_t>& b) {
 }
 
 }  // namespace
+
+void* AllocateLoopBytes(size_t bytes) {
+  if (bytes < kBigBlock) return ::operator new(bytes);
+  const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, size);
+  if (!p) throw std::bad_alloc();
+  // Only a hint: without huge pages the block is touched in small pages, as it always was.
+  madvise(p, size, MADV_HUGEPAGE);
+  auto* at = static_cast<volatile uint8_t*>(p);
+  for (size_t i = 0; i < size; i += kHugePage) at[i] = 0;
+  return p;
+}
+
+void FreeLoopBytes(void* p, size_t bytes) {
+  if (bytes < kBigBlock) return ::operator delete(p);
+  std::free(p);
+}
 
 std::unique_ptr<CLoopedMusic> CLoopedMusic::Make(const std::vector<uint8_t>& bytes, int freq, SDL_AudioFormat format,
                                                  int channels) {
@@ -108,8 +132,9 @@ void CLoopedMusic::KeepLoopWhenReady() {
     unlike_ = true;
     return;
   }
+  // The loop stays where it was converted: moving the whole loop (megabytes) to give back
+  // the hundred kilobytes after it cost the mixing thread more than the rest of the pass.
   out_.resize((loopStart_ + period_) * fb);
-  out_.shrink_to_fit();
   SDL_FreeAudioStream(stream_);
   stream_ = nullptr;
   source_.clear();

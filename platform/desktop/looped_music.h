@@ -14,6 +14,25 @@
 
 namespace platform {
 
+// Storage of a track's converted output. The mixing thread writes a whole pass into it, a
+// new page every buffer or two; each first touch of a small page stops the thread in the
+// kernel, thousands of times a pass. Blocks of a megabyte and more are taken in huge pages
+// where the system gives them, and touched at once where they are taken (on the game's
+// thread, when the track starts), so the mixing thread writes into memory that is there.
+void* AllocateLoopBytes(size_t bytes);
+void FreeLoopBytes(void* p, size_t bytes);
+template <class T>
+struct SLoopStorage {
+  using value_type = T;
+  SLoopStorage() = default;
+  template <class U>
+  SLoopStorage(const SLoopStorage<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateLoopBytes(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { FreeLoopBytes(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const SLoopStorage<U>&) const { return true; }
+};
+
 class CLoopedMusic {
  public:
   // Null when the bytes are not a WAV that SDL reads, or when the output rate is not a
@@ -55,7 +74,7 @@ class CLoopedMusic {
   int channels_ = 0;
   SDL_AudioStream* stream_ = nullptr;
 
-  std::vector<uint8_t> out_;  // output frames from outBase_ on
+  std::vector<uint8_t, SLoopStorage<uint8_t>> out_;  // output frames from outBase_ on
   uint64_t outBase_ = 0;
   int frameBytes_ = 0;
   uint64_t period_ = 0;     // output frames per pass
