@@ -194,6 +194,7 @@ int CApp::CreateMainWindow() {
   options.fullScreen = false;
   options.show = devices_.showWindow;
   window_ = std::make_unique<platform::CGameWindow>(options);
+  shownCaption_ = options.caption;
   platform::CGameWindow::Events events;
   events.onKey = [this](int code, bool down) {
     if (windowKeys_) windowKeys_->OnKey(code, down);
@@ -485,13 +486,13 @@ void CApp::UpdateWindowTitle() {
   titleCounter_ = 0;
   if (!window_) return;
   const std::string dungeon = hooks_->GetDungeonName();
-  if (!dungeon.empty()) {
-    window_->SetCaption(GetAppCaption() + " [" + dungeon + "]" + hooks_->GetTitleSuffix());
-    titleDecorated_ = true;
-  } else if (titleDecorated_) {
-    window_->SetCaption(GetAppCaption());
-    titleDecorated_ = false;
-  }
+  std::string caption = GetAppCaption();
+  if (!dungeon.empty()) caption += " [" + dungeon + "]" + hooks_->GetTitleSuffix();
+  // The same caption is not handed to the window again: each hand-over converts it and
+  // asks the window system to set it, once a second for as long as the game runs.
+  if (caption == shownCaption_) return;
+  window_->SetCaption(caption);
+  shownCaption_ = std::move(caption);
 }
 
 int CApp::MainThread() {

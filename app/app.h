@@ -196,7 +196,8 @@ class CApp : public IAppServices {
   bool closeRequested_ = false;
   uint32_t lastMask_ = 0;
   int titleCounter_ = 0;
-  bool titleDecorated_ = false;
+  // The caption the window shows, as last handed to it.
+  std::string shownCaption_;
   std::map<int, bool> keyWasDown_;
 
   bool deactivated_ = false;  // the window lost the focus since the last frame
