@@ -23,7 +23,7 @@ function(velmira_program_tests target)
     set(ARG_COST 10000)
   endif()
   set(_base ${CMAKE_CURRENT_BINARY_DIR}/${target})
-  set(_settings
+  file(GENERATE OUTPUT ${_base}_results_include.cmake CONTENT
 "set(_program [==[$<TARGET_FILE:${target}>]==])
 set(_name [==[${target}]==])
 set(_label [==[${ARG_LABEL}]==])
@@ -37,8 +37,6 @@ set(_runner [==[${VELMIRA_RUNNER_DIR}/run_program.cmake]==])
 set(_cmake [==[${CMAKE_COMMAND}]==])
 set(_print [==[$<TARGET_FILE:print_result>]==])
 set(_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-")
-  file(GENERATE OUTPUT ${_base}_results_include.cmake CONTENT "${_settings}
 if(EXISTS \"\${_program}\")
   if(NOT EXISTS \"\${_tests_file}\" OR \"\${_program}\" IS_NEWER_THAN \"\${_tests_file}\" OR
      \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${_tests_file}\")
@@ -50,16 +48,4 @@ else()
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_base}_results_include.cmake)
-  # The tests are listed as soon as the program is linked, while the build still compiles
-  # other programs: listed by CTest, the programs were started one after another before the
-  # first test ran, seconds of one core's work with the other cores idle. CTest lists a
-  # program again only when the program is newer than its list.
-  file(GENERATE OUTPUT ${_base}_results_list.cmake CONTENT "${_settings}
-include([==[${VELMIRA_RUNNER_DIR}/list_tests.cmake]==])
-")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E env ${ARG_ENVIRONMENT}
-            LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp
-            ${CMAKE_COMMAND} -P ${_base}_results_list.cmake
-    VERBATIM)
 endfunction()
