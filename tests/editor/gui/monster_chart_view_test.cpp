@@ -77,7 +77,7 @@ TEST_F(TessarkChartTest, DraggingTheStartEdgePastTheEndStopsAtTheEndFloor) {
   const SCellRect slime = BarPixels(0);
   const int y = (slime.top + slime.bottom) / 2;
   const int w = View().margin + 2 * View().fontSize;
-  QTest::mouseMove(Viewport(), QPoint(slime.left, y));
+  Hover(QPoint(slime.left, y));
   QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(slime.left, y));
   QTest::mouseMove(Viewport(), QPoint(slime.left + 9 * w, y));
   EXPECT_FALSE(app_->CurrentDragGuide().blocks.size());
@@ -89,7 +89,7 @@ TEST_F(TessarkChartTest, DraggingTheStartEdgePastTheEndStopsAtTheEndFloor) {
 
   // An edge put back where it was records nothing.
   const SCellRect moved = BarPixels(0);
-  QTest::mouseMove(Viewport(), QPoint(moved.left, y));
+  Hover(QPoint(moved.left, y));
   QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(moved.left, y));
   QTest::mouseMove(Viewport(), QPoint(moved.left + w / 3, y));
   QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(moved.left + w / 3, y));
@@ -98,7 +98,7 @@ TEST_F(TessarkChartTest, DraggingTheStartEdgePastTheEndStopsAtTheEndFloor) {
   // The end edge dragged left of the start stops at the start floor.
   const SCellRect bat = BarPixels(1);
   const int by = (bat.top + bat.bottom) / 2;
-  QTest::mouseMove(Viewport(), QPoint(bat.right, by));
+  Hover(QPoint(bat.right, by));
   QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(bat.right, by));
   QTest::mouseMove(Viewport(), QPoint(bat.left - 2 * w, by));
   QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(bat.left - 2 * w, by));
@@ -115,7 +115,7 @@ TEST_F(TessarkChartTest, DraggingABarBodyMovesItByWholeFloorsAndLanes) {
   const SCellRect bat = BarPixels(1);
   const int w = View().margin + 2 * View().fontSize;
   const QPoint grab((bat.left + bat.right) / 2, (bat.top + bat.bottom) / 2);
-  QTest::mouseMove(Viewport(), grab);
+  Hover(grab);
   QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, grab);
   const QPoint drop = grab + QPoint(2 * w + w / 3, View().rowHeight);
   QTest::mouseMove(Viewport(), drop);

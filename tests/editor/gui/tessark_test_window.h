@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -81,6 +84,32 @@ class TessarkWindowTest : public ::testing::Test {
     int x = GetCellLeft(view, Client(), column) + view.GetColumnWidth(column, view.chartMode) / 2;
     int y = GetCellTop(view, row) + view.GetRowHeight(row, view.chartMode) / 2;
     return QPoint(x, y);
+  }
+
+  // Moves the mouse over the sheet with no button held. On a real X server QTest does it by
+  // moving the pointer, and the server's motion event reaches the window some time later; on
+  // a loaded machine a press made at once could see that motion in the middle of its drag,
+  // with no button down, which ends the drag where the pointer was. So the move waits for
+  // its motion to arrive (Qt's offscreen platform delivers it at once).
+  void Hover(QPoint at) {
+    struct SMotionWatch : QObject {
+      QPoint at;
+      bool seen = false;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->position().toPoint() == at) seen = true;
+        return false;
+      }
+    } watch;
+    watch.at = at;
+    // A pointer already there makes no motion.
+    const bool moves = QCursor::pos() != Viewport()->mapToGlobal(at);
+    Viewport()->installEventFilter(&watch);
+    QTest::mouseMove(Viewport(), at);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (moves && !watch.seen && QGuiApplication::platformName() != "offscreen" &&
+           std::chrono::steady_clock::now() < deadline)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    Viewport()->removeEventFilter(&watch);
   }
 
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
