@@ -30,6 +30,47 @@ std::vector<uint8_t> ReadTrack() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The mixer's own player: the file fed to one stream 4096 frames at a time, as it runs dry.
+class CPlayerFeed {
+ public:
+  explicit CPlayerFeed(const std::vector<uint8_t>& wav) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec_, &samples_,
+                        &length_))
+      samples_ = nullptr;
+    chunk_ = 4096u * spec_.channels * SDL_AUDIO_BITSIZE(spec_.format) / 8;
+  }
+  ~CPlayerFeed() {
+    if (stream_ != nullptr) SDL_FreeAudioStream(stream_);
+    if (samples_ != nullptr) SDL_FreeWAV(samples_);
+  }
+  CPlayerFeed(const CPlayerFeed&) = delete;
+  CPlayerFeed& operator=(const CPlayerFeed&) = delete;
+
+  bool Loaded() const { return samples_ != nullptr; }
+  // The file from its start on a new stream.
+  void Restart() {
+    if (stream_ != nullptr) SDL_FreeAudioStream(stream_);
+    stream_ = SDL_NewAudioStream(spec_.format, spec_.channels, spec_.freq, AUDIO_S16SYS, 2, 44100);
+    at_ = 0;
+  }
+  // One buffer of output, resampled as the player does; the bytes given.
+  int Read(uint8_t* out, int bytes) {
+    while (SDL_AudioStreamAvailable(stream_) < bytes) {
+      SDL_AudioStreamPut(stream_, samples_ + at_, static_cast<int>(std::min(chunk_, length_ - at_)));
+      at_ = at_ + chunk_ >= length_ ? 0 : at_ + chunk_;
+    }
+    return SDL_AudioStreamGet(stream_, out, bytes);
+  }
+
+ private:
+  SDL_AudioSpec spec_{};
+  Uint8* samples_ = nullptr;
+  Uint32 length_ = 0;
+  Uint32 chunk_ = 0;
+  Uint32 at_ = 0;
+  SDL_AudioStream* stream_ = nullptr;
+};
+
 void BM_MusicBufferKeptAgainstResampled(benchmark::State& state) {
   const std::vector<uint8_t> wav = ReadTrack();
   std::unique_ptr<platform::CLoopedMusic> kept = platform::CLoopedMusic::Make(wav, 44100, AUDIO_S16SYS, 2);
@@ -42,23 +83,14 @@ void BM_MusicBufferKeptAgainstResampled(benchmark::State& state) {
   uint64_t keptFrame = 0;
   while (!kept->IsKept()) keptFrame += static_cast<uint64_t>(kept->Read(keptFrame, buffer.data(), kBufferBytes) / 4);
 
-  // The mixer's player: the file fed to one stream 4096 frames at a time, as it runs dry.
-  SDL_AudioSpec spec{};
-  Uint8* samples = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &samples, &length)) {
+  CPlayerFeed player(wav);
+  if (!player.Loaded()) {
     state.SkipWithError("the track does not load");
     return;
   }
-  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, 44100);
-  const Uint32 chunk = 4096u * spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
-  Uint32 at = 0;
+  player.Restart();
   auto resampled = [&] {
-    while (SDL_AudioStreamAvailable(stream) < kBufferBytes) {
-      SDL_AudioStreamPut(stream, samples + at, static_cast<int>(std::min(chunk, length - at)));
-      at = at + chunk >= length ? 0 : at + chunk;
-    }
-    SDL_AudioStreamGet(stream, buffer.data(), kBufferBytes);
+    player.Read(buffer.data(), kBufferBytes);
     benchmark::DoNotOptimize(buffer.data());
   };
 
@@ -76,8 +108,6 @@ void BM_MusicBufferKeptAgainstResampled(benchmark::State& state) {
     resampledUs += std::chrono::duration<double, std::micro>(end - start).count();
     state.ResumeTiming();
   }
-  SDL_FreeAudioStream(stream);
-  SDL_FreeWAV(samples);
   const double runs = std::max<double>(1, static_cast<double>(state.iterations()));
   state.counters["kept_us"] = keptUs / runs;
   state.counters["resampled_us"] = resampledUs / runs;
@@ -102,10 +132,8 @@ constexpr int kGameBufferBytes = 2048 * 4;
 
 void BM_MusicFirstPassAgainstResampling(benchmark::State& state) {
   const std::vector<uint8_t> wav = ReadTrack();
-  SDL_AudioSpec spec{};
-  Uint8* samples = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1, &spec, &samples, &length)) {
+  CPlayerFeed player(wav);
+  if (!player.Loaded()) {
     state.SkipWithError("the track does not load");
     return;
   }
@@ -125,23 +153,15 @@ void BM_MusicFirstPassAgainstResampling(benchmark::State& state) {
     passNs += static_cast<double>(ThreadCpuNanos() - start);
     state.PauseTiming();
     track.reset();
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, 44100);
-    const Uint32 chunk = 4096u * spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
+    player.Restart();
     start = ThreadCpuNanos();
-    Uint32 at = 0;
     for (uint64_t done = 0; done < frame;) {
-      while (SDL_AudioStreamAvailable(stream) < kGameBufferBytes) {
-        SDL_AudioStreamPut(stream, samples + at, static_cast<int>(std::min(chunk, length - at)));
-        at = at + chunk >= length ? 0 : at + chunk;
-      }
-      done += static_cast<uint64_t>(SDL_AudioStreamGet(stream, buffer.data(), kGameBufferBytes) / 4);
+      done += static_cast<uint64_t>(player.Read(buffer.data(), kGameBufferBytes) / 4);
       benchmark::DoNotOptimize(buffer.data());
     }
     resampleNs += static_cast<double>(ThreadCpuNanos() - start);
-    SDL_FreeAudioStream(stream);
     state.ResumeTiming();
   }
-  SDL_FreeWAV(samples);
   const double runs = std::max<double>(1, static_cast<double>(state.iterations()));
   state.counters["pass_ms"] = passNs / runs / 1e6;
   state.counters["resampled_ms"] = resampleNs / runs / 1e6;
