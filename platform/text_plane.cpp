@@ -29,14 +29,6 @@ struct SKeptText {
 std::array<std::unique_ptr<SKeptText>, 8> g_keptTexts;
 uint64_t g_keptUses = 0;
 
-bool Same(const FontSpec& a, const FontSpec& b) {
-  return a.face == b.face && a.height == b.height && a.weight == b.weight && a.italic == b.italic;
-}
-bool Same(const TextStyle& a, const TextStyle& b) {
-  return a.color == b.color && a.shadow == b.shadow && a.shadowColor == b.shadowColor &&
-         a.antialias == b.antialias && a.lineHeight == b.lineHeight;
-}
-
 }  // namespace
 
 void SetTextEngine(ITextEngine* engine) {
@@ -74,7 +66,7 @@ int DrawText(CPlane& dst, int x, int y, const std::string& cp932, const FontSpec
              const TextStyle& style) {
   SKeptText* found = nullptr;
   for (auto& kept : g_keptTexts)
-    if (kept && kept->text == cp932 && Same(kept->font, font) && Same(kept->style, style)) {
+    if (kept && kept->text == cp932 && kept->font == font && kept->style == style) {
       found = kept.get();
       break;
     }

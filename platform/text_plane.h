@@ -16,6 +16,7 @@ struct FontSpec {
   int height = 16;   // pixel height of the character cell
   int weight = 400;  // 100-900; 300 light, 400 normal, 700 bold
   bool italic = false;
+  bool operator==(const FontSpec&) const = default;
 };
 
 struct TextStyle {
@@ -24,6 +25,7 @@ struct TextStyle {
   uint32_t shadowColor = 0x000000;
   bool antialias = false;         // smooth edges (partial alpha); off gives crisp pixels
   int lineHeight = 0;             // distance of "\n"-separated lines; 0 means the font height
+  bool operator==(const TextStyle&) const = default;
 };
 
 // The installed family used for a CP932 face name: "ＭＳ ゴシック" -> "IPAGothic",

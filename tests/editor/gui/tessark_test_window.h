@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -105,10 +104,9 @@ class TessarkWindowTest : public ::testing::Test {
     const bool moves = QCursor::pos() != Viewport()->mapToGlobal(at);
     Viewport()->installEventFilter(&watch);
     QTest::mouseMove(Viewport(), at);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (moves && !watch.seen && QGuiApplication::platformName() != "offscreen" &&
-           std::chrono::steady_clock::now() < deadline)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // A motion that never comes leaves the press to show it.
+    if (moves && QGuiApplication::platformName() != "offscreen")
+      static_cast<void>(QTest::qWaitFor([&] { return watch.seen; }, 5000));
     Viewport()->removeEventFilter(&watch);
   }
 
