@@ -46,10 +46,6 @@ namespace characters {
 
 class CStepTester;
 
-// The companion family that fights in the forms of the monsters it learned (the game
-// state's learned monster types are its list of forms).
-inline constexpr int kFormTakingFamily = 3;
-
 // "None" in a 16-bit field: -1 and 0xFFFF are one value.
 inline bool IsNone16(int value) { return value == -1 || value == kNoId; }
 

@@ -13,6 +13,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/monster_families.h"
 #include "tables/no_id.h"
 
 using namespace characters;
@@ -439,7 +440,7 @@ bool CStepChoice::NarrowForAlly() {
     CDirections kept = Without([&](int d) {
       const SMapCell& c = MapCellOf(d);
       if (c.monsterZone != 2) return false;
-      return m_.GetFamilyOf(false) == 2 || (c.terrain <= 2 && !wall) || (c.terrain == 4 && !swim && !reach);
+      return m_.GetFamilyOf(false) == monster_family::kZid || (c.terrain <= 2 && !wall) || (c.terrain == 4 && !swim && !reach);
     });
     if (!kept.empty()) cands_ = kept;
   }
@@ -460,7 +461,7 @@ bool CStepChoice::MayApproach() {
   if (!(ally_ && !IsNone16(m_.targetId) && IsOnFloor(game_, m_.targetId))) return true;
   const SCharacter& t = TargetOf(game_, m_);
   if (t.GetKind() == kKindAlly) return true;
-  if (m_.GetFamilyOf(false) == 2) return false;
+  if (m_.GetFamilyOf(false) == monster_family::kZid) return false;
   if (m_.CanAttack(t, game_, false) || heroine_.retaliationTarget == t.id) return true;
   if (t.bad.confusion == 0 && t.bad.blindness == 0 && t.bad.hallucination == 0) {
     // Only monsters have a behaviour; an ally's target can be the heroine herself (a
@@ -484,13 +485,13 @@ bool CStepChoice::ApproachTarget(bool permission) {
     }
     if (flee_) continue;
     const bool heroineTarget = IsNone16(m_.targetId) || m_.targetId == heroine_.id;
-    if ((m_.GetFamilyOf(false) != 2 || heroineTarget) && n.x == tx_ && n.y == ty_ &&
+    if ((m_.GetFamilyOf(false) != monster_family::kZid || heroineTarget) && n.x == tx_ && n.y == ty_ &&
         m_.CanAttackInDirection(d, game_, false)) {
       m_.turnDone = 1;
       m_.direction = d;
       return true;
     }
-    if (code_ == 16 || (m_.GetFamilyOf(false) == 2 && !heroineTarget)) continue;
+    if (code_ == 16 || (m_.GetFamilyOf(false) == monster_family::kZid && !heroineTarget)) continue;
     const bool nearT = Chebyshev(n.x, n.y, tx_, ty_) <= 1;
     const bool holdsBack = (code_ == kBehaviourClever && !game_.IsInLine(m_.x, m_.y, tx_, ty_) && nearT) ||
                            (code_ == kBehaviourInterval && nearT && game_.IsInLine(m_.x, m_.y, tx_, ty_)) ||

@@ -15,6 +15,7 @@
 #include "tables/system_records.h"
 #include "game/game_resource.h"
 #include "game/object_base.h"
+#include "game/monster_families.h"
 #include "shell/image_loader.h"
 #include "shell/settings_file.h"
 #include "tables/no_id.h"
@@ -495,12 +496,12 @@ bool SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game)
     BlendBltByIndex(plane, 404, sx + 16 - r.Width() / 2, top + f.h * 2 / 3 - r.Height() / 2 + jumpHeight, 255, &r);
   }
   if (pick.column < 0) return false;
-  if (GetFamilyOf(false) != 10) y -= chardraw::kLift[direction & 7] * (f.h / 6) / 16;
+  if (GetFamilyOf(false) != monster_family::kCreepers) y -= chardraw::kLift[direction & 7] * (f.h / 6) / 16;
   if (flies) y -= 8;
   const Rect frameRect{pick.column * f.w, pick.row * f.h, pick.column * f.w + f.w, pick.row * f.h + f.h};
   if (IsIceNatured()) DrawIceAura(plane, x, y, f.w);
   const bool disguised = good.disguiseTurns != 0 && good.disguiseType != kNoId;
-  if (IsFireNatured() && !(GetFamilyOf(false) == 25 && !disguised)) DrawFireAura(plane, x, y, f.w, game);
+  if (IsFireNatured() && !(GetFamilyOf(false) == monster_family::kWisps && !disguised)) DrawFireAura(plane, x, y, f.w, game);
   BlitSprite(plane, x, y, 480 + look, frameRect);
   DrawConditionIcons(plane, x, y, size, game);
   return true;

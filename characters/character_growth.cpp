@@ -11,6 +11,7 @@
 #include "characters/heart_soul.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/monster_families.h"
 #include "platform/sjis.h"
 #include "tables/no_id.h"
 #include "tables/system_records.h"
@@ -72,7 +73,7 @@ void CCharacterControl::ListGrowthChoices(std::vector<int>& out, SGameResource& 
   out.clear();
   const SPlayer& h = player_;
   const SDungeonFloorData& floor = game.dungeonData.floor;
-  if (h.GetFamilyOf(false) == 1 && floor.magicUsed) {
+  if (h.GetFamilyOf(false) == monster_family::kVaz && floor.magicUsed) {
     std::set<int> groups;
     for (uint16_t id = kFirstLearnable; id <= kLastLearnable; ++id) {
       if (Learned(game, id)) continue;

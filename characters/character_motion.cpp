@@ -6,6 +6,7 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/monster_families.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
 
@@ -94,7 +95,7 @@ void SCharacter::SetMotion(int m, int len) {
   NoteMotionChange();
   motionFrame = 0;
   const int family = IsNone16(monsterType) ? -1 : GetFamilyOf(false);
-  const SMotionEntry e = family >= 0 && family <= 4 ? CompanionEntry(m, motionCode) : MonsterEntry(m, motionCode);
+  const SMotionEntry e = monster_family::IsPartyFamily(family) ? CompanionEntry(m, motionCode) : MonsterEntry(m, motionCode);
   if (e.length == kUnsupported) return;
   if (e.slide) {
     offsetX = (previousX - x) * 32;

@@ -10,6 +10,7 @@
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/spell_circle_ids.h"
+#include "game/monster_families.h"
 #include "tables/no_id.h"
 #include "tables/system_records.h"
 
@@ -71,7 +72,7 @@ int SCharacter::GetEffectiveLevel(const SGameResource& game, bool atLeastOne) co
 int SCharacter::GetMaxLevel(const SGameResource& game) const {
   const SDungeonFloorData& floor = game.dungeonData.floor;
   const int family = GetFamilyOf(false);
-  if ((family != kNoId && family < 5) || (IsHeroineId(game) && !IsHeartTransformed()))
+  if ((family != kNoId && family < monster_family::kShopkeeper) || (IsHeroineId(game) && !IsHeartTransformed()))
     return floor.levelLimit;
   if (GetKind() == kKindAlly) {
     int32_t cap = OwnRecord().allyMaxLevel;

@@ -14,6 +14,7 @@
 #include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/monster_families.h"
 #include "tables/no_id.h"
 #include "tables/system_records.h"
 
@@ -35,7 +36,7 @@ bool SMonster::DecideSkillUse(SGameResource& game) {
   if (good.anger != 0) return true;
   if (kind == kKindAlly) {
     if (IsSupport(*this, chosenSkill) && game.rand.Get(2) == 0) return false;
-    if (GetFamilyOf(false) == 2 &&
+    if (GetFamilyOf(false) == monster_family::kZid &&
         static_cast<int>(game.rand.Get(100)) < GetEffectiveLevel(game, true) / 2 + 50)
       return true;
     return game.dungeonData.floor.allySkillChance.Test(game.rand);
@@ -93,7 +94,7 @@ bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
       t.IsFloatingOnWater(game) || t.IsInsideWall(game))
     return false;
   const int family = GetFamilyOf(false);
-  if (!game.dungeonData.floor.magicUsed && (family == 1 || family == 3)) return false;
+  if (!game.dungeonData.floor.magicUsed && (family == monster_family::kVaz || family == monster_family::kVoz)) return false;
   if (bad.hallucination == 0 && IsSupport(*this, chosenSkill) != SameSide(*this, t)) return false;
   const bool sees = CanSee(game, t);
   if (n == -1) {
@@ -159,7 +160,7 @@ bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
         for (int i = 0; i < 8; ++i) {
           const SCell c = NeighbourOf(t.x, t.y, i);
           const int slot = roster.FindLivingSlotAt(c.x, c.y);
-          if (slot >= 0 && roster.GetSlot(slot).GetFamilyOf(false) == 10) return false;
+          if (slot >= 0 && roster.GetSlot(slot).GetFamilyOf(false) == monster_family::kCreepers) return false;
         }
       }
       const int range = n <= 1 ? 2 : n == 2 ? 4 : 255;

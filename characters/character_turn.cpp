@@ -19,6 +19,7 @@
 #include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
+#include "game/monster_families.h"
 #include "items/item_kinds.h"
 #include "tables/no_id.h"
 #include "tables/system_records.h"
@@ -93,8 +94,8 @@ void SMonster::ChargeSpeedGauge(SGameResource& game) {
 void SMonster::ChooseSkill(SGameResource& game) {
   chosenSkill = kNoId;
   const int family = GetFamilyOf(false);
-  if (!game.dungeonData.floor.magicUsed && (family == 1 || family == 3)) return;
-  if (GetFamilyOf(true) == kFormTakingFamily) {
+  if (!game.dungeonData.floor.magicUsed && (family == monster_family::kVaz || family == monster_family::kVoz)) return;
+  if (GetFamilyOf(true) == monster_family::kVoz) {
     // One of the learned monsters, drawn among the filled rows, lends its form for the
     // turn, and its skills are the ones to choose from.
     game.formIndex = -1;
@@ -359,7 +360,7 @@ void CMonsterTurn::DecideAction() {
   }
   if (ally_ && m_.turn.act == 0) m_.chosenSkill = kNoId;
   m_.turn.actCopy = m_.turn.act;
-  if (m_.GetFamilyOf(true) == kFormTakingFamily && m_.turn.act == 0) {
+  if (m_.GetFamilyOf(true) == monster_family::kVoz && m_.turn.act == 0) {
     game_.formIndex = -1;
     if (m_.good.acting != 0) {
       m_.good.transformTurns = 0;
@@ -662,7 +663,7 @@ void CMonsterTurn::Finish() {
       game_.PlaySE(se::kCannotMove);
     }
   }
-  if (m_.GetFamilyOf(false) == 2 && m_.turnDone != 0 && !IsNone16(m_.targetId)) {
+  if (m_.GetFamilyOf(false) == monster_family::kZid && m_.turnDone != 0 && !IsNone16(m_.targetId)) {
     int n = 0;
     if (m_.CanUseSkillOn(game_, TargetOf(game_, m_), n)) {
       m_.turnDone = 0;

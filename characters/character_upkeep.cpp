@@ -13,6 +13,7 @@
 #include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/monster_families.h"
 #include "platform/sjis.h"
 #include "tables/system_records.h"
 
@@ -75,7 +76,7 @@ int SMonster::TakeDamage(int damage, int attacker, SGameResource& game) {
   const bool bySlot = attacker >= 0 && attacker < CCharacterControl::kSlots;
   if (kind == kKindShopkeeper || kind == kKindShopkeeper2) {
     if (IsHeroineAttacker(attacker)) kind = kKindMonster;
-    else if (bySlot && bad.substitute == 0 && !roster.GetSlot(attacker).IsFamily(5, false))
+    else if (bySlot && bad.substitute == 0 && !roster.GetSlot(attacker).IsFamily(monster_family::kShopkeeper, false))
       retaliationTarget = roster.GetSlot(attacker).id;
   } else if (kind == kKindAlly) {
     if (bySlot) retaliationTarget = roster.GetSlot(attacker).id;

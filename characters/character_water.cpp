@@ -10,6 +10,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
+#include "game/monster_families.h"
 
 using namespace characters;
 
@@ -53,12 +54,12 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
   if (ice) return 0;
   CCharacterControl& roster = CharactersOf(game);
   const int slot = roster.FindSlotById(id);
-  if (IsFamily(16, false)) {
+  if (IsFamily(monster_family::kBreadDolls, false)) {
     game.ApplyDamage(slot, hp / 2, -1, death_cause::kWater, true, false, false);
   } else if (IsFireNatured()) {
     SealByWater(*this, game);
     game.ApplyDamage(slot, hp / 2, -1, death_cause::kWater, true, false, false);
-  } else if (CountAbilityUnsealed(ability::kWaterSeals) > 0 && !IsFamily(5, false)) {
+  } else if (CountAbilityUnsealed(ability::kWaterSeals) > 0 && !IsFamily(monster_family::kShopkeeper, false)) {
     SealByWater(*this, game);
     DefenceDownBy(n * 30);
   }

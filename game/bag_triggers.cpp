@@ -8,6 +8,7 @@
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "game/trigger_kinds.h"
+#include "game/monster_families.h"
 #include "items/item_kinds.h"
 #include "tables/item_categories.h"
 #include "tables/no_id.h"
@@ -322,7 +323,7 @@ int SGameResource::TakeTrapAsItem(uint16_t& item, int x, int y) {
 
 void SGameResource::UseFirstSkillAutomatically() {
   ICharacter& player = GetPlayer();
-  if (player.GetFamily(false) != 2 || player.GetFormType() != kNoId || player.IsPossessing() ||
+  if (player.GetFamily(false) != monster_family::kZid || player.GetFormType() != kNoId || player.IsPossessing() ||
       skills.empty())
     return;
   const uint16_t skill = skills.front();

@@ -11,6 +11,7 @@
 
 #include "game/advice_bit_array.h"
 #include "game/trigger_kinds.h"
+#include "game/monster_families.h"
 #include "platform/sjis.h"
 #include "shell/check_value.h"
 #include "tables/no_id.h"
@@ -118,7 +119,7 @@ void SGameResource::SRecord::CountGoal(int16_t floorNumber, int family) {
     if (count < INT16_MAX) ++count;
   };
   raise(goalCounts);
-  if (family >= 0 && family < 4) {
+  if (family >= monster_family::kHeroine && family <= monster_family::kVoz) {
     familyGoalCounts.resize(4);
     raise(familyGoalCounts[family]);
   }

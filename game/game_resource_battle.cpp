@@ -13,6 +13,7 @@
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "game/spell_circle_ids.h"
+#include "game/monster_families.h"
 #include "items/item_kinds.h"
 #include "tables/item_categories.h"
 #include "tables/no_id.h"
@@ -303,7 +304,7 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
     default:
       return 0;
   }
-  if (thrower.GetKind() == characters::kKindAlly && thrower.GetFamily(false) == 1) {
+  if (thrower.GetKind() == characters::kKindAlly && thrower.GetFamily(false) == monster_family::kVaz) {
     return std::max(1, battle::SaturateToInt(int64_t{CalcAttack(thrower)} * 9 / 10));
   }
   if (player && thrower.GetKind() == characters::kKindHeroine && InOwnForm(thrower)) {

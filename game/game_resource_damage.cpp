@@ -15,6 +15,7 @@
 #include "game/game_resource.h"
 #include "game/motion_ids.h"
 #include "game/sound_ids.h"
+#include "game/monster_families.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "shell/game_config.h"
@@ -430,7 +431,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   if (target == kHeroine) {
     ICharacter& player = GetPlayer();
     if (player.GetHP() < 1 && killer != ICharacterControl::kNobody && killer != kHeroine &&
-        characters->GetCharacter(killer).GetFamily(false) == 5)
+        characters->GetCharacter(killer).GetFamily(false) == monster_family::kShopkeeper)
       failedTheftSurvival = baseData.thiefSurvivesFailedTheft ? 1 : 0;
     return 0;
   }
@@ -587,7 +588,7 @@ bool SGameResource::CaptureIntoSoulItem(int target) {
 
 bool SGameResource::CaptureByForm(int target) {
   ICharacter& player = GetPlayer();
-  if (player.GetFamily(false) != 3) return false;
+  if (player.GetFamily(false) != monster_family::kVoz) return false;
   ICharacter& targetCharacter = characters->GetCharacter(target);
   ICharacter* tcb = FightingSide(targetCharacter);
   IBattleServices& services = *battleServices;

@@ -358,10 +358,10 @@ class IItemControl {
   virtual int RestoreRegisteredItems(SGameResource& game) = 0;
   virtual void RecordSeenKind(SGameResource& game, uint16_t index) = 0;
   // Moves the kinds seen during the run into the kept seen sets (the item names follow
-  // them), and writes the item dictionary file. Nothing until the item subsystem keeps
-  // pending seen kinds and the dictionary.
-  virtual void CommitSeenKinds() {}
-  virtual void SaveDictionary(SGameResource& /*game*/) {}
+  // them) as the run ends.
+  virtual void CommitSeenKinds() = 0;
+  // Writes the item dictionary file.
+  virtual void SaveDictionary(SGameResource& game) = 0;
   // Wets the item when its kind can get wet (food, scrolls) and it is not protected.
   virtual void MakeWet(uint16_t index) = 0;
   virtual void RestoreSoulHP(SGameResource& game, uint16_t index) = 0;

@@ -12,6 +12,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
+#include "game/monster_families.h"
 #include "platform/sjis.h"
 #include "shell/settings_file.h"
 #include "tables/no_id.h"
@@ -155,7 +156,7 @@ uint16_t SGameResource::GetStoredForm() const {
 }
 
 bool SGameResource::LearnMonsterAbility(ICharacter& character, uint16_t monsterKind) {
-  if (character.GetFamily(false) != 3 || monsterKind == kNoId) return false;
+  if (character.GetFamily(false) != monster_family::kVoz || monsterKind == kNoId) return false;
   AddEffect(character.GetX(), character.GetY(), burst::kChange);
   return ToggleLearnedAbility(monsterKind);
 }
@@ -163,7 +164,7 @@ bool SGameResource::LearnMonsterAbility(ICharacter& character, uint16_t monsterK
 // ------------------------------------------------------------------ skills
 
 void SGameResource::LearnRandomSkill(ICharacter& character, int skillClass) {
-  if (character.GetFamily(false) != 1) return;
+  if (character.GetFamily(false) != monster_family::kVaz) return;
   const bool isPlayer = &character == &GetPlayer();
   auto known = [&](uint16_t id) {
     if (isPlayer) return std::find(skills.begin(), skills.end(), id) != skills.end();
@@ -203,7 +204,7 @@ void SGameResource::LearnRandomSkill(ICharacter& character, int skillClass) {
 }
 
 void SGameResource::CatchUpSkills(ICharacter& character) {
-  if (character.GetFamily(false) != 1) return;
+  if (character.GetFamily(false) != monster_family::kVaz) return;
   const bool isPlayer = &character == &GetPlayer();
   int count = 0;
   if (isPlayer) {
@@ -345,7 +346,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
                   se::kLevelUp, 1);
     }
     // Allies of the companion family catch up on skills as the heroine does.
-    if (character.GetFamily(false) == 1) CatchUpSkills(character);
+    if (character.GetFamily(false) == monster_family::kVaz) CatchUpSkills(character);
     if (isPlayer || !quiet) {
       SEffectObject sparkle;
       sparkle.effectKind = effect_kind::kSparkle;

@@ -12,6 +12,7 @@
 #include "game/item_flags.h"
 #include "game/music_ids.h"
 #include "game/sound_ids.h"
+#include "game/monster_families.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
@@ -328,7 +329,6 @@ void SGameResource::PunishFailedTheft() {
 namespace {
 
 // From the shopkeepers on, monsters strike with the sound of their family.
-constexpr int kShopkeeperFamily = 5;
 
 struct SFamilySound {
   int family;
@@ -336,19 +336,19 @@ struct SFamilySound {
 };
 
 constexpr SFamilySound kFamilyAttackSounds[] = {
-    {7, se::kFlutteringBite},  // bats
-    {9, se::kKnockBackBlow},   // boars
-    {16, se::kSoftThump},      // bread dolls
-    {18, se::kSporePuff},      // mushrooms
-    {20, se::kFieryBite},      // fire lizards
-    {21, se::kNudge},          // stone dolls
-    {23, se::kPeck},           // crows
-    {25, se::kKnockBackBlow},  // wisps
-    {26, se::kPincerSnap},     // hermit crabs
-    {28, se::kSwordClash},     // soldiers and knights
-    {31, se::kGearClank},      // clockwork dolls
-    {33, se::kKnockBackBlow},  // ogres
-    {37, se::kFangBite},       // bone dogs
+    {monster_family::kBats, se::kFlutteringBite},
+    {monster_family::kBoars, se::kKnockBackBlow},
+    {monster_family::kBreadDolls, se::kSoftThump},
+    {monster_family::kMushrooms, se::kSporePuff},
+    {monster_family::kFireLizards, se::kFieryBite},
+    {monster_family::kStoneDolls, se::kNudge},
+    {monster_family::kCrows, se::kPeck},
+    {monster_family::kWisps, se::kKnockBackBlow},
+    {monster_family::kHermitCrabs, se::kPincerSnap},
+    {monster_family::kSoldiers, se::kSwordClash},
+    {monster_family::kClockworkDolls, se::kGearClank},
+    {monster_family::kOgres, se::kKnockBackBlow},
+    {monster_family::kBoneDogs, se::kFangBite},
 };
 
 int FamilyAttackSound(int family) {
@@ -364,7 +364,7 @@ void SGameResource::PlayAttackSound(const ICharacter& character) {
   if (std::abs(character.GetX() - player.GetX()) > 6 || std::abs(character.GetY() - player.GetY()) > 6)
     return;
   const int family = character.GetFamily(false);
-  if (family >= kShopkeeperFamily) {
+  if (family >= monster_family::kShopkeeper) {
     PlaySE(FamilyAttackSound(family));
     return;
   }

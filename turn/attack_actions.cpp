@@ -10,6 +10,7 @@
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/monster_families.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
@@ -249,7 +250,7 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
   }
 
   // Pushed last to first: the newest entry runs first, so the hits land front first.
-  const bool familyTwo = heroine.GetFamilyOf(false) == 2;
+  const bool familyTwo = heroine.GetFamilyOf(false) == monster_family::kZid;
   bool struck = false;
   for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
     const int slot = roster.FindLivingSlotAt(it->x, it->y);
@@ -347,7 +348,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
       entry.E = 1;
     }
     if (entry.E == 0 && c.GetKind() != characters::kKindMonster) return 0;
-    if (entry.E == 0 && m.GetFamilyOf(false) == 2) return 0;
+    if (entry.E == 0 && m.GetFamilyOf(false) == monster_family::kZid) return 0;
   }
 
   if (!m.IsSealedOrSubstitute() && m.bad.blindness == 0 && m.bad.confusion == 0 &&
@@ -371,7 +372,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
   if (isFriend(c)) game.friendAttacked = 1;
   // The form-taking family strikes in the form of the learned monster stored for the turn,
   // once a turn.
-  if (m.GetFamilyOf(false) == characters::kFormTakingFamily && game.GetStoredForm() != kNoId && entry.E != 1 &&
+  if (m.GetFamilyOf(false) == monster_family::kVoz && game.GetStoredForm() != kNoId && entry.E != 1 &&
       m.good.acting == 0) {
     m.good.acting = 1;
     m.ApplyTransformation(1, game.GetStoredForm(), game);
@@ -539,7 +540,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
         d = d - t + game.CalcThunderDamage(t, false, target);
       }
     }
-    if (attacker.GetFamilyOf(false) == 2) d = 1;
+    if (attacker.GetFamilyOf(false) == monster_family::kZid) d = 1;
     game.ApplyDamage(b, d, a, kDamageMelee, IsAdjacentCell(attacker.x, attacker.y, target.x, target.y),
                      false, quiet);
   }
@@ -601,7 +602,7 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
   SPlayer& heroine = roster.GetPlayer();
   const bool diagonal = (heroine.direction & 1) != 0;
   const bool ownForm = heroine.GetKind() == characters::kKindHeroine;
-  if (heroine.GetFamilyOf(false) == 2) game.UseFirstSkillAutomatically();
+  if (heroine.GetFamilyOf(false) == monster_family::kZid) game.UseFirstSkillAutomatically();
 
   if (!diagonal && map.GetCell(entry.X, entry.Y).pendingTerrain != 0 &&
       map.Uncover(entry.X, entry.Y, heroine.direction)) {

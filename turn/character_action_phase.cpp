@@ -5,6 +5,7 @@
 #include "game/ability_ids.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "game/monster_families.h"
 #include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/attack_actions.h"
@@ -144,7 +145,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   if (c.turn.act != 0 && !IsNone16(c.chosenSkill)) {
     // The form-taking companion uses its skill in the form of the learned monster stored
     // for the turn.
-    if (c.GetFamilyOf(true) == characters::kFormTakingFamily && game.GetStoredForm() != kNoId)
+    if (c.GetFamilyOf(true) == monster_family::kVoz && game.GetStoredForm() != kNoId)
       c.ApplyTransformation(1, game.GetStoredForm(), game);
     int copies = -1;
     if (c.CanUseSkillOn(game, target, copies)) {

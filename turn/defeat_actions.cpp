@@ -12,6 +12,7 @@
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/monster_families.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -135,7 +136,7 @@ int SettleDefeat(CActionQueue& queue, SGameResource& game) {
     int tries = ByHeroineWeapon(game, entry) ? game.CountWeaponAbility(ability::kHeartDrop) : 0;
     if (entry.A >= 0 && entry.A < ICharacterControl::kSlots) {
       const SMonster& killer = CharactersOf(game).GetSlot(entry.A);
-      if (killer.GetKind() == characters::kKindAlly && killer.GetFamilyOf(false) == 3) ++tries;
+      if (killer.GetKind() == characters::kKindAlly && killer.GetFamilyOf(false) == monster_family::kVoz) ++tries;
     }
     const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kHeartDrop);
     for (int i = 0; i < tries; ++i) {

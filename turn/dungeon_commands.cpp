@@ -17,6 +17,7 @@
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "game/trigger_kinds.h"
+#include "game/monster_families.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -65,7 +66,7 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
   const int category = it.category;
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   using namespace item_category;
-  if (heroine.IsFamily(2, false) && (category == kWeapon || category == kShield)) {
+  if (heroine.IsFamily(monster_family::kZid, false) && (category == kWeapon || category == kShield)) {
     game_.messages->AddMessage(SJ("これは 装備できない。"), -1, kKeyWait, true);
     return true;
   }
@@ -594,10 +595,10 @@ bool CDungeonCommands::UseSkill(SActionRecord& record) {
   if (record.kind != command_kind::kFreeComposition) {
     if (heroine.GetFormType() != kNoId) return UseFormSkill(record);
     const int family = heroine.GetFamilyOf(true);
-    if (family == 1 || family == 2) return UseOwnSkill(record);
+    if (family == monster_family::kVaz || family == monster_family::kZid) return UseOwnSkill(record);
     // The possessing companion acts through her learned abilities' forms alone.
-    if (family == 3) return true;
-    if (family != 0) return false;
+    if (family == monster_family::kVoz) return true;
+    if (family != monster_family::kHeroine) return false;
   }
   return Compose(record);
 }

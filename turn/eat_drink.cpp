@@ -19,6 +19,7 @@
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/item_use_checks.h"
+#include "turn/potion_effects.h"
 #include "turn/run_events.h"
 #include "turn/turn_ids.h"
 
@@ -236,13 +237,8 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
   const int p1 = def.base * m;
   const int p2 = def.max * m;
   const double factor = m;
+  if (ApplyPotionToCharacter(game, items.Get(item).kind, kHeroine, m)) return 0;
   switch (items.Get(item).kind) {
-    case item_kind::kConfusionPotion: InflictConfusion(game, kHeroine, factor); break;
-    case item_kind::kSpeedPotion: GrantSpeedUp(game, kHeroine, factor); break;
-    case item_kind::kWarpPotion: ConsequenceQueueOf(game).PushWarp(kHeroine); break;
-    case item_kind::kSleepPotion: InflictSleep(game, kHeroine, factor); break;
-    case item_kind::kHallucinationPotion: InflictHallucination(game, kHeroine, factor); break;
-    case item_kind::kBlindnessPotion: InflictBlindness(game, kHeroine, factor); break;
     case item_kind::kHealingPotion:
       if (heroine.GetHP() >= heroine.GetMaxHP(game)) {
         const int rise = heroine.AddStoredMaxHP(p2, game);
@@ -284,10 +280,6 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       break;
     }
     case item_kind::kStrengthPotion: ApplyStatPotion(game, false, p1, p2); break;
-    case item_kind::kPoisonPotion:
-      game.ChangeStrengthOf(kHeroine, -p2, false);
-      InflictSlowDown(game, kHeroine, factor);
-      break;
     case item_kind::kProtectionPotion: ApplyStatPotion(game, true, p1, p2); break;
     case item_kind::kVigourPotion: game.IncreaseMaxHp(-1, heroine.GetStoredMaxHP() * m, true); break;
     case item_kind::kBonusPotion: {

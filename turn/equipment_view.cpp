@@ -4,6 +4,7 @@
 #include "characters/character_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/monster_families.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "tables/no_id.h"
@@ -43,7 +44,7 @@ void RefreshEquipmentView(SGameResource& game) {
   if (h.motionCode == 8) {
     SetView(h, kNoId, 2, kNoId, 1);
   } else if (game.weapon == kNoId) {
-    if (family == 2) SetView(h, 45, 4, kNoId, 1);
+    if (family == monster_family::kZid) SetView(h, 45, 4, kNoId, 1);
     else SetView(h, kNoId, 2, kNoId, 1);
   } else {
     const int kind = game.items->GetKind(game.weapon);
@@ -61,9 +62,9 @@ void RefreshEquipmentView(SGameResource& game) {
     int style = 1, flag = 0;
     if (m.motionCode == 8) {
       SetView(m, kNoId, 2, kNoId, 1);
-    } else if (f == 2) {
+    } else if (f == monster_family::kZid) {
       SetView(m, 45, 4, kNoId, 1);
-    } else if (f == 3) {
+    } else if (f == monster_family::kVoz) {
       WeaponStyle(game, 40, style, flag);
       SetView(m, 37, style, kNoId, 0);
     } else {

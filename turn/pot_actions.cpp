@@ -9,6 +9,7 @@
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
+#include "game/monster_families.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
@@ -301,7 +302,7 @@ int RunDrawCircle(CActionQueue& queue, SGameResource& game) {
       heroine.SetMotion(characters::kMotionDrawCircle, -1);
       SItem& record = items.GetItem(pen);
       const int cost = items.GetRank(game, record, false) * 15 + 10;
-      if (record.value <= 0 && heroine.GetFamily(false) == 2 && game.GetMagicPower() > cost) {
+      if (record.value <= 0 && heroine.GetFamily(false) == monster_family::kZid && game.GetMagicPower() > cost) {
         game.SpendMagicPower(cost);
         record.Strengthen(1, game.rand, items.GetItemDef(record.kind));
       }

@@ -13,6 +13,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
+#include "game/monster_families.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -377,7 +378,7 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     for (const auto& shell : kShells)
       AddEffect(game, 2, effect_kind::kEggShell, user.x, user.y, -1, -1, 16, shell[0] * 16 + shell[1]);
     if (user.GetKind() == characters::kKindAlly) {
-      Pose(user, user.GetFamilyOf(false) == 40 ? 14 : 55, 24);
+      Pose(user, user.GetFamilyOf(false) == monster_family::kEggs ? 14 : 55, 24);
     } else if (user.GetKind() == characters::kKindMonster) {
       Pose(user, characters::kMotionDefeated, 24);
       int hatches = 2;

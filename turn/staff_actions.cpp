@@ -14,6 +14,7 @@
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "game/sound_ids.h"
+#include "game/monster_families.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "items/trap_control.h"
@@ -34,7 +35,7 @@ using namespace staff;
 
 namespace {
 
-constexpr int kStaffUserFamily = 2;
+constexpr int kStaffUserFamily = monster_family::kZid;
 constexpr int kMaxFlight = 0xFFFF;
 
 bool IsWall(SGameResource& game, int x, int y) { return TerrainAt(game, x, y) <= 2; }

@@ -22,6 +22,7 @@
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
 #include "turn/flight_path.h"
+#include "turn/potion_effects.h"
 #include "turn/run_events.h"
 #include "turn/turn_ids.h"
 
@@ -109,17 +110,12 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
   const int d = def.base * m;
   const double factor = m;
   const int fullnessLimit = game.dungeonData.floor.maxFullnessLimit;
+  if (ApplyPotionToCharacter(game, kind, target, m)) return 0;
   switch (kind) {
     case 93: game.ChangeStrengthOf(target, -1, false); break;
     case 94:
       if (game.RandomChance(1, 4)) InflictBlindness(game, target, 1.0);
       break;
-    case item_kind::kConfusionPotion: InflictConfusion(game, target, factor); break;
-    case item_kind::kSpeedPotion: GrantSpeedUp(game, target, factor); break;
-    case item_kind::kWarpPotion: ConsequenceQueueOf(game).PushWarp(target); break;
-    case item_kind::kSleepPotion: InflictSleep(game, target, factor); break;
-    case item_kind::kHallucinationPotion: InflictHallucination(game, target, factor); break;
-    case item_kind::kBlindnessPotion: InflictBlindness(game, target, factor); break;
     case item_kind::kHealingPotion: game.RecoverHp(target, d, thrower, !heroine); break;
     case item_kind::kRemedyPotion:
       ClearBadConditions(c);
@@ -156,10 +152,6 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       game.PlaySE(se::kHunger);
       break;
     case item_kind::kStrengthPotion: RaiseOrRestore(game, target, m, d, false); break;
-    case item_kind::kPoisonPotion:
-      game.ChangeStrengthOf(target, -static_cast<int>(def.max) * m, false);
-      InflictSlowDown(game, target, factor);
-      break;
     case item_kind::kProtectionPotion: RaiseOrRestore(game, target, m, d, true); break;
     case item_kind::kVigourPotion: game.IncreaseMaxHp(target, c.GetStoredMaxHpWhole() * m, true); break;
     case item_kind::kBonusPotion:

@@ -12,6 +12,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
+#include "game/monster_families.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "items/item_rust.h"
@@ -38,7 +39,7 @@ constexpr int kWaitForKey = -1;
 constexpr int kBearTrapDamage = 5;
 constexpr int kBearTrapTurns = 5;
 constexpr int kPitfallDamage = 5;
-constexpr int kBlastFamily = 16;
+constexpr int kBlastFamily = monster_family::kBreadDolls;
 constexpr int kFragmentAngles[4] = {16, 99, 175, 224};
 
 // A trap splash, or one of the cell effects of Start.
