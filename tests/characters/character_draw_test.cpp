@@ -87,27 +87,29 @@ TEST_F(CharacterDrawTest, MotionsPickTheirFrames) {
   struct SCase {
     int motion, counter, clock, column;
   } cases[] = {
-      {0, 0, 0, 0},  {1, 3, 9, 1},   {1, 3, 27, 2},  {1, 3, 18, 0}, {12, 0, 0, 3}, {6, 2, 0, 5},
-      {5, 2, 0, 4},  {16, 3, 0, 3},  {16, 4, 0, -1}, {22, 0, 0, 4}, {23, 0, 0, 5}, {55, 0, 0, -1},
-      {40, 0, 0, 0},
+      {kMotionIdle, 0, 0, 0},      {kMotionWalk, 3, 9, 1},      {kMotionWalk, 3, 27, 2},
+      {kMotionWalk, 3, 18, 0},     {kMotionHurt, 0, 0, 3},      {kMotionStrike, 2, 0, 5},
+      {kMotionSwing, 2, 0, 4},     {kMotionDefeated, 3, 0, 3},  {kMotionDefeated, 4, 0, -1},
+      {kMotionAim, 0, 0, 4},       {kMotionShoot, 0, 0, 5},     {kMotionHidden, 0, 0, -1},
+      {kMotionUseHeart, 0, 0, 0},
   };
   for (const SCase& c : cases) {
     m.motionCode = c.motion;
     m.motionFrame = c.counter;
     const chardraw::SFramePick p = chardraw::PickMonsterFrame(m, c.clock);
     EXPECT_EQ(p.column, c.column) << "motion " << c.motion << " counter " << c.counter << " clock " << c.clock;
-    if (p.column >= 0 && c.motion != 18) { EXPECT_EQ(p.row, 6); }
+    if (p.column >= 0 && c.motion != kMotionSpin) { EXPECT_EQ(p.row, 6); }
   }
-  m.motionCode = 6;
+  m.motionCode = kMotionStrike;
   m.motionFrame = 0;
   EXPECT_EQ(chardraw::PickMonsterFrame(m, 0).dx, 8) << "the attack lunges toward the facing";
   m.direction = 7;
   EXPECT_EQ(chardraw::PickMonsterFrame(m, 0).dx, 5) << "7/10 on a diagonal";
-  m.motionCode = 18;
+  m.motionCode = kMotionSpin;
   m.motionFrame = 20;
   m.direction = 0;
   EXPECT_EQ(chardraw::PickMonsterFrame(m, 0).row, (16 + 2) % 8) << "the spin slows after 16 steps";
-  m.motionCode = 1;
+  m.motionCode = kMotionWalk;
   m.bad.sleep = 3;
   EXPECT_EQ(chardraw::PickMonsterFrame(m, 9).column, 0) << "a sleeper does not walk";
   m.bad.sleep = 0;
@@ -121,7 +123,9 @@ TEST_F(CharacterDrawTest, TheHeroinesFramesComeFromHerWiderPoseSheet) {
   h.actionCount = 1;
   struct SCase {
     int motion, counter, column, row;
-  } cases[] = {{0, 0, 0, 2}, {8, 0, 6, 2}, {26, 0, 13, 2}, {22, 0, 7, 2}, {24, 12, 11, 6}, {32, 0, 10, 1}, {55, 0, -1, 2}};
+  } cases[] = {{kMotionIdle, 0, 0, 2},      {kMotionNudge, 0, 6, 2},      {kMotionPour, 0, 13, 2},
+               {kMotionAim, 0, 7, 2},       {kMotionUsePot, 12, 11, 6},   {kMotionRaiseShield, 0, 10, 1},
+               {kMotionHidden, 0, -1, 2}};
   for (const SCase& c : cases) {
     h.motionCode = c.motion;
     h.motionFrame = c.counter;
@@ -129,7 +133,7 @@ TEST_F(CharacterDrawTest, TheHeroinesFramesComeFromHerWiderPoseSheet) {
     EXPECT_EQ(p.column, c.column) << "motion " << c.motion;
     EXPECT_EQ(p.row, c.row) << "motion " << c.motion;
   }
-  h.motionCode = 0;
+  h.motionCode = kMotionIdle;
   h.bad.sleep = 2;
   EXPECT_EQ(chardraw::PickCompanionFrame(h, 0).column, 10) << "asleep: the lying pose";
   EXPECT_EQ(chardraw::PickCompanionFrame(h, 0).row, 2);

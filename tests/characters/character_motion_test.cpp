@@ -29,7 +29,8 @@ TEST(MotionTest, EachFamilyHasItsOwnLengthTable) {
   SMonster& companion = g.AddMonster(0, 24, 14, 4);  // family 1
   SMonster& monster = g.AddMonster(5, 26, 14, 40);
   for (const auto& [motion, companionLength, monsterLength] :
-       {std::tuple{5, 4, 8}, {8, 8, 16}, {21, 48, 60}, {47, 7, 31}, {16, 32, 16}, {50, 181, 181}}) {
+       {std::tuple{kMotionSwing, 4, 8}, {kMotionNudge, 8, 16}, {kMotionHighJump, 48, 60}, {kMotionAppear, 7, 31},
+        {kMotionDefeated, 32, 16}, {kMotionLift, 181, 181}}) {
     companion.motionLength = 7;
     monster.motionLength = 7;
     companion.SetMotion(motion, -1);
@@ -37,15 +38,15 @@ TEST(MotionTest, EachFamilyHasItsOwnLengthTable) {
     EXPECT_EQ(companion.motionLength, companionLength) << motion;
     EXPECT_EQ(monster.motionLength, monsterLength) << motion;
   }
-  // A companion asked for motion 52 keeps its motion; only the frame counter restarts.
-  companion.motionCode = 3;
+  // A companion asked to leap out of a soul keeps its motion; only the frame counter restarts.
+  companion.motionCode = kMotionRest;
   companion.motionFrame = 5;
-  companion.SetMotion(52, -1);
-  EXPECT_EQ(companion.motionCode, 3);
+  companion.SetMotion(kMotionLeapOut, -1);
+  EXPECT_EQ(companion.motionCode, kMotionRest);
   EXPECT_EQ(companion.motionFrame, 0);
-  // Monsters store 10 and 11 as 15.
-  monster.SetMotion(10, -1);
-  EXPECT_EQ(monster.motionCode, 15);
+  // Monsters keep both staff waves as their own one.
+  monster.SetMotion(kMotionWaveLunge, -1);
+  EXPECT_EQ(monster.motionCode, kMotionMonsterWave);
   EXPECT_EQ(monster.motionLength, 24);
 }
 
@@ -55,7 +56,7 @@ TEST(MotionTest, QueuedStepsReplayWithinOneWalk) {
     SMonster& m = g.AddMonster(5, 22, 14);
     m.previousX = 22;
     m.previousY = 14;
-    for (int i = 0; i < steps; ++i) m.motionQueue.push_back({1, 0, 22, 14, 6});
+    for (int i = 0; i < steps; ++i) m.motionQueue.push_back({kMotionWalk, 0, 22, 14, 6});
     m.PrepareMotionPlayback();
     for (const SStepRecord& r : m.motionQueue) EXPECT_EQ(r.length, frames) << steps;
   }
@@ -63,13 +64,15 @@ TEST(MotionTest, QueuedStepsReplayWithinOneWalk) {
   // frames, while the monster stays on the cell it reached.
   SMotionGame g;
   SMonster& m = g.AddMonster(5, 24, 15);
-  m.motionQueue = {{1, 0, 23, 14, 6, 22, 14}, {1, 0, 24, 14, 6, 23, 14}, {1, 0, 24, 15, 0, 24, 14}};
+  m.motionQueue = {{kMotionWalk, 0, 23, 14, 6, 22, 14},
+                   {kMotionWalk, 0, 24, 14, 6, 23, 14},
+                   {kMotionWalk, 0, 24, 15, 0, 24, 14}};
   m.PrepareMotionPlayback();
   EXPECT_EQ(m.x * 32 + m.offsetX, 22 * 32) << "shown on the start cell";
   EXPECT_EQ(m.y * 32 + m.offsetY, 14 * 32);
   int frames = 0;
   std::vector<int> shownX;
-  while ((m.motionCode != 0 || !m.motionQueue.empty()) && frames < 100) {
+  while ((m.motionCode != kMotionIdle || !m.motionQueue.empty()) && frames < 100) {
     m.AdvanceMotion(*g.game);
     EXPECT_EQ(m.x, 24) << "the cell never changes";
     EXPECT_EQ(m.y, 15);
@@ -88,7 +91,7 @@ TEST(MotionTest, QueuedStepsReplayWithinOneWalk) {
 // hold the turn, so a step the character takes while it runs must not wait behind it: the
 // game would take the next command while the character is still drawn on the cell it left.
 TEST(MotionTest, AStepTakenDuringAPoseIsShownBeforeTheTurnIsGivenBack) {
-  for (const auto& [motion, length] : {std::pair{10, 16}, {23, -1}, {44, -1}}) {
+  for (const auto& [motion, length] : {std::pair{kMotionWaveLunge, 16}, {kMotionShoot, -1}, {kMotionThrow, -1}}) {
     SMotionGame g;
     SMonster& m = g.AddMonster(5, 22, 14);
     m.SetMotion(motion, length);
@@ -141,7 +144,7 @@ TEST(MotionTest, EveryWayAMotionStartsHoldsTheTurnAgainAfterTheSlotWasFoundIdle)
     for (int frame = 0; frame < 200 && m.IsPresent(); ++frame)
       if (m.AdvanceMotion(*g.game)) g.roster().RemoveCharacter(7, *g.game);
     EXPECT_FALSE(g.roster().IsAnySlotMotionBlocking()) << s.name << ": the motion has ended";
-    EXPECT_EQ(idle.motionCode, 0) << s.name;
+    EXPECT_EQ(idle.motionCode, kMotionIdle) << s.name;
   }
   // A slot emptied and filled again with a new character is watched from its registration.
   SMotionGame g;
@@ -205,22 +208,22 @@ TEST(MotionTest, PlayingTheStepsBackLeavesTheFacingTheTurnChose) {
 TEST(MotionTest, ExitMotionsAndFastResume) {
   SMotionGame g;
   SMonster& monster = g.AddMonster(5, 26, 14, 40);
-  monster.SetMotion(16, -1);
+  monster.SetMotion(kMotionDefeated, -1);
   bool removed = false;
   for (int i = 0; i < 40 && !removed; ++i) removed = monster.AdvanceMotion(*g.game);
   EXPECT_TRUE(removed);
-  EXPECT_EQ(monster.motionCode, 55);
+  EXPECT_EQ(monster.motionCode, kMotionHidden);
   SMonster& ally = g.AddMonster(0, 24, 14, 4);
   ally.kind = kKindAlly;
-  ally.SetMotion(45, -1);
+  ally.SetMotion(kMotionPitfall, -1);
   for (int i = 0; i < 80; ++i) EXPECT_FALSE(ally.AdvanceMotion(*g.game));
-  EXPECT_EQ(ally.motionCode, 55);
+  EXPECT_EQ(ally.motionCode, kMotionHidden);
   // In fast resume every motion ends on its first frame.
   g.game->playMode = SGameResource::kPlayModeResume;
   SMonster& other = g.AddMonster(6, 27, 14, 40);
-  other.SetMotion(50, -1);
+  other.SetMotion(kMotionLift, -1);
   other.AdvanceMotion(*g.game);
-  EXPECT_EQ(other.motionCode, 0);
+  EXPECT_EQ(other.motionCode, kMotionIdle);
 }
 
 // Characters whose exit motions end together leave the roster in the order a shown floor
@@ -243,7 +246,7 @@ TEST(MotionTest, UnshownExitMotionsLeaveTheRosterInTheOrderOfAShownFloor) {
   // One beside her in the lowest slot, two out of view above it, one out of view that
   // stays (it flies over the breaking floor), with an empty slot between.
   const SPlaced falling[] = {{5, 26, 14}, {7, 40, 14}, {8, 25, 30}};
-  for (const int motion : {16, 45}) {
+  for (const int motion : {kMotionDefeated, kMotionPitfall}) {
     int shownUsed = -1;
     std::vector<int> shownLeft;
     for (const SCase& c : cases) {

@@ -297,7 +297,7 @@ TEST(CharacterRosterPassTest, WhoTheHeroineSeesInARoomAndInACorridor) {
   EXPECT_FALSE(jumper.IsVisible());
   EXPECT_FALSE(box.IsVisible());  // boxes show once their cell is explored
   t.map().GetCell(4, 4).explored = 1;
-  jumper.motionCode = 21;  // a high jump is seen from anywhere in the room
+  jumper.motionCode = kMotionHighJump;  // seen from anywhere in the room
   rosterfixture::SetDarkFloor(*t.game, true);
   t.roster().UpdateVisibility(*t.game);
   EXPECT_FALSE(far.IsVisible());  // more than five cells away on a dark floor
@@ -308,7 +308,7 @@ TEST(CharacterRosterPassTest, WhoTheHeroineSeesInARoomAndInACorridor) {
   // In a corridor, even on a lit floor, only the neighbours.
   h.x = 24;
   h.y = 6;
-  jumper.motionCode = 0;
+  jumper.motionCode = kMotionIdle;
   jumper.x = 25;
   far.x = 27;
   far.y = 6;
@@ -374,7 +374,7 @@ TEST(CharacterMovementTest, AWalkerSlidesOnIceOnceAndCountsLostGround) {
   m.Walk(*t.game, false, -1, -1, 0);
   EXPECT_EQ(m.x, 6);  // slid one cell further, not along the whole ice
   ASSERT_EQ(m.motionQueue.size(), 1u);
-  EXPECT_EQ(m.motionQueue.back().motion, 4);
+  EXPECT_EQ(m.motionQueue.back().motion, kMotionIceSlide);
   EXPECT_EQ(m.noProgress, 1);
   EXPECT_EQ(m.movedThisTurn, 1);
   // A flyer does not slide.
@@ -384,7 +384,7 @@ TEST(CharacterMovementTest, AWalkerSlidesOnIceOnceAndCountsLostGround) {
   f.direction = kRight;
   f.Walk(*t.game, true, -1, -1, 0);
   EXPECT_EQ(f.x, 5);
-  EXPECT_EQ(f.motionQueue.back(), (SStepRecord{2, -1, 5, 7, kRight, 4, 7}));
+  EXPECT_EQ(f.motionQueue.back(), (SStepRecord{kMotionDash, -1, 5, 7, kRight, 4, 7}));
 }
 
 }  // namespace
