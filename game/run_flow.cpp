@@ -6,6 +6,7 @@
 #include "game/game_resource.h"
 #include "game/command_kinds.h"
 #include "game/death_causes.h"
+#include "game/item_flags.h"
 #include "game/rand.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -23,6 +24,26 @@ const char* const kBuiltinNames[kBuiltinDungeonCount] = {
     "知識の迷宮", "勇気の迷宮", "共存の迷宮",         "深遠の迷宮",    "凝縮の迷宮", "既知の迷宮", "封魔の迷宮",
     "強者の迷宮", "絆の迷宮",   "複数要素ダンジョン", "罠師の迷宮",    "魂魄の迷宮", "団結の迷宮", "時限の迷宮",
     "決闘の迷宮", "経験の迷宮", "予備ダンジョン4",    "基本ダンジョン"};
+
+// Shop goods still in the bag (or in a pot in it) when the heroine leaves the floor were
+// never paid for: they leave as unpaid goods, so that the floor pass names her a thief
+// whichever way she left (stairs, a trap, a fall, the debug key).
+void MarkCarriedShopGoodsUnpaid(SGameResource& game) {
+  IItemControl& items = *game.items;
+  const auto mark = [&items](uint16_t index) {
+    const uint16_t flags = items.GetFlags(index);
+    if ((flags & item_flag::kShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
+  };
+  for (uint16_t held : game.bag) {
+    if (held == kNoId) continue;
+    mark(held);
+    if (items.GetCategory(held) != item_category::kPot) continue;
+    for (int slot = 0; slot < 10; ++slot) {
+      const uint16_t inside = items.GetContent(held, slot);
+      if (inside != kNoId) mark(inside);
+    }
+  }
+}
 
 std::string FullWidthNumber(int value) {
   static const char* const kDigits[] = {"０", "１", "２", "３", "４",
@@ -395,7 +416,10 @@ void SGameResource::BeginFloor(bool restored) {
   characters->RevertPlayerTransformation();
   characters->ResetForNewFloor(saveVersion);
   map->Clear();
-  if (!restored) items->LeaveFloor(*this);
+  if (!restored) {
+    MarkCarriedShopGoodsUnpaid(*this);
+    items->LeaveFloor(*this);
+  }
   spellCircles->ClearFloor();
   effectList1.clear();
   effectList2.clear();

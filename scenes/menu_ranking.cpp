@@ -185,7 +185,7 @@ void CMenuRankings::ConfirmKeepReplay(int cursor) {
   const auto pending = game_.records->ReadPendingReplays();
   const std::string name = pending.empty() ? std::string() : pending.back().first;
   const bool kept = !name.empty() && game_.records->KeepReplay(name) == 0;
-  const std::string text = kept ? "replay\\" + name + SJ("に\n保存しました。") : SJ("ファイルが保存できませんでした。");
+  const std::string text = kept ? ShownPath("replay\\" + name) + SJ("に\n保存しました。") : SJ("ファイルが保存できませんでした。");
   menu_.CloseTopWindow();
   menu_.CloseTopWindow();
   menu_.PushState(kMenuStateReplayKeptNotice);

@@ -468,7 +468,7 @@ void CMenuTitle::ConfirmPendingReplayList(int cursor) {
     ShowErrorBox(SJ("リプレイファイルが保存できませんでした"));
     return;
   }
-  ShowNotice("replay\\" + fileList_[index] + SJ("\nに保存しました。"),
+  ShowNotice(ShownPath("replay\\" + fileList_[index]) + SJ("\nに保存しました。"),
              kMenuStatePendingReplayKeptNotice);
 }
 
@@ -706,7 +706,7 @@ void CMenuTitle::MakeReplayFromSave() {
     game_.InitNewGame();
     return;
   }
-  const std::string text = "temp\\" + host_.GetReplayFileName(game_, false) + SJ("\nに作成しました。");
+  const std::string text = ShownPath("temp\\" + host_.GetReplayFileName(game_, false)) + SJ("\nに作成しました。");
   game_.InitNewGame();
   menu_.CloseTopLevel();
   menu_.PushState(kMenuStateReplayMadeNotice);

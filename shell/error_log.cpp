@@ -13,6 +13,7 @@ void CErrorLog::SetLogFile(std::string_view name) {
   firstWrite_ = true;
   line_ = -1;
   sourceFile_.clear();
+  written_.clear();
 }
 
 void CErrorLog::SetSource(int line, std::string_view fileName) {
@@ -28,7 +29,10 @@ void CErrorLog::Report(std::string_view message) {
   }
   std::string entry = sourceFile_ + " line " + std::to_string(line_) + ":";
   entry += message;
-  Write(entry);
+  // A run reads the same table text more than once (its start, then each floor); the
+  // log names each fault of a line once.
+  if (written_.count(entry) != 0) return;
+  if (Write(entry)) written_.insert(std::move(entry));
 }
 
 void CErrorLog::ReportDetail(std::string_view message, std::string_view detail) {
@@ -45,10 +49,10 @@ void CErrorLog::ReportDetail(std::string_view message, std::string_view detail) 
 
 void CErrorLog::WriteLine(std::string_view text) { Write(text); }
 
-void CErrorLog::Write(std::string_view entry) {
-  if (!enabled) return;
+bool CErrorLog::Write(std::string_view entry) {
+  if (!enabled) return false;
   CFile file;
-  if (file.Open(logFile_, firstWrite_ ? "w" : "a") != 0) return;
+  if (file.Open(logFile_, firstWrite_ ? "w" : "a") != 0) return false;
   std::string text;
   if (firstWrite_) {
     std::time_t now = std::time(nullptr);
@@ -65,6 +69,7 @@ void CErrorLog::Write(std::string_view entry) {
   ok = file.Close() == 0 && ok;
   // A log that could not be started is tried afresh with the next entry.
   if (ok) firstWrite_ = false;
+  return ok;
 }
 
 void LogFailure(const char* format, ...) {

@@ -3,6 +3,7 @@
 // operation are shown at once in a modal box titled "エラー".
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,13 @@ class CErrorLog {
  public:
   CErrorLog() = default;
 
-  // Starts a new log file: the next entry rewrites it. Clears the source.
+  // Starts a new log file: the next entry rewrites it. Clears the source and forgets the
+  // entries written so far.
   void SetLogFile(std::string_view name);
   // The data file and line later reports refer to; a line of -1 means no source.
   void SetSource(int line, std::string_view fileName);
-  // "<file> line <n>:<message>", or the message alone without a source.
+  // "<file> line <n>:<message>", or the message alone without a source. An entry with a
+  // source that this log file already holds is not written again.
   void Report(std::string_view message);
   // Report with "(<detail>)" after the message; without a source the detail is dropped.
   void ReportDetail(std::string_view message, std::string_view detail);
@@ -35,9 +38,11 @@ class CErrorLog {
   bool enabled = true;
 
  private:
-  void Write(std::string_view entry);
+  // True when the entry went into the file.
+  bool Write(std::string_view entry);
 
   bool firstWrite_ = true;
+  std::set<std::string> written_;  // the entries with a source written into this file
   std::string logFile_ = "ErrorLog.txt";
   int line_ = -1;
   std::string sourceFile_;

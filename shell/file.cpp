@@ -175,6 +175,8 @@ std::string ToNativePath(std::string_view name) {
   return r.folder + sjis::ToUtf8(r.rest);
 }
 
+std::string ShownPath(std::string_view name) { return SlashesForward(name); }
+
 std::string GetParentDirectory(std::string_view folder) {
   std::string f(folder);
   if (f.size() < 2) return f;

@@ -37,6 +37,10 @@ uint64_t GetBaseFolderChanges();
 std::string GetFullName(std::string_view name);
 // The same resolution, giving the UTF-8 path the operating system is called with.
 std::string ToNativePath(std::string_view name);
+// A CP932 path as the player is shown it: the separators written as this platform writes
+// them ("/"), so "replay\x.rpl" reads "replay/x.rpl" and never shows a yen sign. A "\"
+// that is the trail byte of a two-byte character stays.
+std::string ShownPath(std::string_view name);
 // A folder path ending with a separator -> its parent, again ending with a separator;
 // a path without a parent stays as it is.
 std::string GetParentDirectory(std::string_view folder);

@@ -488,7 +488,9 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
 
   if (target.GetKind() == characters::kKindObject) {
     if (game.IsNearPlayer(target.x, target.y)) {
-      game.PostMessage(SJ("氷の柱を叩いた。"), -1, 1);
+      // Anyone but the heroine is named, or the line reads as her own blow.
+      const std::string striker = attackerIsHeroine ? std::string() : game.GetCharacterNameText(attacker) + SJ("は ");
+      game.PostMessage(striker + SJ("氷の柱を叩いた。"), -1, 1);
       game.PlaySE(se::kCold);
     }
     target.TakeDamage(int32_t{1});
@@ -497,10 +499,11 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
   }
   if (target.GetKind() == characters::kKindBox) return 1;
 
-  const bool quiet = entry.E == 1;
+  // A skill's blow (E 1) comes with no line of its own naming the one who struck, so its
+  // damage line names both sides as every other blow does: never quiet here.
   if (!entry.values.empty()) {
     attacker.SetMotion(characters::kMotionNudge, -1);
-    game.ApplyDamage(b, 1, a, kDamageMelee, true, false, quiet);
+    game.ApplyDamage(b, 1, a, kDamageMelee, true, false, false);
   } else if (!game.CheckAttackHits(attacker, target)) {
     const bool friendTarget = targetIsHeroine || target.GetKind() == characters::kKindAlly;
     game.PostMessage(friendTarget ? game.GetCharacterNameText(target) + SJ("は 攻撃をかわした。")
@@ -542,7 +545,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
     }
     if (attacker.GetFamilyOf(false) == monster_family::kZid) d = 1;
     game.ApplyDamage(b, d, a, kDamageMelee, IsAdjacentCell(attacker.x, attacker.y, target.x, target.y),
-                     false, quiet);
+                     false, false);
   }
   if (targetIsHeroine) game.AddPlayerAttacker(attacker.id);
   return 1;

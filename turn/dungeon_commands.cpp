@@ -159,14 +159,18 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   SMapCell& cell = map.GetCell(heroine.x, heroine.y);
   CItemControl& items = ItemsOf(game_);
   uint16_t item = kNoId;
+  bool trap = false;
   if (cell.object == IMapControl::kObjectItem) {
     item = cell.objectValue;
     if (items.IsFree(item)) return false;
   } else if (cell.object == IMapControl::kObjectTrap) {
     // A trap is taken as the item it is, when the floor allows it.
-    if (!game_.dungeonData.floor.trapsPickable)
+    if (!game_.dungeonData.floor.trapsPickable) {
       game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
-    return false;
+      return false;
+    }
+    if (game_.TakeTrapAsItem(item, heroine.x, heroine.y) != 0 || !IsItemIndex(game_, item)) return false;
+    trap = true;
   } else if (cell.object == IMapControl::kObjectWarp || cell.object == IMapControl::kObjectCircle) {
     game_.messages->AddMessage(SJ("これは拾えない。"), -1, kNormalDelay, true);
     return false;
@@ -182,6 +186,12 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
     game_.AddGold(it.GetValue());
     items.DeleteItem(game_, item);
   } else if (items.AddToBag(game_, item, true) != 0) {
+    if (trap) {
+      // No room: the trap lies where it was, with the uses it had left.
+      TrapsOf(game_).SetTrap(game_, heroine.x, heroine.y, it.kind, it.GetValue(), true);
+      game_.map->RevealObject(heroine.x, heroine.y);
+      items.DeleteItem(game_, item);
+    }
     std::string text = SJ("持ち物がいっぱいで 拾えない。");
     if (stepped) text += "\n" + name + SJ("の上に乗った。");
     game_.messages->AddMessage(text, -1, kNormalDelay, true);

@@ -334,12 +334,13 @@ int RunKnockback(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
 
-  // Stopped: damage, then the character finds its footing.
+  // Stopped: damage, then the character finds its footing. The damage lines name who was
+  // flung and by whom: nothing before them says it.
   const int cause = e.A == -1 ? death_cause::kBlownAway : death_cause::kMonster;
   UpdateHeroineView(game);
   if (!e.values.empty()) {
     const int damage = game.CalcDirectDamage(e.values.front(), false, c);
-    game.ApplyDamage(e.B, damage, e.A, cause, false, e.A == -1, true);
+    game.ApplyDamage(e.B, damage, e.A, cause, false, e.A == -1, false);
   } else {
     c.ResetMotion();
   }
@@ -347,7 +348,7 @@ int RunKnockback(CActionQueue& queue, SGameResource& game) {
     const int other = (static_cast<unsigned>(e.E) >> 16) & 0xFFFF;
     SCharacter& hit = ActionCharacter(game, other);
     const int damage = game.CalcDirectDamage(kCollisionDamage, false, hit);
-    game.ApplyDamage(other, damage, e.A, cause, false, e.A == -1, true);
+    game.ApplyDamage(other, damage, e.A, cause, false, e.A == -1, false);
     if (c.GetHP() > 0 && hit.GetHP() > 0) {
       // Back off the struck character, searching from the way the flight came.
       const int facing = c.GetDirection();

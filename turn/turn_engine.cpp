@@ -445,6 +445,9 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
   cell.visited = 1;
   SActionRecord& c = turn.current;
   const bool dashing = c.kind == command_kind::kDash;
+  // The first dash button (b 0) only stands on a trap, the auto-dash takes it; read before a
+  // cleared command forgets which one it was.
+  const bool firstDashButton = dashing && c.b == 0;
   switch (cell.object) {
     case IMapControl::kObjectItem: {
       const uint16_t item = cell.objectValue;
@@ -484,7 +487,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       if (noticed && !forced) {
         game.map->RevealObject(player.x, player.y);
         const int kind = warp ? item_kind::kWarpTrap : cell.objectValue;
-        if (!(dashing && c.b == 0) && floorData.trapsPickable && !warp) {
+        if (!firstDashButton && floorData.trapsPickable && !warp) {
           operations_.PickUpUnderfoot(true);
           game.inputInt = 8;
         } else {

@@ -76,6 +76,48 @@ TEST_F(ItemFloorPassTest, LeavingAFloorKeepsWhatThePartyCarriesRenumberedFromZer
   EXPECT_EQ(thefts, 1);
 }
 
+// Goods taken from a shop and never paid for are a theft however she leaves the floor:
+// the floor's start finds them in the bag (or in a pot in it), names her a thief once and
+// keeps them shop goods; what she paid for or found goes along as it is.
+TEST_F(ItemFloorPassTest, ShopGoodsStillInTheBagAtTheFloorsStartAreATheft) {
+  struct SCase {
+    const char* what;
+    bool inPot;
+    uint16_t flags;
+    bool theft;
+  };
+  const SCase cases[] = {
+      {"shop goods in the bag", false, kShopGoods, true},
+      {"shop goods in a pot in the bag", true, kShopGoods, true},
+      {"an item of her own", false, 0, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    items().Reset();
+    game.bag.fill(0xFFFF);
+    messages().posted.clear();
+    const uint16_t arrows = Make(kArrow);
+    At(arrows).flags |= c.flags;
+    if (c.inPot) {
+      const uint16_t pot = Make(kPot);
+      At(pot).value = 3;
+      At(pot).slots[0] = arrows;
+      game.bag[0] = pot;
+    } else {
+      game.bag[0] = arrows;
+    }
+    game.BeginFloor();
+    int thefts = 0;
+    for (const auto& posted : messages().posted) thefts += posted.text == S("泥棒！");
+    EXPECT_EQ(thefts, c.theft ? 1 : 0);
+    const uint16_t carried = c.inPot ? At(game.bag[0]).slots[0] : game.bag[0];
+    ASSERT_NE(carried, 0xFFFF);
+    EXPECT_EQ(At(carried).kind, kArrow);
+    EXPECT_EQ(At(carried).Has(kShopGoods), c.theft);
+    EXPECT_FALSE(At(carried).Has(kUnpaid));
+  }
+}
+
 TEST_F(ItemFloorPassTest, ARegisteredShieldLostOnTheFloorComesBackHalvedInStorage) {
   const uint16_t shield = Make(kShield);
   At(shield).value = 5;

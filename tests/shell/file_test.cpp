@@ -82,6 +82,20 @@ TEST_F(CFileTest, FullNamesResolveAgainstTheBase) {
   EXPECT_EQ(GetFullName(so), base + "\x83\x5C" "a/b");
 }
 
+TEST_F(CFileTest, APathShownToThePlayerUsesThePlatformsSeparator) {
+  struct SCase {
+    std::string path, shown;
+  };
+  const SCase cases[] = {
+      {"replay\\0000a0002.rpl", "replay/0000a0002.rpl"},
+      {"temp\\0003\\000100.ply", "temp/0003/000100.ply"},
+      {"already/forward", "already/forward"},
+      // The trail byte 0x5C of a two-byte character (ソ) is part of the name.
+      {"replay\\\x83\x5C" "a.rpl", "replay/\x83\x5C" "a.rpl"},
+  };
+  for (const SCase& c : cases) EXPECT_EQ(ShownPath(c.path), c.shown) << c.path;
+}
+
 TEST_F(CFileTest, ParentDirectoryAndLowerAscii) {
   EXPECT_EQ(GetParentDirectory("/a/b/"), "/a/");
   EXPECT_EQ(GetParentDirectory("C:\\game\\"), "C:\\");

@@ -400,6 +400,8 @@ TEST_F(DungeonDataLogTest, APackedUserDungeonGivesTheSameRecordsAsItsFolder) {
   host.dungeon = "D";
   SDungeonBaseData fromFolder;
   ASSERT_FALSE(fromFolder.Load(host, ""));
+  const auto folderLog = game.LogEntries();
+  host.log.SetLogFile("ErrorLog.txt");  // a new log: an entry it already holds is not repeated
 
   ASSERT_EQ(WritePack("dungeon\\D", PackMagic::kOrldpack), 0);
   std::filesystem::remove_all(game.dir().path() / "dungeon" / "D");
@@ -411,9 +413,8 @@ TEST_F(DungeonDataLogTest, APackedUserDungeonGivesTheSameRecordsAsItsFolder) {
   EXPECT_EQ(fromPack.initialHp, fromFolder.initialHp);
   EXPECT_EQ(fromPack.goalFloors, fromFolder.goalFloors);
   // The bad row is reported from the pack as from the folder.
-  const auto log = game.LogEntries();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0], log[1]);
+  ASSERT_EQ(folderLog.size(), 1u);
+  EXPECT_EQ(game.LogEntries(), folderLog);
 }
 
 }  // namespace

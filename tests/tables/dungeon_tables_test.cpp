@@ -77,6 +77,26 @@ TEST_F(DungeonTablesTest, OneErrorInEachTableGivesNineLinesAndLoadingGoesOn) {
   EXPECT_EQ(game.host.monsterOverrides.size(), 2u);
 }
 
+// A run reads its tables at its set-up, again at its start and the floor's tables at every
+// floor: a fault of a row is still one line of the log, and the next fault is logged.
+TEST_F(DungeonTablesTest, TablesReadAgainLogEachFaultOnce) {
+  Install("faulty");
+  game.host.floor = 2;
+  ASSERT_EQ(tables().LoadAll(game.host, ""), 0);
+  const std::vector<std::string> once = game.Log();
+  ASSERT_EQ(once.size(), 9u);
+  EXPECT_EQ(tables().LoadAll(game.host, ""), 0);
+  EXPECT_EQ(tables().LoadFloor(game.host, ""), 0);
+  EXPECT_EQ(game.Log(), once);
+  // A new fault of a table read again still reaches the log.
+  game.Write("item.txt", "鉄の剣\ton\n@謎の種類\ton\n@別の種類\ton\n");
+  tables() = SDungeonTables();  // the text is read afresh
+  EXPECT_EQ(tables().LoadFloor(game.host, ""), 0);
+  std::vector<std::string> grown = once;
+  grown.push_back(game.At("item.txt") + "3:存在しない種類です(別の種類)");
+  EXPECT_EQ(game.Log(), grown);
+}
+
 TEST_F(DungeonTablesTest, TheTablesOfAFloorWorkTogether) {
   Install("sample");
   game.host.floor = 3;

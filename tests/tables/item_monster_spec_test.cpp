@@ -144,10 +144,11 @@ TEST_F(CSpecCellTest, ItemOptionErrorsDoNotRefuse) {
   EXPECT_EQ(spec.Parse(U("薬草"), options, eval, log), 0);
   ASSERT_EQ(spec.count.items.size(), 1u);  // the good part still applies
   EXPECT_EQ(spec.marks, "");
+  // The cell's option fault is found twice (the bad special, then the last option); the
+  // log names it once.
   const std::vector<std::string> expected = {
       Entry("アイテム指定のオプションが不正です", options),
       Entry("存在しない特技です", U("飛行")),
-      Entry("アイテム指定のオプションが不正です", options),
   };
   EXPECT_EQ(Logged(), expected);
 }

@@ -154,6 +154,57 @@ TEST_F(AttackTest, AnIcePillarLosesOneHpPerBlowAndBreaksOnTheConsequenceStack) {
   EXPECT_EQ(stack[0].B, 5);
 }
 
+// A skill's blow has no line of its own before it, so its damage line has to say who struck
+// whom: the attacker for a blow at the heroine, both sides between others.
+TEST_F(AttackTest, ASkillBlowNamesWhoStruckWhom) {
+  struct SCase {
+    const char* what;
+    int target;  // 0xFFFF the heroine
+    const char* wording;
+  };
+  const SCase cases[] = {
+      {"a monster at the heroine", kNone, "のダメージを受けた。"},
+      {"a monster at another", 6, "のダメージを与えた。"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SMonster& attacker = AddMonster(5, 11, 10);
+    attacker.attack = attacker.maxAttack = 30;
+    AddMonster(6, 12, 10);
+    const std::string attackerName = game.GetCharacterNameText(attacker);
+    ASSERT_FALSE(attackerName.empty());
+    std::string line;
+    // The blow may miss; a few tries are enough for one to land.
+    for (int i = 0; i < 40 && line.empty(); ++i) {
+      t.messages().posted.clear();
+      PushMeleeHit(Turn(), 5, c.target, 0, 0, true);
+      RunOut(Turn(), game);
+      for (const auto& posted : t.messages().posted)
+        if (posted.text.find(SJ(c.wording)) != std::string::npos) line = posted.text;
+    }
+    ASSERT_FALSE(line.empty());
+    if (c.target == kNone) {
+      EXPECT_EQ(line.rfind(attackerName + SJ("から "), 0), 0u) << line;
+    } else {
+      const std::string targetName = game.GetCharacterNameText(roster().GetSlot(6));
+      EXPECT_EQ(line.rfind(attackerName + SJ("は "), 0), 0u) << line;
+      EXPECT_NE(line.find(targetName + SJ("に ")), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(AttackTest, AnIcePillarStruckByAMonsterNamesTheMonster) {
+  SMonster& pillar = AddMonster(5, 13, 10, characters::kKindObject);
+  pillar.monsterType = 0xFFFF;
+  pillar.hp = 3;
+  SMonster& m = AddMonster(6, 12, 10);
+  PushMeleeHit(Turn(), 6, 5, 13, 10, false);
+  RunOut(Turn(), game);
+  EXPECT_EQ(pillar.hp, 2);
+  ASSERT_FALSE(t.messages().posted.empty());
+  EXPECT_EQ(t.messages().posted.front().text, game.GetCharacterNameText(m) + SJ("は 氷の柱を叩いた。"));
+}
+
 TEST_F(AttackTest, AStruckHiddenTrapIsRevealedWithItsSoundOnce) {
   SMapCell& cell = t.map().GetCell(11, 10);
   cell.object = IMapControl::kObjectTrap;

@@ -169,6 +169,40 @@ TEST(DungeonInputTest, ABlockedDirectionTurnsOnTheSecondPassAndThenEveryEighth) 
   EXPECT_EQ(r.heroine().GetDirection(), 4);
 }
 
+// A step toward a monster is a blocked step in every direction, whichever keys give the
+// direction (the arrows, two arrows together, or the numpad's own diagonal buttons): she
+// turns to face it on the second pass and never walks; the act button strikes.
+TEST(DungeonInputTest, AStepTowardAMonsterOnlyTurnsHerInEveryDirection) {
+  struct SCase {
+    uint32_t mask;
+    int direction;
+  };
+  const SCase cases[] = {
+      {kDown, 0},           {kDownLeft, 1},  {kDown | kLeft, 1}, {kLeft, 2},
+      {kUpLeft, 3},         {kUp | kLeft, 3}, {kUp, 4},          {kUpRight, 5},
+      {kUp | kRight, 5},    {kRight, 6},     {kDownRight, 7},   {kDown | kRight, 7},
+  };
+  constexpr int kDx[] = {0, -1, -1, -1, 0, 1, 1, 1}, kDy[] = {1, 1, 0, -1, -1, -1, 0, 1};
+  for (const SCase& c : cases) {
+    CRoom r;
+    SMonster& m = CharactersOf(r.game).GetSlot(5);
+    m.Reset();
+    m.kind = 3;
+    m.monsterType = 40;
+    m.hp = 10;
+    m.x = 20 + kDx[c.direction];
+    m.y = 20 + kDy[c.direction];
+    m.id = 105;
+    CharactersOf(r.game).RegisterSlot(5);
+    r.Decode(c.mask);
+    EXPECT_TRUE(r.Take().empty()) << std::hex << c.mask;
+    r.Decode(c.mask);
+    EXPECT_EQ(r.Take(), (std::vector<SActionRecord>{Record(3, c.direction)})) << std::hex << c.mask;
+    EXPECT_EQ(r.heroine().x, 20);
+    EXPECT_EQ(r.heroine().GetDirection(), c.direction);
+  }
+}
+
 TEST(DungeonInputTest, TheActButtonQueuesOnEveryThirdPassWhileHeld) {
   CRoom r;
   r.Decode(kAct);

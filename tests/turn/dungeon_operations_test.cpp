@@ -346,6 +346,51 @@ TEST_F(StepOntoCellTest, TheStairsOfAGoalFloorSayWhereTheyLeadBeforeTheStairsMen
   }
 }
 
+TEST_F(StepOntoCellTest, OnlyTheFirstDashButtonStandsOnASeenTrapWhereTrapsCanBeTaken) {
+  struct SCase {
+    const char* what;
+    SActionRecord command;
+    bool takesIt;
+  };
+  const SCase cases[] = {
+      {"a walk", SActionRecord{6, 6, 0, 0, ""}, true},
+      {"the first dash button (b 0)", SActionRecord{7, 6, 0, 0, ""}, false},
+      {"the auto-dash (b 1)", SActionRecord{7, 6, 1, 0, ""}, true},
+      {"the auto-dash (b 2)", SActionRecord{7, 6, 2, 0, ""}, true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages().posted.clear();
+    PlaceHeroine(20, 20, 6);
+    map().GetCell(22, 20).terrain = 0;  // a dash ends against the wall beyond
+    game.dungeonData.floor.trapsPickable = true;
+    LayTrap(kTrap, true);
+    const int bagBefore = BagCount();
+    ASSERT_GT(RunTurn(c.command), 0);
+    ASSERT_EQ(heroine().x, 21);
+    EXPECT_EQ(BagCount() == bagBefore + 1, c.takesIt);
+    EXPECT_EQ(Said("の上に乗った。"), !c.takesIt);
+    EXPECT_EQ(trapCell().object == IMapControl::kObjectTrap, !c.takesIt);
+    EXPECT_EQ(Counter(IPlayData::kTrapsTriggered), 0u);
+    map().SetObject(21, 20, 0, 0, false);
+  }
+}
+
+TEST_F(StepOntoCellTest, WithAFullBagTheTrapStaysWhereItLayWithItsUses) {
+  while (BagCount() < 20) MakeInBag(kRice);
+  game.dungeonData.floor.trapsPickable = true;
+  LayTrap(kTrap, true);
+  const int uses = trapCell().objectCounter;
+  ASSERT_GT(RunTurn(SActionRecord{6, 6, 0, 0, ""}), 0);
+  ASSERT_EQ(heroine().x, 21);
+  EXPECT_EQ(BagCount(), 20);
+  EXPECT_TRUE(Said("持ち物がいっぱいで 拾えない。"));
+  EXPECT_EQ(trapCell().object, IMapControl::kObjectTrap);
+  EXPECT_EQ(trapCell().objectValue, kTrap);
+  EXPECT_EQ(trapCell().objectCounter, uses);
+  EXPECT_EQ(trapCell().objectKnown, 1);
+}
+
 TEST_F(StepOntoCellTest, AHiddenTrapThatDoesNotGoOffIsCountedAsFailed) {
   game.dungeonData.floor.trapTriggerChance = SChance(0, 1);
   LayTrap(330, false);

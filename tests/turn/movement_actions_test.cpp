@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/sjis.h"
 
 #include "turn/floor_action_fixture.h"
 
@@ -90,6 +94,47 @@ TEST(KnockbackTest, TheHeroineFlungOntoAMonsterEndsBesideIt) {
       << "the heroine stays on the monster's cell " << struck.x << "," << struck.y;
   EXPECT_LE(std::abs(f.heroine().x - struck.x), 1);
   EXPECT_LE(std::abs(f.heroine().y - struck.y), 1);
+}
+
+// Nothing before the stopping damage says who was flung by whom, so its lines name both:
+// the one flung and the one it was flung onto, each struck by the attacker.
+TEST(KnockbackTest, TheDamageLinesNameTheAttackerAndWhoWasHit) {
+  CFloorGame f;
+  SMonster& attacker = f.AddMonster(8, 14, 20, 30);
+  SMonster& flung = f.AddMonster(6, 15, 20, 30);
+  SMonster& struck = f.AddMonster(7, 18, 20, 30);
+  f.turnQueue().PushKnockback(6, kRight, 10, 8, 5);
+  ASSERT_GT(f.RunTurnStackOnly(), 0);
+  ASSERT_EQ(flung.hp, 25);
+  ASSERT_EQ(struck.hp, 25);
+  const std::string by = f.game->GetCharacterNameText(attacker) + SJ("は ");
+  std::vector<std::string> lines;
+  for (const auto& posted : f.messages().posted)
+    if (posted.text.find(SJ("のダメージを与えた。")) != std::string::npos) lines.push_back(posted.text);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind(by, 0), 0u) << line;
+  EXPECT_NE(lines[0].find(f.game->GetCharacterNameText(flung) + SJ("に ")), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(f.game->GetCharacterNameText(struck) + SJ("に ")), std::string::npos) << lines[1];
+}
+
+// The heroine flung by a monster's charge hears from whom.
+TEST(KnockbackTest, TheHeroineFlungByAMonsterIsToldWhoDidIt) {
+  CFloorGame f;
+  f.PlaceHeroine(15, 20, 2);
+  f.heroine().hp = 30;
+  SMonster& attacker = f.AddMonster(8, 14, 20, 30);
+  f.consequences().PushKnockback(0xFFFF, kRight, 2, 8, 4);
+  ASSERT_GT(f.RunStacks(), 0);
+  ASSERT_EQ(f.heroine().hp, 26);
+  bool named = false;
+  std::string said;
+  for (const auto& posted : f.messages().posted) {
+    said += sjis::ToUtf8(posted.text) + "|";
+    if (posted.text.rfind(f.game->GetCharacterNameText(attacker) + SJ("から "), 0) == 0 &&
+        posted.text.find(SGameResource::GetNumberText(4) + SJ("のダメージを受けた。")) != std::string::npos)
+      named = true;
+  }
+  EXPECT_TRUE(named) << said;
 }
 
 TEST(KnockbackTest, ACollisionThatDefeatsEitherLeavesTheFlungCharacterWhereItStopped) {

@@ -34,7 +34,7 @@ enum Kind : uint16_t {
   kGiftH = 259, kStoragePot = 266, kWeakeningPot = 267, kDryingPot = 268, kHidingPot = 269,
   kSuctionPot = 270, kVanishingPot = 271, kIdentifyingPot = 272, kWaterPot = 273, kMergingPot = 274,
   kComposingPot = 275, kTrappedPot = 276, kCopyingPot = 277, kCharm = 279, kGiftI = 292, kHeart = 300,
-  kSoul = 305, kWing = 310, kWater = 355, kFrozenWater = 358,
+  kSoul = 305, kWing = 310, kTrap = 330, kWater = 355, kFrozenWater = 358,
 };
 
 inline const std::vector<itemtest::SFixtureItem>& TownItems() {
@@ -71,6 +71,7 @@ inline const std::vector<itemtest::SFixtureItem>& TownItems() {
       {kHeart, 12, "心\t0\t0\t0\t1\t10\t心。\tこころ"},
       {kSoul, 13, "魂の壺\t0\t0\t0\t1\t10\t魂。\tたましいのつぼ"},
       {kWing, 14, "帰還の翼\t0\t0\t0\t1\t10\t翼。\tつばさ"},
+      {kTrap, 17, "毒矢の罠\t0\t5\t0\t1\t10\t罠。\tどくやのわな"},
       {kWater, 19, "水\t0\t0\t0\t1\t10\t水。\tみず"},
       {kFrozenWater, 19, "氷\t0\t0\t0\t1\t10\t氷。\tこおり"},
   };

@@ -487,9 +487,13 @@ TEST_F(RunEventsDriverTest, TheFinalDungeonsGoalEndsTheRunAndTheCampPlaysTheEndi
   for (int text = 0; text < 3; ++text) script.Press(kFinalWordsAt + 100 * text, kZ);
   script.Press(kResultAt, kZ);
   for (int line = 0; line < kEndingPresses; ++line) script.Press(kEndingAt + kEndingStep * line, kRight);
+  // At the camp menu, "セーブ" (the seventh line once the ending has opened the player
+  // choice) and its yes: the slot then holds the stage the camp left.
+  for (int line = 0; line < 6; ++line) script.Press(kCampMenuBy + 20 * line, kDown);
+  script.Press(kCampMenuBy + 140, kZ).Press(kCampMenuBy + 170, kDown).Press(kCampMenuBy + 190, kZ);
   const fs::path words = Shot("final_event_words.png"), ending = Shot("final_event_ending.png");
   const testsupport::SDriverRun run =
-      DriveLogged(script, kCampMenuBy,
+      DriveLogged(script, kCampMenuBy + 260,
                   "--shot " + std::to_string(kFinalWordsAt + 110) + ":'" + words.string() + "' --shot " +
                       std::to_string(kEndingAt + 45) + ":'" + ending.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
@@ -514,7 +518,10 @@ TEST_F(RunEventsDriverTest, TheFinalDungeonsGoalEndsTheRunAndTheCampPlaysTheEndi
   EXPECT_TRUE(slot.dungeon.empty());
   EXPECT_TRUE(slot.goals.count(13)) << "the final dungeon's star";
   EXPECT_EQ(slot.goalCount(SJ("混沌の迷宮")), 1);
-  EXPECT_EQ(slot.stage, 9) << "the camp advances the story when it plays the ending";
+  // The goal of dungeon 13 at stage 9 advances the story to stage 10 and its event (the
+  // ending) as the camp opens; the save made at its menu keeps it.
+  EXPECT_EQ(slot.stage, 10) << "the camp advances the story when it plays the ending";
+  EXPECT_TRUE(slot.playerChoice) << "the ending's unlock is saved with it";
   // The camp played the ending before its menu: the menu opened only once the ending's
   // lines had been taken.
   const auto camp = std::find(result, steps.end(), std::make_pair(4, -1));

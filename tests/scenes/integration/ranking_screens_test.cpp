@@ -164,7 +164,7 @@ TEST_F(RankingScreensTest, KeepingTheReplayAtTheQuestionMovesItIntoTheReplayFold
   SelectWindowOf(game).SetCursor(0);
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 145);
-  EXPECT_EQ(Top(game).items[0].text, "replay\\" + package + SJ("に"));
+  EXPECT_EQ(Top(game).items[0].text, "replay/" + package + SJ("に"));
   EXPECT_TRUE(fs::exists(dir.path() / "replay" / sjis::ToUtf8(package)));
   EXPECT_TRUE(game.records->ReadPendingReplays().empty());
   Press(*menu, 0x1);
