@@ -2,7 +2,7 @@
 # Shared set-up of run.sh and test.sh: installs the packages the build needs (when root),
 # or prints the one apt-get line to run.
 PACKAGES="cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev fonts-ipafont-gothic
+qt6-base-dev qt6-translations-l10n libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev fonts-ipafont-gothic
 fonts-ipafont-mincho clang libclang-rt-14-dev xvfb xauth python3"
 # Wanted but not needed: the build links with mold when it is there (much faster for the
 # large sanitized test programs) and with gold otherwise.

@@ -10,6 +10,7 @@
 #include "editor/core/editor_file.h"
 #include "editor/gui/app.h"
 #include "platform/display.h"
+#include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/qt_message_box.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<QApplication> owned(made);
   QApplication& application = *owned;
+  // The file, font and message dialogs speak Japanese like the rest of the editor.
+  platform::InstallQtTranslation();
   // Every relative path of the editor is relative to its own folder.
   const std::string folder = platform::GetProgramFolderUtf8();
   QDir::setCurrent(QString::fromStdString(folder));

@@ -20,6 +20,11 @@ namespace platform {
 // Makes the Qt application object when none exists yet (the programs' main may have made
 // one already). Safe to call repeatedly; the object lives to the end of the process.
 void EnsureGuiApplication();
+// Puts Qt's own texts (the buttons of message boxes, the file and font dialogs) into
+// Japanese, as the programs' own texts are: Qt's translation "qtbase_ja" from the folder
+// Qt was installed with. False when there is no application object yet or the
+// translation is not installed (Qt's texts then stay English). Once per process is enough.
+bool InstallQtTranslation();
 // Size of the screen the window is on (or the primary screen), in pixels.
 void GetScreenSize(int& width, int& height);
 

@@ -22,6 +22,7 @@
 #include "shell/file.h"
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
+#include "tables/dungeon_tables.h"
 #include "tables/item_categories.h"
 #include "tables/no_id.h"
 #include "turn/position_records.h"
@@ -58,6 +59,31 @@ entry::SBagView BagView(const SGameResource& game) {
   }
   view.count = static_cast<int>(view.categories.size());
   return view;
+}
+
+// Why an edit dungeon cannot be played, for its line in the list: empty when its tables can
+// be read; "-" when nothing there is a dungeon at all (no header table and no pack with
+// content), which is left out of the list as before. A damaged pack (its header, its
+// count or its records broken) shows as a pack whose tables are not found.
+std::string EditDungeonProblem(const std::string& name) {
+  static const SDungeonTables names;
+  const std::string folder = std::string(SDungeonData::kUserFolder) + name + "\\";
+  CFile file;
+  std::string missing;
+  for (int t = 0; t < SDungeonTables::kCount; ++t) {
+    const std::string table = names.Table(t).GetFileName();
+    const int code = file.Read(folder + table);
+    file.Close();
+    if (code == 0) continue;
+    // Found but not readable (past the pack's end, bad coding, an I/O error).
+    if (code != kFileReadNotFound) return table;
+    // Without these a run would start in an empty room.
+    if ((t == SDungeonTables::kHeader || t == SDungeonTables::kFloor) && missing.empty()) missing = table;
+  }
+  if (missing != names.Table(SDungeonTables::kHeader).GetFileName()) return missing;
+  std::error_code ec;
+  const auto packSize = fs::file_size(ToNativePath(std::string(SDungeonData::kUserFolder) + name + ".dat"), ec);
+  return !ec && packSize > 0 ? name + ".dat" : std::string("-");
 }
 
 }  // namespace
@@ -253,6 +279,7 @@ void CMenuCamp::ListEditDungeons(std::vector<std::string>& out) {
 void CMenuCamp::LoadDungeonHeaders() {
   dungeonNames_.clear();
   dungeonHeaders_.clear();
+  dungeonProblems_.clear();
   if (game_.editDungeon != 0) {
     ListEditDungeons(dungeonNames_);
   } else {
@@ -266,14 +293,28 @@ void CMenuCamp::LoadDungeonHeaders() {
   }
   const std::string kept = game_.dungeonName;
   std::vector<std::string> names;
+  dungeonProblems_.clear();
   for (const std::string& name : dungeonNames_) {
     auto header = std::make_shared<SDungeonHeaderData>();
+    // An edit dungeon whose files are damaged is shown greyed with the file that cannot be
+    // read, so that its author learns why it cannot be played.
+    const std::string problem =
+        game_.editDungeon != 0 && SDungeonData::IsSafeDungeonName(name) ? EditDungeonProblem(name) : std::string();
+    if (problem == "-") continue;
+    if (!problem.empty()) {
+      names.push_back("#n" + name);
+      dungeonHeaders_.push_back(header);
+      dungeonProblems_.resize(names.size());
+      dungeonProblems_.back() = problem;
+      continue;
+    }
     game_.dungeonName = name;
     // A dungeon whose tables are not there is not offered.
     if (!SDungeonData::IsSafeDungeonName(name) || header->Load(game_, std::string())) continue;
     names.push_back(name);
     dungeonHeaders_.push_back(header);
   }
+  dungeonProblems_.resize(names.size());
   game_.dungeonName.clear();
   (void)kept;
   dungeonNames_ = names;
@@ -347,7 +388,9 @@ void CMenuCamp::BuildDungeonList(bool descriptionOnly) {
   }
   const int e = ChosenEntry();
   std::string description = SJ("　");
-  if (e < count && e < static_cast<int>(dungeonHeaders_.size()))
+  if (e < count && e < static_cast<int>(dungeonProblems_.size()) && !dungeonProblems_[static_cast<size_t>(e)].empty())
+    description = SJ("このダンジョンは読み込めません。\n読み込めないファイル：\n") + dungeonProblems_[static_cast<size_t>(e)];
+  else if (e < count && e < static_cast<int>(dungeonHeaders_.size()))
     description = DescribeEntryRules(*dungeonHeaders_[static_cast<size_t>(e)], false);
   else if (e < count)
     description = " ";

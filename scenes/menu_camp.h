@@ -96,6 +96,8 @@ class CMenuCamp {
 
   std::vector<std::string> dungeonNames_;
   std::vector<std::shared_ptr<SDungeonHeaderData>> dungeonHeaders_;
+  // Per entry: the file of an edit dungeon that cannot be read (empty when it can).
+  std::vector<std::string> dungeonProblems_;
   int dungeonCursor_ = -1;
   int dungeonPage_ = 0;
   int recordPlayer_ = 4;

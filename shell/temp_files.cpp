@@ -17,7 +17,9 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 
+#include "shell/check_value.h"
 #include "shell/file.h"
 
 namespace fs = std::filesystem;
@@ -72,8 +74,14 @@ bool IsAbandoned(const fs::path& path) {
   return free;
 }
 
+int CompleteSetsIn(const std::string& nativeFolder, std::set<std::string>* held);
+
 int RemoveIn(const fs::path& folder, int depth) {
   std::error_code ec;
+  // The temporary files of a set are its new content: an unfinished set is completed with
+  // them, and those of a set still being committed are its committer's.
+  std::set<std::string> held;
+  CompleteSetsIn(folder.string(), &held);
   fs::directory_iterator it(folder, ec);
   if (ec) return 0;
   int removed = 0;
@@ -87,7 +95,8 @@ int RemoveIn(const fs::path& folder, int depth) {
       if (depth > 0) subfolders.push_back(entry.path());
       continue;
     }
-    if (!entry.is_regular_file(ec) || !IsTemporaryFileName(entry.path().filename().string()))
+    if (!entry.is_regular_file(ec) || !IsTemporaryFileName(entry.path().filename().string()) ||
+        held.count(entry.path().filename().string()) != 0)
       continue;
     const auto written = entry.last_write_time(ec);
     if (ec || now - written < kYoungest) continue;
@@ -237,6 +246,157 @@ int RemoveStaleTemporaries(const std::string& nativeFolder, int depth) {
   return RemoveIn(fs::path(nativeFolder), depth);
 }
 
+namespace {
+
+constexpr char kSetMagic[8] = {'V', 'R', 'S', 'E', 'T', '0', '0', '1'};
+constexpr std::string_view kSetSuffix = ".replaceset";
+std::atomic<ReplaceStepHook> g_stepHook{nullptr};
+
+void SetStep(int step) {
+  if (ReplaceStepHook hook = g_stepHook.load()) hook(step);
+}
+
+std::string SetFolderOf(const std::string& nativePath) {
+  const size_t slash = nativePath.rfind('/');
+  return slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
+}
+
+std::string SetNameOf(const std::string& nativePath) {
+  const size_t slash = nativePath.rfind('/');
+  return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+}
+
+// Makes the renames and removals done in the folder so far survive a crash of the system.
+void SyncSetFolder(const std::string& folder) {
+  if (IsInScratchFolder(folder)) return;
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void RecordU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void RecordName(std::vector<uint8_t>& out, const std::string& name) {
+  RecordU32(out, static_cast<uint32_t>(name.size()));
+  out.insert(out.end(), name.begin(), name.end());
+}
+
+// A name the record may hold: one entry of its own folder.
+bool IsPlainSetName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+// The pairs (temporary name, target name) of a record's bytes; false when the record is
+// damaged or names anything but a temporary file of its target in its own folder.
+bool ParseSetRecord(std::vector<uint8_t> bytes, std::vector<std::pair<std::string, std::string>>& pairs) {
+  if (!VerifyAndStripCrc(bytes) || bytes.size() < sizeof kSetMagic + 4) return false;
+  if (!std::equal(std::begin(kSetMagic), std::end(kSetMagic), bytes.begin())) return false;
+  size_t pos = sizeof kSetMagic;
+  auto u32 = [&](uint32_t& v) {
+    if (bytes.size() - pos < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | bytes[pos++];
+    return true;
+  };
+  auto name = [&](std::string& out) {
+    uint32_t n = 0;
+    if (!u32(n) || bytes.size() - pos < n) return false;
+    out.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(pos + n));
+    pos += n;
+    return IsPlainSetName(out);
+  };
+  uint32_t count = 0;
+  if (!u32(count) || count > bytes.size()) return false;
+  pairs.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    std::string temp, target;
+    if (!name(temp) || !name(target)) return false;
+    const std::string prefix = "." + target + std::string(kTempMarker);
+    if (!IsTemporaryFileName(temp) || temp.compare(0, prefix.size(), prefix) != 0 ||
+        temp.size() != prefix.size() + kRandomLength)
+      return false;
+    pairs.emplace_back(std::move(temp), std::move(target));
+  }
+  return pos == bytes.size();
+}
+
+// Completes the set of one record, unless its committer still holds it. True when the
+// record was dealt with (completed, or removed as damaged).
+bool CompleteSet(const std::string& folder, const std::string& record, std::set<std::string>* held) {
+  const int fd = ::open(record.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const bool parsed = ParseSetRecord(std::move(bytes), pairs);
+  if (!free) {
+    // Being committed: its temporary files are not leftovers.
+    if (parsed && held != nullptr)
+      for (const auto& pair : pairs) held->insert(pair.first);
+    ::close(fd);
+    return false;
+  }
+  bool done = true;
+  if (parsed) {
+    // A temporary file that is gone was renamed before the kill; the others follow it.
+    for (const auto& [temp, target] : pairs) {
+      const std::string tempPath = folder + temp;
+      struct stat st;
+      if (::lstat(tempPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (std::rename(tempPath.c_str(), (folder + target).c_str()) != 0) done = false;
+    }
+    SyncSetFolder(folder);
+  }
+  // A damaged record cannot be completed; it is not left to stop the folder's clean-up.
+  if (done) ::unlink(record.c_str());
+  ::close(fd);
+  return done;
+}
+
+}  // namespace
+
+void SetReplaceStepHook(ReplaceStepHook hook) { g_stepHook.store(hook); }
+
+bool IsReplaceSetRecordName(std::string_view name) {
+  return name.size() > kSetSuffix.size() + 1 && name.front() == '.' &&
+         name.substr(name.size() - kSetSuffix.size()) == kSetSuffix;
+}
+
+int CompletePendingReplaceSets(const std::string& nativeFolder) { return CompleteSetsIn(nativeFolder, nullptr); }
+
+namespace {
+
+int CompleteSetsIn(const std::string& nativeFolder, std::set<std::string>* held) {
+  std::error_code ec;
+  fs::directory_iterator it(nativeFolder.empty() ? fs::path(".") : fs::path(nativeFolder), ec);
+  if (ec) return 0;
+  std::vector<std::string> records;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+    if (IsReplaceSetRecordName(it->path().filename().string())) records.push_back(it->path().string());
+  }
+  std::string folder = nativeFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  int completed = 0;
+  for (const std::string& record : records)
+    if (CompleteSet(folder, record, held)) ++completed;
+  return completed;
+}
+
+}  // namespace
+
 CReplaceGroup::~CReplaceGroup() { Discard(); }
 
 void CReplaceGroup::Discard() {
@@ -247,6 +407,8 @@ void CReplaceGroup::Discard() {
 int CReplaceGroup::Add(std::string_view name, const void* data, size_t size) {
   SEntry entry;
   entry.target = ToNativePath(name);
+  // The record of the set lies in one folder and names its files within it.
+  if (!entries_.empty() && SetFolderOf(entry.target) != SetFolderOf(entries_.front().target)) return 1;
   const int written = WriteTemp(entry.target, data, size, entry.temp);
   if (written != 0) return written;
   entries_.push_back(std::move(entry));
@@ -254,12 +416,43 @@ int CReplaceGroup::Add(std::string_view name, const void* data, size_t size) {
 }
 
 int CReplaceGroup::Commit() {
+  if (entries_.empty()) return -1;
+  const std::string folder = SetFolderOf(entries_.front().target);
+  // The record goes in place whole (a temporary file renamed), still locked by this
+  // process, so nobody completes the set while it is being committed here.
+  std::vector<uint8_t> record(std::begin(kSetMagic), std::end(kSetMagic));
+  RecordU32(record, static_cast<uint32_t>(entries_.size()));
+  for (const SEntry& entry : entries_) {
+    RecordName(record, SetNameOf(entry.temp));
+    RecordName(record, SetNameOf(entry.target));
+  }
+  AppendSaveCrc(record);
+  SetStep(-1);
+  const std::string recordPath = folder + "." + SetNameOf(entries_.front().target) + std::string(kSetSuffix);
+  std::string recordTemp;
+  const int recordFd = MakeSiblingTemp(recordPath, &recordTemp);
+  if (recordFd < 0) {
+    Discard();
+    return 0;
+  }
+  if (!WriteAllBytes(recordFd, record.data(), record.size()) || FlushReplacement(recordFd, recordPath) != 0 ||
+      std::rename(recordTemp.c_str(), recordPath.c_str()) != 0) {
+    ::close(recordFd);
+    ::unlink(recordTemp.c_str());
+    Discard();
+    return 0;
+  }
+  SyncSetFolder(folder);
+  SetStep(0);
   // What the targets hold now, to put back when a later rename fails.
   std::vector<std::optional<std::string>> before;
   before.reserve(entries_.size());
   for (const SEntry& entry : entries_) before.push_back(ReadWholeFile(entry.target));
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (std::rename(entries_[i].temp.c_str(), entries_[i].target.c_str()) == 0) continue;
+    if (std::rename(entries_[i].temp.c_str(), entries_[i].target.c_str()) == 0) {
+      SetStep(static_cast<int>(i + 1));
+      continue;
+    }
     for (size_t j = 0; j < i; ++j) {
       const std::string& target = entries_[j].target;
       if (!before[j]) {
@@ -273,8 +466,15 @@ int CReplaceGroup::Commit() {
     }
     for (size_t j = i; j < entries_.size(); ++j) ::unlink(entries_[j].temp.c_str());
     entries_.clear();
+    SyncSetFolder(folder);
+    ::unlink(recordPath.c_str());
+    ::close(recordFd);
     return static_cast<int>(i);
   }
   entries_.clear();
+  // The renames must be on the disk before the record that would complete them goes.
+  SyncSetFolder(folder);
+  ::unlink(recordPath.c_str());
+  ::close(recordFd);
   return -1;
 }

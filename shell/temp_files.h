@@ -41,12 +41,20 @@ bool WriteAllBytes(int fd, const void* data, size_t size);
 bool IsTemporaryFileName(std::string_view fileName);
 
 // Removes the temporary files that no running writer holds from the folder (a native
-// path) and, with `depth` > 0, from its subfolders that many levels down. Files younger
+// path) and, with `depth` > 0, from its subfolders that many levels down. Sets left
+// unfinished there are completed first (CompletePendingReplaceSets), so that their
+// temporary files are used, not removed. Files younger
 // than a fraction of a second are left to their writer. Gives how many were removed.
 int RemoveStaleTemporaries(const std::string& nativeFolder, int depth);
 
-// Several files replaced as one: nothing changes on disk until Commit, which renames them
-// all. Temporaries of a group that is not committed are removed when it goes.
+// Several files of one folder replaced as one: nothing changes on disk until Commit, which
+// renames them all. Temporaries of a group that is not committed are removed when it goes.
+//
+// A kill between two of the renames must not leave old and new files mixed, so before the
+// first rename Commit puts a record of the set in the folder (".<first name>.replaceset",
+// naming each temporary file and its target) and removes it after the last. Whoever finds
+// such a record later, with no process committing it, completes the set from it
+// (CompletePendingReplaceSets): every temporary file it names is whole and flushed by then.
 class CReplaceGroup {
  public:
   CReplaceGroup() = default;
@@ -56,12 +64,14 @@ class CReplaceGroup {
 
   // Writes the new content of the file `name` (CP932, resolved like every file name) to a
   // temporary file beside it, flushed to disk. 0 done; 1 the temporary file could not be
-  // created; 2 a write failed; 3 flushing or closing failed.
+  // created (also for a file outside the folder of the group's first one); 2 a write
+  // failed; 3 flushing or closing failed.
   int Add(std::string_view name, const void* data, size_t size);
   // Renames every temporary file over its target in the order they were added. When one
   // cannot be renamed, the files already replaced get their earlier content back (a file
   // that did not exist is removed again), and the rest are left as they were. Gives -1
-  // when every file was replaced, else the index (in Add order) of the one that failed.
+  // when every file was replaced, else the index (in Add order) of the one that failed
+  // (0 as well when the record of the set could not be written: nothing was replaced).
   [[nodiscard]] int Commit();
   size_t Size() const { return entries_.size(); }
 
@@ -74,3 +84,18 @@ class CReplaceGroup {
 
   std::vector<SEntry> entries_;
 };
+
+// Completes every set that a killed Commit left unfinished in the folder (a native path):
+// the temporary files its record names are renamed over their targets and the record goes.
+// A set whose committer still runs is left to it. Gives how many sets were completed.
+int CompletePendingReplaceSets(const std::string& nativeFolder);
+
+// True for the name of a set's record.
+bool IsReplaceSetRecordName(std::string_view fileName);
+
+// Called in a committing group at each step: -1 when every temporary file is written and
+// the record is not yet in place, then the count of files renamed so far (0 when the
+// record is in place and nothing renamed). Lets a test stop the process between any two
+// steps; null, the start value, calls nothing.
+using ReplaceStepHook = void (*)(int step);
+void SetReplaceStepHook(ReplaceStepHook hook);

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +47,8 @@ bool RunTextInputDialog(QWidget* owner, CKeyThread* keys, int maxLength, std::st
   });
   layout->addWidget(edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(sjis::ToUtf8(SJ("決定"))));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromStdString(sjis::ToUtf8(SJ("キャンセル"))));
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

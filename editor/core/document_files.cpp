@@ -89,6 +89,11 @@ int CDocumentFiles::Open(const std::string& pathIn, bool remember) {
   std::string base;
   std::string ext = SplitPathExtension(path, base);
   const std::string unreadable = SJ("ファイルが読み込めませんでした。");
+  // A save killed half-way through replacing its files is completed before they are read.
+  if (ext == "txt" || ext == "dat") {
+    const std::string folder = ext == "dat" ? base : NormalizePath(base);
+    CompletePendingReplaceSets(ToOsPath(folder.empty() ? std::string(".") : folder).lexically_normal().string());
+  }
   if (ext == "txt") {
     if (doc_.dungeonMode) config_.lastPage = ClampPage(doc_.currentPage);
     ResetDocument(false);

@@ -46,8 +46,6 @@ long long ReplayCost(const SEditOperation& op, const STableData& t, const SDrawD
 SDrawData WithoutPosition(const SDrawData& view) {
   SDrawData v = view;
   CopyViewPosition(v, SDrawData());
-  // Not touched by any operation: the replay keeps the checkpoint's (see Rebuild).
-  v.otherModePosition = {};
   return v;
 }
 
@@ -102,7 +100,7 @@ int CEditHistory::ApplyEdit(SDocument& doc, const SEditOperation& op) {
     for (int k = 0; k < kCheckpointCount; ++k) {
       const SEntry& folded = history[k * kCheckpointStep];
       PageCopy& cp = checkpoints_[k][p];
-      if (folded.after && folded.after->view.otherModePosition == cp->view.otherModePosition) {
+      if (folded.after) {
         cp = folded.after;
         continue;
       }
@@ -120,8 +118,7 @@ int CEditHistory::ApplyEdit(SDocument& doc, const SEditOperation& op) {
     // of a checkpoint's view is never used: every replay sets it anew.
     PageCopy& cp = checkpoints_[(n - 1) / kCheckpointStep][p];
     const SDrawData& live = doc.document.views[p];
-    if (!(cp->view.otherModePosition == live.otherModePosition &&
-          WithoutPosition(cp->view) == WithoutPosition(live) && cp->table == doc.document.tables[p]))
+    if (!(WithoutPosition(cp->view) == WithoutPosition(live) && cp->table == doc.document.tables[p]))
       cp = CopyPage(doc.document, p);
   }
   int result = DispatchEdit(doc.document, p, history.back().op, measurer_);
@@ -188,15 +185,13 @@ void CEditHistory::RebuildFromCheckpoint(SDocument& doc) {
       break;
     }
   }
-  const auto otherMode = checkpoints_[c][p]->view.otherModePosition;
   doc.document.views[p] = base->view;
   doc.document.tables[p] = base->table;
-  doc.document.views[p].otherModePosition = otherMode;
   for (int i = start; i < n - d; ++i) {
     CopyViewPosition(doc.document.views[p], history[i].op.view);
     DispatchEdit(doc.document, p, history[i].op, measurer_);
   }
-  // The view returns to where it was when the undone operation was made.
+  // The view returns to where it was when the undone operation was made, in both modes.
   CopyViewPosition(doc.document.views[p], history[n - d].op.view);
 }
 

@@ -24,6 +24,7 @@ void CopyViewPosition(SDrawData& to, const SDrawData& from) {
   to.extentColumns = from.extentColumns;
   to.extentRows = from.extentRows;
   to.chartMode = from.chartMode;
+  to.otherModePosition = from.otherModePosition;
 }
 
 void InsertTableColumn(STableData& table, int column) {

@@ -70,8 +70,12 @@ class ITextMeasurer {
   virtual int MeasureText(const std::string& line) = 0;
 };
 
-// Copies the position part of a view: sizes for the font, scroll position, selection and
-// the chart flag. Widths, heights, captions and the sort state stay as they are.
+// Copies the position part of a view: sizes for the font, scroll position, selection, the
+// chart flag and the place kept for the other mode (the chart's while the table shows, the
+// table's while the chart shows). The flag and the two places go together: a position put
+// back with one mode's flag and the other mode's kept place would send the next switch
+// between table and chart to a place the author never had. Widths, heights, captions and
+// the sort state stay as they are.
 void CopyViewPosition(SDrawData& to, const SDrawData& from);
 
 // Inserts an empty cell at `column` in every row that is longer than `column`.

@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -972,6 +975,10 @@ int CEditorApp::OnCommand(int id) {
         aboutDialog_->setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(aboutDialog_);
         layout->addWidget(new QLabel(QStringLiteral("Tessark Version 1.04"), aboutDialog_));
+        // OK, like closing the dialog, ends it.
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, aboutDialog_);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, aboutDialog_, &QDialog::close);
         connect(aboutDialog_, &QObject::destroyed, this, [this] { aboutDialog_ = nullptr; });
         aboutDialog_->show();
       }
@@ -1049,12 +1056,72 @@ void CEditorApp::RunSettingsDialog() {
   Repaint();
 }
 
+namespace {
+
+// The style list of the font dialog: the list view that shows the family's styles.
+QListView* FontStyleList(QFontDialog& dialog, const QString& family) {
+  const QStringList styles = QFontDatabase::styles(family);
+  for (QListView* list : dialog.findChildren<QListView*>()) {
+    QAbstractItemModel* model = list->model();
+    if (!model || model->rowCount() != styles.size() || styles.isEmpty()) continue;
+    bool same = true;
+    for (int row = 0; row < model->rowCount() && same; ++row)
+      same = model->index(row, 0).data().toString() == styles[row];
+    if (same) return list;
+  }
+  return nullptr;
+}
+
+// Width of a style away from the normal one, from its stretch where the face says it and
+// from its name otherwise.
+int StretchDistance(const QString& family, const QString& style) {
+  const int stretch = QFontDatabase::font(family, style, 12).stretch();
+  if (stretch > 0 && stretch != 100) return std::abs(stretch - 100);
+  for (const char* word : {"Condensed", "Narrow", "Compressed", "Expanded", "Extended", "Wide"})
+    if (style.contains(QLatin1String(word), Qt::CaseInsensitive)) return 50;
+  return 0;
+}
+
+// Selects the family's style nearest to the wanted one: upright or italic as asked, of
+// normal width, the weight nearest to the wanted weight. The dialog by itself takes the
+// first style it lists when it finds no style of the name it looks for, and for some faces
+// that is a condensed italic (DejaVu Serif), so a face chosen, or reopened, came italic.
+void SelectNearestStyle(QFontDialog& dialog, const QString& family, bool italic, int weight) {
+  QListView* list = FontStyleList(dialog, family);
+  if (!list) return;
+  const QStringList styles = QFontDatabase::styles(family);
+  int best = -1;
+  int bestScore = 0;
+  for (int i = 0; i < styles.size(); ++i) {
+    const int score = (QFontDatabase::italic(family, styles[i]) != italic ? 100000 : 0) +
+                      StretchDistance(family, styles[i]) * 100 +
+                      std::abs(QFontDatabase::weight(family, styles[i]) - weight);
+    if (best < 0 || score < bestScore) {
+      best = i;
+      bestScore = score;
+    }
+  }
+  if (best >= 0 && list->currentIndex().row() != best) list->setCurrentIndex(list->model()->index(best, 0));
+}
+
+}  // namespace
+
 void CEditorApp::RunFontDialog() {
   QFontDialog dialog(font_, this);
   dialog.setWindowTitle(U("フォント"));
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  QString family = font_.family();
+  // A new face starts at its plain style.
+  connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&dialog, &family](const QFont& font) {
+    if (font.family() == family) return;
+    family = font.family();
+    SelectNearestStyle(dialog, family, false, QFont::Normal);
+  });
   QFont start = font_;
   start.setPointSize(std::clamp(config_.fontSize, 8, 72));
   dialog.setCurrentFont(start);
+  // The face as it is kept: its weight and slant, not the style listed first.
+  SelectNearestStyle(dialog, family, config_.font.italic != 0, config_.font.weight > 0 ? config_.font.weight : QFont::Normal);
   SKeyboardBack back{*this};
   bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
   if (!ok) return;

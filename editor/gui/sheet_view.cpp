@@ -16,6 +16,10 @@ CSheetView::CSheetView(CEditorApp& app, QWidget* parent) : QAbstractScrollArea(p
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(Qt::ArrowCursor);
+  // The wheel over a scroll bar goes where the wheel over the sheet goes, three steps a
+  // notch; the bars would turn themselves by Qt's own measure instead.
+  verticalScrollBar()->installEventFilter(this);
+  horizontalScrollBar()->installEventFilter(this);
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
           [this](int action) { app_.OnScrollAction(true, action); });
   connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
@@ -72,6 +76,22 @@ void CSheetView::wheelEvent(QWheelEvent* e) {
   if (delta == 0) delta = e->angleDelta().x();
   if (delta != 0) app_.OnWheel(p.x(), p.y(), delta);
   e->accept();
+}
+
+bool CSheetView::eventFilter(QObject* watched, QEvent* event) {
+  auto* bar = qobject_cast<QScrollBar*>(watched);
+  if (event->type() != QEvent::Wheel || bar == nullptr ||
+      (bar != verticalScrollBar() && bar != horizontalScrollBar()))
+    return QAbstractScrollArea::eventFilter(watched, event);
+  auto* e = static_cast<QWheelEvent*>(event);
+  // In the sheet's coordinates: beyond its right edge over the vertical bar, below its
+  // bottom edge over the horizontal one.
+  const QPoint p = viewport()->mapFrom(this, bar->mapTo(this, e->position().toPoint()));
+  int delta = e->angleDelta().y();
+  if (delta == 0) delta = e->angleDelta().x();
+  if (delta != 0) app_.OnWheel(p.x(), p.y(), delta);
+  e->accept();
+  return true;
 }
 
 void CSheetView::keyPressEvent(QKeyEvent* e) { app_.OnKeyDown(e); }

@@ -3,7 +3,9 @@
 // the system's fonts (the editor, the picture generator) share it.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include "platform/display.h"
 #include "platform/game_window.h"
@@ -25,6 +27,23 @@ void EnsureGuiApplication() {
   static char name[] = "velmira";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);  // lives to the end of the process
+  InstallQtTranslation();
+}
+
+bool InstallQtTranslation() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  static QTranslator* installed = nullptr;
+  if (installed) return true;
+  // A child of the application, so that it goes with it.
+  auto* translator = new QTranslator(app);
+  if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
+    return false;
+  }
+  installed = translator;
+  return true;
 }
 
 void GetScreenSize(int& width, int& height) {

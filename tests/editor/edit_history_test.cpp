@@ -180,6 +180,53 @@ TEST_F(EditHistoryTest, UndoRestoresScrollSelectionAndMode) {
   EXPECT_EQ(doc.document.tables[4].GetCell(2, 9), "");
 }
 
+// The chart and the table each keep their own place; undoing a chart edit puts back both as
+// the author had them, so switching to the table afterwards shows the table where it was.
+TEST_F(EditHistoryTest, UndoOfAChartEditKeepsTheTablePlace) {
+  constexpr int kChart = 4;
+  FillMonsterTable(doc.document.tables[kChart]);
+  history.ClearAll(doc);
+  doc.currentPage = kChart;
+  SDrawData& view = doc.document.views[kChart];
+  // Table at column A; the chart scrolled right, then back to the table and a cell typed.
+  view.ToggleChartMode();
+  view.scrollColumn = 15;
+  view.ToggleChartMode();
+  ASSERT_EQ(view.scrollColumn, 0);
+  view.anchorColumn = 0;
+  view.anchorRow = 1;
+  SEditOperation typed(EditKind::CellText);
+  typed.PushText("x");
+  history.ApplyEdit(doc, typed);
+  // The chart again, scrolled back, and one bar moved a floor.
+  view.ToggleChartMode();
+  ASSERT_EQ(view.scrollColumn, 15);
+  view.scrollColumn = 0;
+  view.anchorColumn = 1;
+  view.anchorRow = 0;
+  SEditOperation moved(EditKind::ShiftChartMonsters);
+  moved.PushNumbers(1, 0);
+  history.ApplyEdit(doc, moved);
+
+  ASSERT_TRUE(history.Undo(doc));
+  EXPECT_TRUE(view.chartMode);
+  EXPECT_EQ(view.scrollColumn, 0);
+  view.ToggleChartMode();  // F5: the table
+  EXPECT_EQ(view.scrollColumn, 0) << "the table must come back where the author left it";
+  EXPECT_EQ(view.anchorColumn, 0);
+  EXPECT_EQ(view.anchorRow, 1);
+  view.ToggleChartMode();
+  EXPECT_EQ(view.scrollColumn, 0) << "and the chart where it was at the moved bar";
+
+  // Redo after a switch to the table puts the chart back with both places again.
+  view.ToggleChartMode();
+  ASSERT_TRUE(history.Redo(doc));
+  EXPECT_TRUE(view.chartMode);
+  view.ToggleChartMode();
+  EXPECT_EQ(view.scrollColumn, 0);
+  EXPECT_EQ(view.anchorRow, 1);
+}
+
 TEST_F(EditHistoryTest, AutoSizeIsRevertedWithWidthsAndHeights) {
   doc.currentPage = 0;
   doc.document.tables[0].SetCell(0, 0, "abcdefghijklmnopqrstuvwxyz");

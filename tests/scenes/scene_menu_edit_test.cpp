@@ -18,6 +18,7 @@
 #include "scenes/scene_menu.h"
 #include "scenes/scene_title.h"
 #include "shell/file.h"
+#include "shell/pack_writer.h"
 #include "shell/global_config.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
@@ -60,8 +61,11 @@ class EditDungeonMenuTest : public ::testing::Test {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
-  // A user dungeon whose header loads.
-  void MakeDungeon(const std::string& name) { WriteText("dungeon/" + name + "/header.txt", "説明\t" + name + "\n"); }
+  // A user dungeon whose header loads, with the floor table a run needs.
+  void MakeDungeon(const std::string& name) {
+    WriteText("dungeon/" + name + "/header.txt", "説明\t" + name + "\n");
+    WriteText("dungeon/" + name + "/floor.txt", "//\n");
+  }
   void SaveData(int slot, const std::string& name) {
     char file[64];
     std::snprintf(file, sizeof file, "save/%04d%s.head", slot, name.c_str());
@@ -200,6 +204,98 @@ TEST_F(EditDungeonMenuTest, OnlyASlotWithItsFirstFloorsLogAndAHeaderNamingADunge
     Press(*menu, 0x2);
     ASSERT_EQ(menu->GetState(), 170);
   }
+}
+
+// Damaged packs of the "dungeon" folder: each is listed greyed, and its description names
+// the file that cannot be read, where it used to be dropped without a word or offered and
+// started in an empty room.
+TEST_F(EditDungeonMenuTest, ADungeonWhoseTablesCannotBeReadIsShownGreyedWithTheFileNamed) {
+  SaveData(2, "Ann");
+  // A whole pack as the editor exports it: the nine tables of a folder.
+  const char* tables[] = {"header", "base", "floor", "item", "monster", "monster_house",
+                          "config_item", "config_ability", "config_monster"};
+  auto packOf = [&](const std::string& name, int tableCount) {
+    for (int t = 0; t < tableCount; ++t)
+      WriteText("dungeon/" + name + "/" + tables[t] + ".txt", t == 0 ? "説明\t" + name + "\n" : "//\n");
+    EXPECT_EQ(WritePack("dungeon\\" + name, PackMagic::kOrldpack), 0);
+    fs::remove_all(dir.path() / "dungeon" / name);
+    return dir.Read("dungeon/" + name + ".dat");
+  };
+  const std::string whole = packOf("Good", 9);
+  auto put32 = [](std::string& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  // The record of floor.txt in the pack's index (268 bytes a record after 12 of head).
+  size_t floorRecord = 0;
+  for (size_t r = 12; r + 268 <= whole.size(); r += 268)
+    if (whole.compare(r, 10, std::string("floor.txt\0", 10)) == 0) floorRecord = r;
+  ASSERT_NE(floorRecord, 0u);
+
+  struct SCase {
+    const char* name;
+    std::string bytes;
+    const char* file;  // named in the description
+  };
+  std::string truncated = whole.substr(0, whole.size() / 3);
+  std::string badMagic = whole;
+  badMagic.replace(0, 8, "Xrldpack");
+  std::string hugeCount = whole;
+  put32(hugeCount, 8, 0x7FFFFFFFu);
+  std::string random(whole.size(), '\0');
+  uint32_t x = 12345;
+  for (char& c : random) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  std::string pastEnd = whole;
+  put32(pastEnd, floorRecord + 256, static_cast<uint32_t>(whole.size() + 100));
+  std::string badCoding = whole;
+  put32(badCoding, floorRecord + 256 + 4, 100000);  // size far beyond what its bytes decode to
+  put32(badCoding, floorRecord + 256 + 8, 10);
+  const std::string onlyHeader = packOf("Only", 1);
+  const SCase cases[] = {
+      {"Truncated", truncated, "Truncated.dat"}, {"BadMagic", badMagic, "BadMagic.dat"},
+      {"HugeCount", hugeCount, "HugeCount.dat"}, {"Random", random, "Random.dat"},
+      {"PastEnd", pastEnd, "floor.txt"},         {"BadCoding", badCoding, "floor.txt"},
+      {"OnlyHeader", onlyHeader, "floor.txt"},
+  };
+  for (const SCase& c : cases) dir.Write(std::string("dungeon/") + c.name + ".dat", c.bytes);
+  fs::remove(dir.path() / "dungeon" / "Only.dat");
+
+  auto menu = OpenTitleMenu();
+  ChooseEditDungeons(*menu);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 102);
+  std::vector<std::string> expected;
+  for (const char* name : {"BadCoding", "BadMagic", "Good", "HugeCount", "OnlyHeader", "PastEnd", "Random", "Truncated"})
+    expected.push_back(std::string(name) == "Good" ? name : std::string("#n") + name);
+  ASSERT_EQ(menu->GetDungeonNames(), expected);
+  for (size_t e = 0; e < expected.size(); ++e) {
+    if (e % 5 == 0 && e > 0) Press(*menu, CSceneMenu::kRight);
+    MoveTo(*menu, static_cast<int>(e % 5));
+    Press(*menu, 0);
+    const std::string description = SelectWindowOf(game).Windows().back().items.empty()
+                                        ? std::string()
+                                        : [&] {
+                                            std::string all;
+                                            for (const auto& item : SelectWindowOf(game).Windows().back().items)
+                                              all += item.text + "\n";
+                                            return all;
+                                          }();
+    const SCase* c = nullptr;
+    for (const SCase& k : cases)
+      if ("#n" + std::string(k.name) == expected[e]) c = &k;
+    if (c == nullptr) {
+      EXPECT_EQ(description.find(SJ("読み込めません")), std::string::npos) << "the whole pack reads";
+      continue;
+    }
+    EXPECT_NE(description.find(SJ("このダンジョンは読み込めません。")), std::string::npos) << c->name;
+    EXPECT_NE(description.find(c->file), std::string::npos) << c->name << ": " << description;
+    // A greyed line cannot be chosen.
+    Press(*menu, 0x1);
+    EXPECT_EQ(menu->GetState(), 102) << c->name;
+  }
+  EXPECT_TRUE(boxes->Shown().empty());
 }
 
 TEST_F(EditDungeonMenuTest, ChosenSaveDataIsCopiedIntoTheSlotAndItsDungeonIsChosenFromTheFolder) {

@@ -236,3 +236,98 @@ TEST_F(TempFilesTest, TemporaryFilesBesideOneTargetHaveDistinctRecognisedNames) 
 }
 
 }  // namespace temp_files_test
+
+namespace temp_files_test {
+
+int g_killAt = -2;
+void KillAtStep(int step) {
+  if (step == g_killAt) ::raise(SIGKILL);
+}
+
+// Big-endian fields, read apart from the code that writes the record.
+uint32_t BigEndian(const std::string& bytes, size_t& pos) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4 && pos < bytes.size(); ++i) v = (v << 8) | static_cast<uint8_t>(bytes[pos++]);
+  return v;
+}
+
+// The record a killed commit leaves: its layout, and what the next clean-up makes of it
+// when it is whole, damaged, or names a file outside its folder.
+TEST_F(TempFilesTest, TheRecordOfASetNamesEachTemporaryAndItsTargetAndOnlyAWholeOneIsFollowed) {
+  auto killedCommit = [&] {
+    fs::remove_all(dir.path() / "d");
+    dir.Write("d/a.txt", "old a");
+    dir.Write("d/b.txt", "old b");
+    const pid_t child = fork();
+    if (child == 0) {
+      g_killAt = 0;
+      SetReplaceStepHook(KillAtStep);
+      CReplaceGroup group;
+      if (group.Add("d\\a.txt", "new a", 5) != 0 || group.Add("d\\b.txt", "new b", 5) != 0) _exit(3);
+      (void)group.Commit();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+  };
+  killedCommit();
+  const fs::path record = dir.path() / "d" / ".a.txt.replaceset";
+  ASSERT_TRUE(fs::exists(record));
+  const std::string bytes = dir.Read("d/.a.txt.replaceset");
+  ASSERT_EQ(bytes.substr(0, 8), "VRSET001");
+  size_t pos = 8;
+  ASSERT_EQ(BigEndian(bytes, pos), 2u);
+  std::vector<std::string> names;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t n = BigEndian(bytes, pos);
+    names.push_back(bytes.substr(pos, n));
+    pos += n;
+  }
+  EXPECT_EQ(names[1], "a.txt");
+  EXPECT_EQ(names[3], "b.txt");
+  EXPECT_EQ(names[0].rfind(".a.txt.tmp", 0), 0u);
+  EXPECT_TRUE(IsTemporaryFileName(names[2]));
+  EXPECT_EQ(dir.Read("d/" + names[0]), "new a");
+  EXPECT_EQ(pos + 4, bytes.size()) << "a check value of 4 bytes ends it";
+
+  EXPECT_EQ(CompletePendingReplaceSets((dir.path() / "d").string()), 1);
+  EXPECT_EQ(dir.Read("d/a.txt"), "new a");
+  EXPECT_EQ(dir.Read("d/b.txt"), "new b");
+  EXPECT_FALSE(fs::exists(record));
+
+  // A flipped byte, and a record whose target leaves its folder: nothing is renamed and the
+  // record goes, so that the clean-up can take the temporary files.
+  struct SCase {
+    const char* what;
+    size_t at;  // byte to change
+    std::string with;
+  };
+  const size_t target = 8 + 4 + 4 + names[0].size() + 4;
+  const SCase cases[] = {{"flipped byte", 10, "\x7f"}, {"target leaves the folder", target, "../.."}};
+  for (const SCase& c : cases) {
+    killedCommit();
+    std::string damaged = dir.Read("d/.a.txt.replaceset");
+    damaged.replace(c.at, c.with.size(), c.with);
+    dir.Write("d/.a.txt.replaceset", damaged);
+    CompletePendingReplaceSets((dir.path() / "d").string());
+    EXPECT_EQ(dir.Read("d/a.txt"), "old a") << c.what;
+    EXPECT_EQ(dir.Read("d/b.txt"), "old b") << c.what;
+    EXPECT_FALSE(fs::exists(record)) << c.what;
+  }
+}
+
+// The files of one set lie in one folder, beside its record.
+TEST_F(TempFilesTest, AGroupTakesFilesOfOneFolderOnly) {
+  dir.Write("d/a.txt", "a");
+  dir.Write("e/b.txt", "b");
+  CReplaceGroup group;
+  ASSERT_EQ(group.Add("d\\a.txt", "x", 1), 0);
+  EXPECT_EQ(group.Add("e\\b.txt", "y", 1), 1);
+  EXPECT_EQ(group.Commit(), -1);
+  EXPECT_EQ(dir.Read("d/a.txt"), "x");
+  EXPECT_EQ(dir.Read("e/b.txt"), "b");
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+}  // namespace temp_files_test

@@ -50,6 +50,32 @@ TEST(TextInputDialogTest, TheEditHoldsTwiceTheLengthInBytesAndOkHandsItBack) {
   EXPECT_EQ(out, sjis::FromUtf8("あいうえおかきくけこさしすせそ"));
 }
 
+// Reads the buttons of the open modal dialog once it shows, then cancels it.
+void ReadButtonsThenCancel(QString* ok, QString* cancel) {
+  QTimer::singleShot(0, [ok, cancel] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ReadButtonsThenCancel(ok, cancel);
+      return;
+    }
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    *ok = box->button(QDialogButtonBox::Ok)->text();
+    *cancel = box->button(QDialogButtonBox::Cancel)->text();
+    box->button(QDialogButtonBox::Cancel)->click();
+  });
+}
+
+// The dialog's buttons read as the game names them.
+TEST(TextInputDialogTest, TheButtonsAreKetteiAndCancel) {
+  platform::EnsureGuiApplication();
+  QString ok, cancel;
+  ReadButtonsThenCancel(&ok, &cancel);
+  std::string out;
+  EXPECT_FALSE(RunTextInputDialog(nullptr, nullptr, 8, out));
+  EXPECT_EQ(ok, QString::fromUtf8("決定"));
+  EXPECT_EQ(cancel, QString::fromUtf8("キャンセル"));
+}
+
 TEST(TextInputDialogTest, CancelHandsBackNothing) {
   platform::EnsureGuiApplication();
   QString shown;

@@ -1,7 +1,11 @@
 // The editor window driven like a user: page keys and the caption, typing into cells with
 // undo, the clipboard, and the menu state.
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
 
 #include "editor/core/page_switch.h"
 #include "editor/gui/cell_editor.h"
@@ -355,6 +359,32 @@ TEST(TessarkFileDialogTest, TypeListShowsEachPatternOnce) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FileDialogFilter(sjis::FromUtf8(c.label), c.pattern).toStdString(), c.filter) << c.label;
+}
+
+}  // namespace
+
+namespace {
+
+// The version dialog shows the version and ends with its OK button as with closing it.
+TEST_F(TessarkWindowTest, TheVersionDialogEndsWithItsOkButton) {
+  app_->OnCommand(EditorCommand::About);
+  QDialog* about = nullptr;
+  for (QDialog* d : app_->findChildren<QDialog*>())
+    if (d->isVisible() && d->windowTitle() == QString::fromUtf8("バージョン情報")) about = d;
+  ASSERT_NE(about, nullptr);
+  QPointer<QDialog> watched(about);
+  auto* box = about->findChild<QDialogButtonBox*>();
+  ASSERT_NE(box, nullptr) << "the dialog has an OK button";
+  QPushButton* ok = box->button(QDialogButtonBox::Ok);
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 2000)) << "OK ends the dialog";
+  // It opens again afterwards.
+  app_->OnCommand(EditorCommand::About);
+  int open = 0;
+  for (QDialog* d : app_->findChildren<QDialog*>())
+    if (d->isVisible() && d->windowTitle() == QString::fromUtf8("バージョン情報")) ++open;
+  EXPECT_EQ(open, 1);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // dialogs of the editor window.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "editor/core/page_switch.h"
 #include "editor/gui/cell_editor.h"
@@ -65,6 +68,33 @@ TEST_F(TessarkSheetInputTest, OneWheelNotchScrollsThreeRowsOrThreeFloorsInTheCha
   QCoreApplication::sendEvent(Viewport(), &down);
   EXPECT_EQ(View().scrollColumn, 3);
   EXPECT_EQ(View().scrollRow, 0);
+}
+
+// Over either scroll bar a notch moves three steps as over the sheet: the vertical bar its
+// rows (in the chart its lanes), the horizontal bar its columns.
+TEST_F(TessarkSheetInputTest, OneWheelNotchOverAScrollBarMovesThreeSteps) {
+  auto notch = [](QWidget* bar, int delta) {
+    const QPointF at(bar->width() / 2, bar->height() / 2);
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(bar, &wheel);
+  };
+  app_->UpdateScrollBars(0, 0);
+  notch(VBar(), -120);
+  EXPECT_EQ(View().scrollRow, 3);
+  EXPECT_EQ(VBar()->value(), 3);
+  notch(VBar(), 120);
+  EXPECT_EQ(View().scrollRow, 0);
+  notch(HBar(), -120);
+  EXPECT_EQ(View().scrollColumn, 3);
+  EXPECT_EQ(View().scrollRow, 0);
+
+  Key(Qt::Key_F5, Qt::ShiftModifier);
+  ASSERT_TRUE(app_->IsChartShown());
+  const int column = View().scrollColumn;
+  notch(VBar(), -120);
+  EXPECT_EQ(View().scrollRow, 3) << "over the vertical bar the chart's lanes";
+  EXPECT_EQ(View().scrollColumn, column);
 }
 
 TEST_F(TessarkSheetInputTest, EighteenCursorMovesKeepTheCellInView) {
@@ -317,6 +347,39 @@ TEST_F(TessarkSheetInputTest, SortDialogSortsTheChosenColumnDescending) {
   EXPECT_EQ(shown(3), "1");
   app_->OnCommand(Unsort);
   EXPECT_TRUE(View().sortOrder.empty());
+}
+
+// Choosing a face in the family list, as a user clicks it: the face comes in its plain
+// style, not the first one listed (a condensed italic for DejaVu Serif), and opening the
+// dialog again starts from that plain style.
+TEST_F(TessarkSheetInputTest, ChoosingAFaceTakesItsPlainStyle) {
+  const QString face = QStringLiteral("DejaVu Serif");
+  if (!QFontDatabase::families().contains(face)) GTEST_SKIP() << "DejaVu Serif is not installed";
+  QString shownStyle;
+  app_->SetModalHook([&](QDialog& dialog) {
+    for (QListView* list : dialog.findChildren<QListView*>()) {
+      const QModelIndexList found =
+          list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, face, 1, Qt::MatchExactly);
+      if (found.isEmpty()) continue;
+      list->setCurrentIndex(found.front());
+      break;
+    }
+    shownStyle = dynamic_cast<QFontDialog&>(dialog).currentFont().styleName();
+    return true;
+  });
+  app_->OnCommand(Font);
+  EXPECT_EQ(app_->Config().font.faceName, "DejaVu Serif");
+  EXPECT_EQ(app_->Config().font.italic, 0) << shownStyle.toStdString();
+  EXPECT_EQ(app_->Config().font.weight, 400) << shownStyle.toStdString();
+  EXPECT_FALSE(shownStyle.contains(QStringLiteral("Condensed"))) << shownStyle.toStdString();
+  // The next opening keeps the plain style.
+  app_->SetModalHook([&](QDialog& dialog) {
+    shownStyle = dynamic_cast<QFontDialog&>(dialog).currentFont().styleName();
+    return true;
+  });
+  app_->OnCommand(Font);
+  EXPECT_EQ(app_->Config().font.italic, 0) << shownStyle.toStdString();
+  EXPECT_FALSE(shownStyle.contains(QStringLiteral("Italic"))) << shownStyle.toStdString();
 }
 
 TEST_F(TessarkSheetInputTest, TheFontDialogRescalesTheShownPageAndCancelChangesNothing) {
