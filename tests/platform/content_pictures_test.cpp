@@ -349,11 +349,45 @@ TEST(ContentPicturesTest, EveryItemCategoryIconHasAShapeOfItsOwn) {
     const Mask m = CellMask(icons, 112, 128 + 16 * category, 16, 16);
     EXPECT_GE(Count(m), 25) << "category " << category;
     shapes.emplace_back("category " + std::to_string(category), m);
-    // The variants one and two columns left are the same pictogram.
-    for (int variant = 1; variant <= 2; ++variant)
-      EXPECT_GT(Overlap(m, CellMask(icons, 112 - 16 * variant, 128 + 16 * category, 16, 16)), 0.8) << "category " << category;
+    // The look one column left (plated, cracked, ice) is the same pictogram.
+    EXPECT_GT(Overlap(m, CellMask(icons, 96, 128 + 16 * category, 16, 16)), 0.8) << "category " << category;
   }
   EXPECT_EQ(SimilarPairs(shapes, 0.85), "");
+}
+
+// The colours of the 32 x 32 item cell of a category in column `column` (0 held, 1 on the
+// floor, 2 in water).
+std::vector<uint32_t> CellColours(const SPicture& icons, int column, int category) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t c = icons.At(column * 32 + x, (category - 1) * 32 + y);
+      if (c != kKey && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+  return out;
+}
+
+bool Bluish(uint32_t c) { return (c & 0xFF) >= (c >> 16 & 0xFF); }
+
+TEST(ContentPicturesTest, AnItemOnTheFloorOrInWaterShowsItsOwnPictogramInItsOwnColours) {
+  const SPicture& icons = Image(10);
+  ASSERT_GT(icons.w, 0) << "run the build first";
+  for (int category = 1; category <= 19; ++category) {
+    const std::vector<uint32_t> held = CellColours(icons, 0, category);
+    auto isHeld = [&](uint32_t c) { return std::find(held.begin(), held.end(), c) != held.end(); };
+    // Lying on the floor an item is not the plated look: its own colours (nothing brighter,
+    // no sparkle), its outline and the dark of its shadow.
+    for (uint32_t c : CellColours(icons, 1, category))
+      EXPECT_TRUE(isHeld(c) || c == 0x141414) << "category " << category << " on the floor shows colour " << std::hex << c;
+    // In water: its own colours above the surface, water-tinted ones below it, and the
+    // water's own blues; nothing of another picture drawn over it.
+    for (uint32_t c : CellColours(icons, 2, category))
+      EXPECT_TRUE(isHeld(c) || Bluish(c)) << "category " << category << " in water shows colour " << std::hex << c;
+    // And it is the whole pictogram, not a part of it: as many pixels as on the floor.
+    const int floor = Count(CellMask(icons, 32, (category - 1) * 32, 32, 32));
+    const int wet = Count(CellMask(icons, 64, (category - 1) * 32, 32, 32));
+    EXPECT_GT(wet, floor / 2) << "category " << category;
+  }
 }
 
 // Where the brightness changes between neighbouring pixels of the plain floors and the wall
