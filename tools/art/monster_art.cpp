@@ -1673,9 +1673,9 @@ const SPersonLook kPeople[6] = {
     // zid: short and sturdy, a blonde ponytail at the side tied with a red band, brown clothes.
     {0xE2BC58, 0x8A5020, 0xC03020, 0x5A3A20, 4.0, 3.0, 6.2, SPersonLook::kSidePonytail, false, false, false, false},
     // voz: thin, a blue bob and round glasses, a long grey robe.
-    {0x5064C0, 0x5C5C6A, 0xD0D0E0, 0x404048, 3.2, 2.3, 7.4, SPersonLook::kBob, true, false, true, false},
+    {0x5064C0, 0x5C5C6A, 0xD0D0E0, 0x404048, 2.9, 2.2, 7.6, SPersonLook::kBob, true, false, true, false},
     // zav: white hair under a purple hood, a gold circlet with a blue stone, a robe.
-    {0xE8E4F0, 0x6A2A6A, 0xE0C060, 0x402040, 3.6, 2.6, 7.2, SPersonLook::kHooded, true, false, false, false},
+    {0xE8E4F0, 0x6A2A6A, 0xE0C060, 0x402040, 4.0, 2.8, 6.8, SPersonLook::kHooded, true, false, false, false},
     // The shopkeepers: round, short brown hair, a white apron over a brown shirt.
     {0x704020, 0x8A6A40, 0xF0F0F0, 0x504030, 4.6, 3.4, 6.6, SPersonLook::kShort, false, false, false, true},
 };
@@ -1713,7 +1713,7 @@ CModel BuildPerson(int who, int rank, int column, int row) {
   if (lk.robe) {
     for (int k = 0; k <= 4; ++k) {
       const double t = k / 4.0, y = hipY + 1 - t * (hipY + 0.4);
-      const double r = lk.torsoW * 0.95 + 1.6 * t;
+      const double r = lk.torsoW * 0.95 + (lk.hairStyle == SPersonLook::kHooded ? 2.8 : 1.0) * t;
       m.Ellip({0, std::max(y, r * 0.35), walk * t * 0.6}, {r, std::max(1.6, (hipY + 1) / 4.5), r * 0.8}, kCloth);
     }
     for (int s = -1; s <= 1; s += 2) m.Ellip({s * 1.3, 0.7, 1.6 + s * walk * 0.8}, {1.1, 0.7, 1.5}, kDark);
@@ -1806,7 +1806,7 @@ CModel BuildPerson(int who, int rank, int column, int row) {
     case SPersonLook::kHooded: {
       // A hood over the head and shoulders, white hair falling from under it beside the face,
       // and the gold circlet with its blue stone across the forehead.
-      m.Ellip(head + V3{0, 0.6, -1.3}, {hr * 1.2, hr * 1.1, hr * 1.08}, kCloth);
+      m.Ellip(head + V3{0, 0.9, -1.3}, {hr * 1.3, hr * 1.18, hr * 1.12}, kCloth);
       m.Ellip(head + V3{0, -hr * 0.95, -1.6}, {hr * 1.15, hr * 0.45, hr * 0.8}, kCloth);
       for (int s = -1; s <= 1; s += 2) m.Ellip(head + V3{s * hr * 0.78, -1.0, 0.9}, {0.85, 2.4, 0.9}, kHair);
       m.Ellip(head + V3{0, hr * 0.5, 0.2}, {hr * 0.96, 0.4, hr * 0.9}, kGold);
@@ -1838,8 +1838,10 @@ CModel BuildPerson(int who, int rank, int column, int row) {
   if (ps.strike) m.shift = {0, 0, 1.2};
   if (ps.hurt) m.shift = {0, 0, -0.8};
   if (sleep) {
-    m.lean = 1.5;  // lying on the ground, face up
-    m.shift = {0, 1.6 + (column == 11 ? 0.4 : 0), 0};
+    // Lying on the ground, face up, with the body's middle over the cell's centre; the
+    // breath lifts the chest a little in the second frame.
+    m.lean = 1.5;
+    m.shift = {0, 1.6 + (column == 11 ? 0.4 : 0), -(hipY + 7)};
   }
   return m;
 }
