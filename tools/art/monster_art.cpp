@@ -1830,6 +1830,8 @@ CModel BuildPerson(int who, int rank, int column, int row) {
     const V3 c = b + V3{1.6, -hipY * 0.95, sway}, d = a + V3{-1.6, -hipY * 0.95, sway};
     m.Quad(a, b, c, d, kCape);
     if (rank >= 3) m.Limb(d, c, 0.35, 0.35, kGold);
+    // The cape's mantle over the shoulders shows from the front as well.
+    m.Ellip(hips + up * (torsoH * 0.9), {lk.torsoW * 1.2, 1.0, lk.torsoD * 1.2}, kCape, 0, lean);
   }
   if (rank >= 3 && lk.hairStyle != SPersonLook::kHooded) m.Ellip(head + V3{0, hr * 0.62, -0.2}, {hr * 0.98, 0.45, hr * 0.98}, kGold);
   // The pose of the whole body.
