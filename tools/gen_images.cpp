@@ -297,11 +297,17 @@ int ItemPart(int cat, double x, double y) {
 }
 
 // A pictogram at half size in a 16 x 16 cell: a pixel takes the part most of its four
-// samples fall in, so thin parts (a shaft, a cord) still show; then a dark outline.
-void SmallIcon(CPlane& p, int left, int top, int cat, int variant) {
+// samples fall in, so thin parts (a shaft, a cord) still show; then a dark outline. The
+// looks: 0 plain; 1 the look one column left, which the lists show for a plated weapon,
+// shield or charm (gilded, with a sparkle), for a cracked pot (a dark crack) and for the
+// ice kind of category 19 (frosted blue with a glint). Nothing moves an icon further left,
+// so the column at x 80 stays free for the wet item icons.
+void SmallIcon(CPlane& p, int left, int top, int cat, int look) {
+  enum { kPlain, kPlated, kCracked, kIce } kind = kPlain;
+  if (look == 1) kind = cat == 10 ? kCracked : cat == 19 ? kIce : kPlated;
   uint32_t body = kCategories[cat].color;
-  if (variant == 1) body = Lighter(body);
-  if (variant == 2) body = (body & 0xFCFCFC) / 4 * 3 + 0x000040;
+  if (kind == kPlated) body = art::Mix(body, 0xE8C040, 150);
+  if (kind == kIce) body = art::Mix(body, 0xA8E0FF, 170);
   const uint32_t colours[4] = {0, body, Darker(body) | 0x202020, Lighter(body)};
   int part[16][16] = {};
   for (int y = 0; y < 16; ++y)
@@ -325,52 +331,91 @@ void SmallIcon(CPlane& p, int left, int top, int cat, int variant) {
         const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
         edge = nx >= 0 && ny >= 0 && nx < 16 && ny < 16 && part[ny][nx] != 0;
       }
-      if (edge) p.SetPixel(left + x, top + y, 0x181818);
+      if (edge) p.SetPixel(left + x, top + y, kind == kPlated ? 0x503808 : 0x181818);
     }
-  if (variant == 1) {
-    Box(p, left + 13, top, 1, 3, 0xFFFFC0);
-    Box(p, left + 12, top + 1, 3, 1, 0xFFFFC0);
+  if (kind == kPlated) {  // a four-pointed sparkle in the top right corner
+    Box(p, left + 13, top, 1, 5, 0xFFFFE0);
+    Box(p, left + 11, top + 2, 5, 1, 0xFFFFE0);
+    p.SetPixel(left + 13, top + 2, 0xFFFFFF);
   }
-  if (variant == 2) {
-    p.SetPixel(left + 7, top + 5, 0x203040);
-    p.SetPixel(left + 8, top + 6, 0x203040);
-    p.SetPixel(left + 7, top + 7, 0x203040);
-    p.SetPixel(left + 8, top + 8, 0x203040);
-  }
+  if (kind == kCracked)  // a jagged crack down the belly, where the pot is solid
+    for (int k = 0; k < 7; ++k) {
+      const int x = 8 + (k % 2 ? 1 : 0) - (k / 3), y = 7 + k;
+      if (part[y][x]) p.SetPixel(left + x, top + y, 0x201008);
+    }
+  if (kind == kIce)  // white glints on the frosted face
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (part[y][x] && (x + 2 * y) % 7 == 0) p.SetPixel(left + x, top + y, 0xF0FFFF);
 }
 
-// The item icons by category, plain, plated and wet.
+// The pictogram of a category drawn into a 32 x 32 cell at (left, top), shrunk by `scale`
+// about the cell's centre and moved down by `drop`: its part index per pixel (0 none).
+void PictogramParts(int cat, double scale, double drop, int (&part)[32][32]) {
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      part[y][x] = ItemPart(cat, 16 + (x + 0.5 - 16) / scale, 16 + (y + 0.5 - 16 - drop) / scale);
+}
+
+// The item icons by category, one 32 x 32 row per category and three looks: the item held
+// up or in flight (column 0), the item lying on the floor (column 32: a little smaller and
+// lower, on its own shadow, in its own colours) and the item lying in water (column 64: its
+// lower part under the surface, tinted and ringed by ripples). The floor look of the pot row
+// also stands for a character hiding in a pot. Each pictogram has a dark outline.
 void DrawItemIcons(CPlane& p) {
-  // Item icons: row = category - 1; columns plain, variant (plated: brighter with a
-  // sparkle), wet (cooler, with drops). Each pictogram has a dark outline.
   for (int cat = 1; cat <= 19; ++cat) {
     const SCategoryLook& look = kCategories[cat];
     const int top = (cat - 1) * 32;
+    const uint32_t body = look.color;
+    const uint32_t colours[4] = {0, body, Darker(body) | 0x202020, Lighter(body)};
     for (int col = 0; col < 3; ++col) {
-      uint32_t body = look.color;
-      if (col == 1) body = Lighter(body);
-      if (col == 2) body = (body & 0xFCFCFC) / 4 * 3 + 0x000040;
-      const uint32_t colours[4] = {0, body, Darker(body) | 0x202020, Lighter(body)};
       const int left = col * 32;
-      for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-          if (const int part = ItemPart(cat, x + 0.5, y + 0.5)) p.SetPixel(left + x, top + y, colours[part]);
+      int part[32][32];
+      PictogramParts(cat, col == 0 ? 1.0 : 0.88, col == 0 ? 0.0 : col == 1 ? 1.0 : 3.0, part);
+      auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < 32 && y < 32 && part[y][x] != 0; };
+      // The waterline of the wet look, and the ripples on it: an ellipse about the item's
+      // foot, its far half behind the item and its near half in front.
+      constexpr int kWater = 22;
+      auto ripple = [](int x, int y, double rx, double ry) {
+        const double d = std::hypot((x + 0.5 - 16) / rx, (y + 0.5 - 24.5) / ry);
+        return d >= 0.82 && d <= 1.0;
+      };
+      if (col == 1)  // the shadow the item casts where it lies: dithered, so the floor shows
+        for (int y = 22; y < 32; ++y)
+          for (int x = 0; x < 32; ++x) {
+            const double d = std::hypot((x + 0.5 - 16) / 12.5, (y + 0.5 - 27.5) / 3.6);
+            if (d <= 1.0 && (d <= 0.6 || (x + y) % 2 == 0)) p.SetPixel(left + x, top + y, 0x141414);
+          }
+      if (col == 2)
+        for (int y = 0; y < 32; ++y)
+          for (int x = 0; x < 32; ++x) {
+            if (ripple(x, y, 14.5, 5.0) && y < 25) p.SetPixel(left + x, top + y, 0xB0E0FF);
+            else if (ripple(x, y, 10.0, 3.4) && y < 25) p.SetPixel(left + x, top + y, 0x70B0E8);
+          }
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-          if (ItemPart(cat, x + 0.5, y + 0.5) != 0) continue;
-          bool edge = false;
-          for (int d = 0; d < 4 && !edge; ++d) {
-            const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-            edge = nx >= 0 && ny >= 0 && nx < 32 && ny < 32 && ItemPart(cat, nx + 0.5, ny + 0.5) != 0;
+          const bool under = col == 2 && y >= kWater;
+          if (solid(x, y)) {
+            uint32_t c = colours[part[y][x]];
+            if (under) c = art::Mix(c, (y % 2) ? 0x2060B0 : 0x3878C8, 170);
+            p.SetPixel(left + x, top + y, c);
+            continue;
           }
-          if (edge) p.SetPixel(left + x, top + y, 0x181818);
+          bool edge = false;
+          for (int d = 0; d < 4 && !edge; ++d) edge = solid(x + (d == 0) - (d == 1), y + (d == 2) - (d == 3));
+          if (edge) p.SetPixel(left + x, top + y, under ? 0x183868 : 0x181818);
         }
-      if (col == 1) {
-        Box(p, left + 25, top + 3, 1, 5, 0xFFFFC0);
-        Box(p, left + 23, top + 5, 5, 1, 0xFFFFC0);
+      if (col == 2) {
+        // The near half of the ripples passes in front of the item; the surface line
+        // glints across the submerged part.
+        for (int y = 24; y < 32; ++y)
+          for (int x = 0; x < 32; ++x) {
+            if (ripple(x, y, 14.5, 5.0)) p.SetPixel(left + x, top + y, 0xB0E0FF);
+            else if (ripple(x, y, 10.0, 3.4)) p.SetPixel(left + x, top + y, 0x70B0E8);
+          }
+        for (int x = 0; x < 32; ++x)
+          if (solid(x, kWater) && x % 3 != 1) p.SetPixel(left + x, top + kWater, 0xD0F0FF);
       }
-      if (col == 2)
-        for (int d = 0; d < 3; ++d) Circle(p, left + 5 + d * 4, top + 27 - (d % 2) * 2, 1, 0x80C0FF, true);
     }
   }
 }
@@ -386,10 +431,10 @@ void DrawStairsAndSmallIcons(CPlane& p) {
     Frame(p, 98, y + 2, 28, 28, 0xFFFFFF);
   }
   // 16 x 16 category icons at x 112, y 128 + 16 * category: the category's pictogram at half
-  // size. Variants one column left (x 96: plated, brighter with a sparkle) and two left (x 80:
-  // the ice kind or a cracked pot, cooler with a crack).
+  // size; one column left (x 96) the look the lists move to for a plated item, a cracked pot
+  // or the ice kind.
   for (int cat = 1; cat <= 19; ++cat)
-    for (int variant = 0; variant < 3; ++variant) SmallIcon(p, 112 - 16 * variant, 128 + 16 * cat, cat, variant);
+    for (int look = 0; look < 2; ++look) SmallIcon(p, 112 - 16 * look, 128 + 16 * cat, cat, look);
   // The 8 x 8 state marks of list rows over the unused category-0 row (96-128, 128-144):
   // equipped (112, 128), trigger (96, 128), registered (120, 128), protected (96, 136),
   // sealed (104, 136), plated (112, 136), cursed (120, 136). Each a framed square with a
@@ -439,10 +484,6 @@ void DrawMarkers(CPlane& p) {
   Tile(p, 128, 368, 16, 16, 0xFF8040);
   Tile(p, 128, 432, 16, 16, 0x208020);
   Label(p, 128, 432, 16, 16, "○", 12, 0xFFFFFF, false);
-  // Pot icon (32, 288) shares the pot row: a clear pot shape over it.
-  Circle(p, 48, 306, 10, 0x8B6B3B, true);
-  Box(p, 42, 292, 12, 5, 0x8B6B3B);
-  Frame(p, 41, 291, 14, 7, 0x4A3A20);
   // Aim cursor (192, 288) 32 x 32; target mark (176, 384); boss mark (208, 256);
   // shop tag (208, 240). The trap icon (112, 400) is the trap category's icon.
   Frame(p, 192, 288, 32, 32, 0xFF4040);
@@ -564,27 +605,188 @@ CPlane MakeIconSheet() {
 }
 
 CPlane MakeCircleSheet() {
-  // Spell circles: row = range - 1 (ranges 1-4), column = animation frame (8).
+  // Spell circles: row = range - 1 (ranges 1-4), column = animation frame (8). Each range
+  // has its own colour and its own figure inside a double ring (a triangle, a square, a
+  // pentagram, a hexagram) that turns, and a band of glyphs between the rings along which a
+  // light runs. The floor plays the first four frames in a loop (the last four repeat them):
+  // in four frames the figure turns to where its next point was and the light goes round.
   CPlane p(256, 128, kKey);
+  const uint32_t ink[4] = {0x50A0FF, 0x50E090, 0xC070FF, 0xFF7050};
+  constexpr double kTau = 6.283185307179586;
   for (int row = 0; row < 4; ++row)
     for (int f = 0; f < 8; ++f) {
-      const uint32_t c = 0x4060FF + f * 0x100800;
-      Circle(p, f * 32 + 16, row * 32 + 16, 13, c, false);
-      Circle(p, f * 32 + 16, row * 32 + 16, 9 - row, c, false);
-      p.SetPixel(f * 32 + 16 + (f % 4) * 3 - 4, row * 32 + 16, 0xFFFFFF);
+      const int left = f * 32, top = row * 32;
+      const double cx = 16, cy = 16;
+      const uint32_t bright = Lighter(ink[row]), glow = f % 2 == 0 ? 0xFFFFFF : bright;
+      const int points = row + 3;
+      // The figure: `points` corners joined every `jump`-th (a star for five and six).
+      const int jump = points >= 5 ? 2 : 1;
+      const double turn = -kTau / 4 + (f % 4) * kTau / 4 / points;
+      std::vector<std::pair<double, double>> corner;
+      for (int k = 0; k < points; ++k) {
+        const double a = turn + k * kTau / points;
+        corner.push_back({cx + 9.5 * std::cos(a), cy + 9.5 * std::sin(a)});
+      }
+      auto onFigure = [&](double x, double y) {
+        for (int k = 0; k < points; ++k) {
+          const auto& a = corner[static_cast<size_t>(k)];
+          const auto& b = corner[static_cast<size_t>((k + jump) % points)];
+          if (SegmentDistance(x, y, a.first, a.second, b.first, b.second) <= 0.62) return true;
+        }
+        return false;
+      };
+      // The glyph band: 12 (or 16) little signs, each a pattern of a 3 x 3 grid read from
+      // a hash, standing along the ring.
+      const int glyphs = row < 2 ? 12 : 16;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::hypot(dx, dy);
+          uint32_t c = kKey;
+          if (r >= 14.0 && r <= 15.0) c = ink[row];
+          else if (r >= 10.6 && r <= 11.4) c = ink[row];
+          else if (r > 11.4 && r < 14.0) {
+            // Which glyph and where in it: angle and radius map to a 2 x 3 cell with a
+            // column of space between glyphs; the glyphs in the running light are white.
+            const double a = std::fmod(std::atan2(dy, dx) + 2 * kTau, kTau);
+            const double slot = a / kTau * glyphs;
+            const int g = static_cast<int>(slot) % glyphs;
+            const int gx = static_cast<int>((slot - std::floor(slot)) * 4), gy = static_cast<int>((r - 11.4) / 2.6 * 3);
+            const uint32_t bits = art::Hash(row * 31 + g, 7);
+            const int lit = (g - (f % 4) * glyphs / 4 + glyphs) % glyphs;
+            if (gx >= 1 && gx <= 2 && gy >= 0 && gy <= 2 && ((bits >> ((gx - 1) * 3 + gy)) & 1))
+              c = lit < glyphs / 4 ? 0xFFFFFF : bright;
+          } else if (r < 10.6 && onFigure(x + 0.5, y + 0.5)) {
+            c = glow;
+          } else if (r <= 2.0) {
+            c = f % 2 ? bright : 0xFFFFFF;
+          }
+          if (c != kKey) p.SetPixel(left + x, top + y, c);
+        }
     }
   return p;
 }
 
+// The box sprites: 32 x 32, row = box type, x 32 when opened or broken. Each type is a box of
+// its own build (a chest with a round lid, an iron-bound strongbox, a crate, a jewel case, a
+// barrel, an ice chest, a cursed coffer, a gilded chest), drawn as seen from a little above;
+// an opened box has its lid thrown back behind it and shows the dark inside.
+void PaintBox(CPlane& p, int left, int top, int type, bool open) {
+  struct SLook {
+    int w, h;           // the body's front face
+    uint32_t wood, band, lock;
+    int lid;            // 0 round lid, 1 flat lid, 2 barrel hoop top
+    bool rivets, gem, frost, runes;
+  };
+  static const SLook kLooks[8] = {
+      {22, 11, 0x9A6030, 0xD8B040, 0xE8D060, 0, false, false, false, false},  // the plain chest
+      {24, 12, 0x687078, 0x383C44, 0xC0C8D0, 1, true, false, false, false},   // the strongbox
+      {24, 13, 0xB89058, 0x7A5A30, 0x7A5A30, 1, false, false, false, false},  // the crate
+      {18, 9, 0x7A3090, 0xE8C850, 0x60E0F0, 0, false, true, false, false},    // the jewel case
+      {18, 14, 0x8A5A2A, 0x505058, 0x505058, 2, false, false, false, false},  // the barrel
+      {22, 11, 0x80C8F0, 0xE8F8FF, 0xFFFFFF, 0, false, false, true, false},   // the ice chest
+      {22, 11, 0x302838, 0x8040C0, 0xC060FF, 1, true, false, false, true},    // the cursed coffer
+      {24, 12, 0xB02828, 0xF0C840, 0xFFF0A0, 0, true, true, false, false},    // the gilded chest
+  };
+  const SLook& k = kLooks[type & 7];
+  const int x0 = left + (32 - k.w) / 2, bottom = top + 30, y0 = bottom - k.h;
+  const int lidH = k.lid == 2 ? 3 : 6;
+  const uint32_t dark = Darker(k.wood), light = Lighter(k.wood);
+  auto px = [&](int x, int y, uint32_t c) { p.SetPixel(x, y, c); };
+  // The body: front face with planks, the bands and the lock.
+  for (int y = y0; y < bottom; ++y)
+    for (int x = x0; x < x0 + k.w; ++x) {
+      uint32_t c = k.wood;
+      if (k.lid == 2) {  // a barrel bulges: shade toward its sides
+        const double t = std::fabs((x - x0 + 0.5) / k.w - 0.5) * 2;
+        c = t > 0.7 ? dark : t < 0.25 ? light : k.wood;
+      } else if ((y - y0) % 4 == 3) {
+        c = dark;
+      }
+      if (k.frost && art::Hash(x, y, type) % 5 == 0) c = 0xFFFFFF;
+      px(x, y, c);
+    }
+  for (int x = x0; x < x0 + k.w; ++x) px(x, bottom - 1, dark);
+  // Bands: two upright ones on chests, hoops on the barrel, a cross on the crate.
+  if (k.lid == 2) {
+    for (int y : {y0 + 2, bottom - 3})
+      for (int x = x0; x < x0 + k.w; ++x) px(x, y, k.band);
+  } else if (type == 2) {
+    for (int j = 0; j < k.h; ++j) {
+      px(x0 + j * k.w / k.h, y0 + j, k.band);
+      px(x0 + k.w - 1 - j * k.w / k.h, y0 + j, k.band);
+    }
+  } else {
+    for (int y = y0; y < bottom; ++y)
+      for (int x : {x0 + 3, x0 + k.w - 4}) px(x, y, k.band), px(x + 1, y, Darker(k.band) | 0x101010);
+  }
+  if (k.rivets)
+    for (int y = y0 + 1; y < bottom - 1; y += 3) px(x0 + 1, y, k.lock), px(x0 + k.w - 2, y, k.lock);
+  if (k.runes)
+    for (int i = 0; i < 5; ++i) px(x0 + 6 + i * 2 + (i % 2), y0 + 3 + (i * 3) % 5, k.lock);
+  // The lid.
+  if (!open) {
+    for (int j = 0; j < lidH; ++j) {
+      // A round lid narrows toward its top line; a flat one is a slab seen from above.
+      const int inset = k.lid == 0 ? (j < 2 ? 2 - j : 0) : 0;
+      for (int x = x0 + inset; x < x0 + k.w - inset; ++x) {
+        uint32_t c = j == 0 ? light : j == lidH - 1 ? dark : k.wood;
+        if (k.lid == 2) c = j == 1 ? dark : light;
+        if (k.frost && art::Hash(x, j, type + 8) % 4 == 0) c = 0xFFFFFF;
+        px(x, y0 - lidH + j, c);
+      }
+    }
+    if (k.lid != 2)
+      for (int x : {x0 + 3, x0 + k.w - 4})
+        for (int j = 0; j < lidH; ++j) px(x, y0 - lidH + j, k.band);
+    // The lock on the seam.
+    if (k.lid != 2) {
+      Box(p, left + 14, y0 - 2, 4, 4, k.lock);
+      px(left + 15, y0, 0x181818);
+      px(left + 15, y0 + 1, 0x181818);
+    }
+    if (k.gem) Box(p, left + 15, y0 - lidH + 1, 2, 2, type == 7 ? 0x40E0FF : 0xFF4060);
+  } else {
+    // The open mouth: the dark inside seen over the front edge, the lid standing up behind
+    // it (its inner face toward us), and a glint of what was inside for the chests.
+    for (int j = 0; j < 4; ++j)
+      for (int x = x0 + 1; x < x0 + k.w - 1; ++x) px(x, y0 - 3 + j, j == 3 ? dark : 0x181018);
+    for (int x = x0; x < x0 + k.w; ++x) px(x, y0 - 4, light), px(x, y0, light);
+    if (k.lid != 2) {
+      const int lidTop = y0 - 4 - 10;
+      for (int j = 0; j < 10; ++j) {
+        const int lean = (10 - j) / 4;  // thrown back: the top leans away
+        for (int x = x0 + 1 + lean; x < x0 + k.w - 1 - lean; ++x)
+          px(x, lidTop + j, j == 0 ? dark : (x - x0) % 5 == 0 ? dark : Darker(light) | 0x202020);
+      }
+      for (int j = 0; j < 10; ++j)
+        for (int x : {x0 + 3 + (10 - j) / 4, x0 + k.w - 4 - (10 - j) / 4}) px(x, lidTop + j, k.band);
+    } else {
+      // The barrel's head lies tipped against its side.
+      for (int j = 0; j < 3; ++j)
+        for (int x = x0 + k.w - 2; x < x0 + k.w + 3 && x < left + 31; ++x) px(x, bottom - 8 + j * 3, k.band);
+    }
+  }
+  // A dark outline round the whole box.
+  std::vector<uint8_t> solid(32 * 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) solid[static_cast<size_t>(y * 32 + x)] = p.GetPixel(left + x, top + y) != kKey;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (solid[static_cast<size_t>(y * 32 + x)]) continue;
+      bool near = false;
+      for (int d = 0; d < 4 && !near; ++d) {
+        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+        near = nx >= 0 && ny >= 0 && nx < 32 && ny < 32 && solid[static_cast<size_t>(ny * 32 + nx)];
+      }
+      if (near) p.SetPixel(left + x, top + y, 0x141014);
+    }
+}
+
 CPlane MakeBoxSheet() {
-  // Boxes: 32 x 32, row = box type, x 32 when opened or empty.
   CPlane p(64, 256, kKey);
   for (int t = 0; t < 8; ++t) {
-    const uint32_t c = 0x8B5A2B + t * 0x080808;
-    Tile(p, 4, t * 32 + 8, 24, 20, c);
-    Box(p, 4, t * 32 + 14, 24, 2, 0xD0B040);
-    Tile(p, 36, t * 32 + 14, 24, 14, c);
-    Box(p, 36, t * 32 + 8, 24, 4, Darker(c));
+    PaintBox(p, 0, t * 32, t, false);
+    PaintBox(p, 32, t * 32, t, true);
   }
   return p;
 }

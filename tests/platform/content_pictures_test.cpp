@@ -316,6 +316,77 @@ TEST(ContentPicturesTest, FlyingBeastsAreDrawnWithSpreadWings) {
   EXPECT_GE(flyers, 3);
 }
 
+// The ordinary monster family whose first rank has this name (UTF-8), or -1.
+int FamilyNamed(const std::string& name) {
+  for (const auto& [family, cells] : FirstRankRows())
+    if (!cells.empty() && cells[0] == name) return family;
+  return -1;
+}
+
+TEST(ContentPicturesTest, BlockyFiguresKeepTheirBodiesSeenFromTheSide) {
+  // The stone golem, the gingerbread figure and the wind-up toy soldier: seen from the side
+  // (facing 2) each is at least half as wide as seen from the front, at every rank.
+  for (const char* name : {"\xE7\x9F\xB3\xE4\xBA\xBA\xE5\xBD\xA2",                          // 石人形
+                           "\xE3\x83\x91\xE3\x83\xB3\xE4\xBA\xBA\xE5\xBD\xA2",              // パン人形
+                           "\xE3\x81\x8B\xE3\x82\x89\xE3\x81\x8F\xE3\x82\x8A\xE4\xBA\xBA\xE5\xBD\xA2"}) {  // からくり人形
+    const int family = FamilyNamed(name);
+    ASSERT_GE(family, 6) << name;
+    for (int rank = 0; rank < 4; ++rank) {
+      const SPicture& sheet = Image(480 + family * 4 + rank);
+      ASSERT_GT(sheet.w, 0);
+      const int front = Extent(PlacedFrame(sheet, 0, 0)).first, side = Extent(PlacedFrame(sheet, 0, 2)).first;
+      EXPECT_GE(side * 2, front) << name << " rank " << rank << ": " << side << " wide from the side, " << front << " from the front";
+    }
+  }
+}
+
+TEST(ContentPicturesTest, EachPersonHasABodyOfTheirOwnAndRanksThatShow) {
+  // The heroine and the three companions (types 0-15), the keeper (16) and the shopkeeper
+  // (20): 15 columns of 32 x 40 frames in 8 facings.
+  std::vector<std::pair<std::string, Mask>> people;
+  // The first faults are named, the rest counted.
+  std::ostringstream faults;
+  int count = 0;
+  auto fault = [&](const std::string& what) {
+    if (++count <= 12) faults << what << "\n";
+  };
+  for (int type : {0, 4, 8, 12, 16, 20}) {
+    const SPicture& sheet = Image(480 + type);
+    ASSERT_EQ(sheet.w, 32 * 15) << "type " << type;
+    ASSERT_EQ(sheet.h, 40 * 8) << "type " << type;
+    people.emplace_back("type " + std::to_string(type), CellMask(sheet, 0, 0, 32, 40));
+  }
+  // Not one body recoloured: the standing figures cover pixels of their own (people share
+  // more of a shape than monster families do).
+  EXPECT_EQ(SimilarPairs(people, 0.9), "");
+  for (int type = 0; type < 24; ++type) {
+    if (type > 16 && type < 20) continue;
+    const SPicture& sheet = Image(480 + type);
+    ASSERT_GT(sheet.w, 0) << "type " << type;
+    // Every frame keeps its figure, arms included, inside the frame: a limb cut by the
+    // frame's edge is a limb apart from the body.
+    for (int d = 0; d < 8; ++d)
+      for (int c = 0; c < 15; ++c) {
+        int edge = 0, solid = 0;
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 32; ++x) {
+            const bool on = sheet.Solid(c * 32 + x, d * 40 + y);
+            solid += on;
+            edge += on && (x == 0 || y == 0 || x == 31 || y == 39);
+          }
+        const std::string frame = "type " + std::to_string(type) + " facing " + std::to_string(d) + " column " + std::to_string(c);
+        if (solid < 80) fault(frame + " draws almost nothing");
+        if (edge > 0) fault(frame + " touches its frame");
+      }
+  }
+  // A companion's ranks differ by more than a shade: which pixels share a colour changes.
+  for (int who = 0; who < 4; ++who)
+    for (int rank = 1; rank < 4; ++rank)
+      if (ColourPattern(Image(480 + who * 4 + rank - 1), 0, 0) == ColourPattern(Image(480 + who * 4 + rank), 0, 0))
+        fault("person " + std::to_string(who) + ": rank " + std::to_string(rank) + " is rank " + std::to_string(rank - 1) + " recoloured");
+  EXPECT_EQ(count, 0) << faults.str();
+}
+
 TEST(ContentPicturesTest, EveryTrapPictureHasAShapeOfItsOwn) {
   const SPicture& traps = Image(11);
   ASSERT_GT(traps.w, 0) << "run the build first";
@@ -349,11 +420,45 @@ TEST(ContentPicturesTest, EveryItemCategoryIconHasAShapeOfItsOwn) {
     const Mask m = CellMask(icons, 112, 128 + 16 * category, 16, 16);
     EXPECT_GE(Count(m), 25) << "category " << category;
     shapes.emplace_back("category " + std::to_string(category), m);
-    // The variants one and two columns left are the same pictogram.
-    for (int variant = 1; variant <= 2; ++variant)
-      EXPECT_GT(Overlap(m, CellMask(icons, 112 - 16 * variant, 128 + 16 * category, 16, 16)), 0.8) << "category " << category;
+    // The look one column left (plated, cracked, ice) is the same pictogram.
+    EXPECT_GT(Overlap(m, CellMask(icons, 96, 128 + 16 * category, 16, 16)), 0.8) << "category " << category;
   }
   EXPECT_EQ(SimilarPairs(shapes, 0.85), "");
+}
+
+// The colours of the 32 x 32 item cell of a category in column `column` (0 held, 1 on the
+// floor, 2 in water).
+std::vector<uint32_t> CellColours(const SPicture& icons, int column, int category) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t c = icons.At(column * 32 + x, (category - 1) * 32 + y);
+      if (c != kKey && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+  return out;
+}
+
+bool Bluish(uint32_t c) { return (c & 0xFF) >= (c >> 16 & 0xFF); }
+
+TEST(ContentPicturesTest, AnItemOnTheFloorOrInWaterShowsItsOwnPictogramInItsOwnColours) {
+  const SPicture& icons = Image(10);
+  ASSERT_GT(icons.w, 0) << "run the build first";
+  for (int category = 1; category <= 19; ++category) {
+    const std::vector<uint32_t> held = CellColours(icons, 0, category);
+    auto isHeld = [&](uint32_t c) { return std::find(held.begin(), held.end(), c) != held.end(); };
+    // Lying on the floor an item is not the plated look: its own colours (nothing brighter,
+    // no sparkle), its outline and the dark of its shadow.
+    for (uint32_t c : CellColours(icons, 1, category))
+      EXPECT_TRUE(isHeld(c) || c == 0x141414) << "category " << category << " on the floor shows colour " << std::hex << c;
+    // In water: its own colours above the surface, water-tinted ones below it, and the
+    // water's own blues; nothing of another picture drawn over it.
+    for (uint32_t c : CellColours(icons, 2, category))
+      EXPECT_TRUE(isHeld(c) || Bluish(c)) << "category " << category << " in water shows colour " << std::hex << c;
+    // And it is the whole pictogram, not a part of it: as many pixels as on the floor.
+    const int floor = Count(CellMask(icons, 32, (category - 1) * 32, 32, 32));
+    const int wet = Count(CellMask(icons, 64, (category - 1) * 32, 32, 32));
+    EXPECT_GT(wet, floor / 2) << "category " << category;
+  }
 }
 
 // Where the brightness changes between neighbouring pixels of the plain floors and the wall

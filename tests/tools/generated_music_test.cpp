@@ -90,6 +90,37 @@ TEST(GeneratedMusic, EveryFileIsItsScoresSeamlessLoop) {
   }
 }
 
+// The level of the 5 ms window of samples from `start` (wrapping round the loop).
+double WindowLevel(const std::vector<int>& s, long start, size_t window) {
+  const long n = static_cast<long>(s.size());
+  double sum = 0;
+  for (size_t i = 0; i < window; ++i) {
+    const double v = s[static_cast<size_t>(((start + static_cast<long>(i)) % n + n) % n)];
+    sum += v * v;
+  }
+  return std::sqrt(sum / static_cast<double>(window));
+}
+
+TEST(GeneratedMusic, NoTrackFallsSilentWhereItLoops) {
+  for (const music::SScore& score : music::Scores()) {
+    SCOPED_TRACE(score.file);
+    const SPcm pcm = ReadPcm(MusicDir() / score.file);
+    ASSERT_GT(pcm.rate, 0);
+    ASSERT_GT(pcm.samples.size(), 100000u);
+    const size_t window = static_cast<size_t>(pcm.rate / 200);
+    // The track's usual level: the median of windows taken across the whole loop.
+    std::vector<double> levels;
+    for (size_t at = 0; at + window < pcm.samples.size(); at += window * 7)
+      levels.push_back(WindowLevel(pcm.samples, static_cast<long>(at), window));
+    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+    const double usual = levels[levels.size() / 2];
+    // The 40 ms either side of the seam: the music goes on through it.
+    double quietest = usual;
+    for (long k = -8; k < 8; ++k) quietest = std::min(quietest, WindowLevel(pcm.samples, k * static_cast<long>(window), window));
+    EXPECT_GT(quietest, usual / 10) << "near silence where the loop starts over";
+  }
+}
+
 // The game's own mixer (SDL's, on its silent driver here) takes every file as a looping
 // track.
 TEST(GeneratedMusic, TheMixerLoadsAndLoopsEveryTrack) {

@@ -200,45 +200,6 @@ void MonsterFrame(CPlane& p, int x0, int y0, int w, int h, int family, int rank,
   Outline(p, x0, y0, w, h, ink);
 }
 
-// One 32 x 40 frame of a person: the heroine, a companion or a keeper.
-void PersonFrame(CPlane& p, int x0, int y0, uint32_t hair, uint32_t cloth, int d, int column) {
-  int ux, uy;
-  Facing(d, ux, uy);
-  const bool back = d >= 3 && d <= 5;
-  const uint32_t skin = 0xF4D0B0, ink = 0x141018;
-  int lift = 0, lean = 0;
-  if (column == 1 || column == 2) lift = -1;
-  if (column >= 4 && column <= 6) lean = column - 3;
-  if (column == 3) lean = -1;
-  const double cx = x0 + 16 + ux * lean, top = y0 + 6 + lift + uy * lean;
-  // Legs.
-  const int stepL = column == 1 ? -2 : column == 2 ? 2 : 0;
-  FillRect(p, static_cast<int>(cx - 5), static_cast<int>(top + 24) + stepL / 2, 4, 9 - std::abs(stepL) / 2, 0x403040);
-  FillRect(p, static_cast<int>(cx + 1), static_cast<int>(top + 24) - stepL / 2, 4, 9 - std::abs(stepL) / 2, 0x403040);
-  // Body (a dress widening downward).
-  for (int y = 0; y < 13; ++y) FillRect(p, static_cast<int>(cx - 5 - y / 4), static_cast<int>(top + 13 + y), 10 + y / 2, 1, cloth);
-  // Arms: forward in attacks, up in the cheering poses, down otherwise.
-  const bool armsUp = column >= 9 && column <= 12;
-  const int ax = static_cast<int>(cx + ux * (column >= 4 && column <= 6 ? 7 : 0));
-  const int ay = static_cast<int>(top + (armsUp ? 6 : 15) + uy * (column >= 4 && column <= 6 ? 5 : 0));
-  FillRect(p, ax - 9, ay, 3, armsUp ? 8 : 8, skin);
-  FillRect(p, ax + 6, ay, 3, armsUp ? 8 : 8, skin);
-  // Head and hair.
-  Disc(p, cx, top + 7, 6.5, 6.5, back ? hair : skin);
-  Disc(p, cx, top + 3, 7, 4, hair);
-  if (!back) {
-    FillRect(p, static_cast<int>(cx - 7), static_cast<int>(top + 3), 2, 9, hair);
-    FillRect(p, static_cast<int>(cx + 5), static_cast<int>(top + 3), 2, 9, hair);
-    const int ex = static_cast<int>(cx + ux * 2), ey = static_cast<int>(top + 8);
-    const uint32_t eye = column == 3 || column == 13 ? 0xC02020 : ink;
-    if (ux >= 0) FillRect(p, ex + 1, ey, 2, 2, eye);
-    if (ux <= 0) FillRect(p, ex - 3, ey, 2, 2, eye);
-  }
-  if (column == 13 || column == 14) Disc(p, cx + ux * 10, top + 14 + uy * 6, 3, 3, 0xE8E8F0);  // a thrown or held thing
-  if (column == 10 || column == 11) Disc(p, cx, top - 2, 3, 2, 0xFFF080);  // a sparkle over the head
-  Outline(p, x0, y0, 32, 40, ink);
-}
-
 CPlane MonsterSheet(const SType& t, int model, const CPlane& initial) {
   const int sizes[6][2] = {{32, 32}, {24, 24}, {40, 40}, {48, 48}, {32, 40}, {32, 64}};
   const int w = sizes[t.sizeClass][0], h = sizes[t.sizeClass][1];
@@ -252,19 +213,9 @@ CPlane MonsterSheet(const SType& t, int model, const CPlane& initial) {
   return p;
 }
 
-CPlane PersonSheet(uint32_t hair, uint32_t cloth) {
-  CPlane p(32 * 15, 40 * 8, kKey);
-  for (int d = 0; d < 8; ++d)
-    for (int c = 0; c < 15; ++c) PersonFrame(p, c * 32, d * 40, hair, cloth, d, c);
-  return p;
-}
-
 }  // namespace
 
 void AddCharacterSheets(std::vector<SSheet>& out, const std::filesystem::path& monsterTable) {
-  // Hair and clothes of the heroine, the three companions, the keeper and the shopkeepers.
-  const uint32_t hair[6] = {0xC03030, 0x303030, 0xE0C060, 0x5060C0, 0x909090, 0x704020};
-  const uint32_t cloth[6] = {0x3040A0, 0x407040, 0x8A5020, 0x606070, 0x8A7A50, 0xE0E0E0};
   const std::vector<SType> types = ReadTypes(monsterTable);
   std::map<int, std::string> firstRank;  // family -> name of its first rank
   for (const SType& t : types)
@@ -273,8 +224,9 @@ void AddCharacterSheets(std::vector<SSheet>& out, const std::filesystem::path& m
     CPlane sheet;
     if (t.type < 24) {
       const int who = t.type < 16 ? t.type / 4 : t.type < 20 ? 4 : 5;
-      // Higher ranks of a companion wear a deeper colour.
-      sheet = PersonSheet(hair[who], Scale(cloth[who], 8 - (t.type % 4), 8));
+      // Each person has a body and clothes of their own; a higher rank wears more gear.
+      sheet = CPlane(32 * 15, 40 * 8, kKey);
+      PaintPersonSheet(sheet, who, t.type == 16 ? 0 : t.type % 4);
     } else {
       sheet = MonsterSheet(t, MonsterModelOf(t.type / 4, firstRank[t.type / 4]), Initial(t.name, t.sizeClass == 1 ? 8 : 10, 0xFFFFFF));
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "art/art.h"
 #include "art/model3d.h"
@@ -572,33 +573,49 @@ void Bread(CModel& m, const SPose& ps) {
   static const uint32_t dough[4] = {0xD8A060, 0xB87838, 0x5A3A28, 0xE0B070};
   m.Mat(kBody, dough[ps.rank]);
   m.Mat(kBody2, 0xFFF8F0);
-  const double s = 1 + (ps.rank == 3 ? 0.1 : 0);
+  m.Mat(kAccent, 0xD03040);
+  // A thick-baked figure (it keeps its body seen from the side), larger by rank.
+  const double s = 1 + 0.07 * ps.rank;
+  const double thick = 4.4 * s;
   const double tilt = ps.walk * 0.15 + (ps.hurt ? -0.2 : 0);
   const V3 c{0, 8 * s + ps.bob * 0.5, ps.strike ? 2 : 0};
-  // A flat cut-out figure: round head, a body, stubby limbs spread like a star.
-  m.Ellip(c, {4.2 * s, 4.4 * s, 2}, kBody, 0, 0, tilt);
+  // A cut-out figure: round head, a body, stubby limbs spread like a star.
+  m.Ellip(c, {4.2 * s, 4.4 * s, thick}, kBody, 0, 0, tilt);
   const V3 head = c + V3{-std::sin(tilt) * 7, 7 * s, 0};
-  m.Ellip(head, {4.4 * s, 4.2 * s, 2.1}, kBody, 0, 0, tilt);
+  m.Ellip(head, {4.4 * s, 4.2 * s, thick}, kBody, 0, 0, tilt);
   const double armUp = ps.wind || ps.special ? 0.9 : ps.strike ? -0.2 : 0.35;
+  V3 handR;
   for (int sd = -1; sd <= 1; sd += 2) {
-    m.Limb(c + V3{sd * 3, 2.5, 0}, c + V3{sd * 8.5 * s, 2.5 + armUp * 4, ps.strike ? 3 : 0}, 2.1, 1.8, kBody);
-    m.Limb(c + V3{sd * 2, -3, 0}, V3{sd * 4.5 + ps.walk * sd, 1.6, ps.walk * sd * 1.5}, 2.2, 1.9, kBody);
+    // The limbs spread forward and back as well as out, so the star shows from the side.
+    const V3 hand = c + V3{sd * 7.2 * s, 2.5 + armUp * 4, (ps.strike ? 3 : 0) + sd * 4.2 * s};
+    if (sd == 1) handR = hand;
+    m.Limb(c + V3{sd * 3, 2.5, 0}, hand, 2.3, 2.0, kBody);
+    m.Limb(c + V3{sd * 2, -3, 0}, V3{sd * 4.2 + ps.walk * sd, 1.6, -sd * 2.6 + ps.walk * sd * 1.5}, 2.4, 2.1, kBody);
   }
-  // Icing: eyes, smile, buttons.
+  // Icing: eyes, smile, buttons, on the front face; a rim of icing round the edge.
+  const double face = thick * 0.97;
   if (ps.hurt) Eyes(m, ps, head, 2.1, 1.4, 0.1, 0.7);
   else
-    for (int sd = -1; sd <= 1; sd += 2) m.Ball(head + V3{sd * 1.5, 0.8, 2}, 0.75, kEye);
-  for (int k = -1; k <= 1; ++k) m.Ball(head + V3{k * 1.2, -1.6 - (k == 0 ? 0.5 : 0), 2}, 0.45, kBody2);
-  for (int k = 0; k < 3; ++k) m.Ball(c + V3{0, 2 - k * 2.2, 2}, 0.7, kBody2);
+    for (int sd = -1; sd <= 1; sd += 2) m.Ball(head + V3{sd * 1.5, 0.8, face}, 0.75, kEye);
+  for (int k = -1; k <= 1; ++k) m.Ball(head + V3{k * 1.2, -1.6 - (k == 0 ? 0.5 : 0), face}, 0.45, kBody2);
+  for (int k = 0; k < 3; ++k) m.Ball(c + V3{0, 2 - k * 2.2, face}, 0.7, ps.rank >= 2 ? kAccent : kBody2);
   for (int sd = -1; sd <= 1; sd += 2) m.Limb(c + V3{sd * 6, 4.5, 1.8}, c + V3{sd * 6.8, 3.4, 1.8}, 0.4, 0.4, kBody2);
-  if (ps.rank == 3) {
-    Crown(m, head + V3{0, 4, 0}, 1);
-    m.Mat(kAccent, 0xD03040);
-    m.Ellip(c + V3{0, 4, 2.2}, {1.6, 1, 0.6}, kAccent);
+  if (ps.rank >= 1) m.Limb(c + V3{-3.8, 0, face}, c + V3{3.8, 0, face}, 0.5, 0.5, kBody2);
+  if (ps.rank >= 2) {
+    // A candy-cane club in the right hand.
+    const V3 top = handR + V3{0.4, 6.5, 1.2};
+    m.Limb(handR + V3{0, -1.5, 0.2}, top, 0.9, 0.9, kBody2);
+    for (int k = 0; k < 4; ++k) m.Ellip(Lerp(handR, top, 0.2 + k * 0.22), {1.0, 0.35, 1.0}, kAccent);
+    m.Chain({top, top + V3{-1.2, 1.4, 0}, top + V3{-2.6, 0.6, 0}}, 0.9, 0.8, kAccent);
   }
-  if (ps.rank == 1) m.Limb(c + V3{-3.8, 0, 2}, c + V3{3.8, 0, 2}, 0.5, 0.5, kBody2);
   if (ps.rank == 2)
     for (int k = 0; k < 4; ++k) m.Ball(head + V3{(k - 1.5) * 2, 3.4, 0}, 1.2, kBody2);
+  if (ps.rank == 3) {
+    Crown(m, head + V3{0, 4.2 * s, 0}, 1.1);
+    m.Ellip(c + V3{0, 4, face + 0.2}, {1.6, 1, 0.6}, kAccent);
+    // A cape of icing-red behind the shoulders.
+    m.Quad(c + V3{-3.5, 4, -thick}, c + V3{3.5, 4, -thick}, c + V3{5.5, -5, -thick - 2.5}, c + V3{-5.5, -5, -thick - 2.5}, kAccent);
+  }
 }
 
 void Ghost(CModel& m, const SPose& ps) {
@@ -753,42 +770,53 @@ void Golem(CModel& m, const SPose& ps) {
   m.Mat(kBody, stone[ps.rank]);
   m.Mat(kBody2, Scale(stone[ps.rank], 4, 5));
   m.Mat(kGlow, ps.rank == 3 ? 0x80F0FF : 0xFFA030, kFlat);
+  // Blocks as deep as they are wide, so the golem is as heavy seen from the side; each rank
+  // is broader in the shoulders and fists.
+  const double bulk = 1 + 0.14 * ps.rank;
   const double z = ps.strike ? 2 : ps.wind ? -1 : 0;
   const double step = ps.walk * 1.8;
-  for (int sd = -1; sd <= 1; sd += 2) m.Box({sd * 3.4, 3.6 + (ps.walk * sd > 0 ? 0.6 : 0), sd * step * 0.5}, {2.2, 3.6, 2.4}, kBody2);
+  for (int sd = -1; sd <= 1; sd += 2) m.Box({sd * 3.4, 3.6 + (ps.walk * sd > 0 ? 0.6 : 0), sd * step * 0.5}, {2.3, 3.6, 3.0}, kBody2);
   const double lean = ps.strike ? 0.2 : ps.wind ? -0.12 : ps.hurt ? -0.15 : 0;
   const V3 torso{0, 13, z};
-  m.Box(torso, {5.6, 5.6, 3.4}, kBody, 0, lean);
-  m.Box(torso + V3{0, -5.8, 0}, {4, 1.4, 2.8}, kBody2);
-  const V3 head = torso + V3{0, 8.2, 0.8 + lean * 4};
-  m.Box(head, {3, 2.6, 2.8}, kBody2, 0, lean);
-  for (int sd = -1; sd <= 1; sd += 2) m.Box(head + V3{sd * 1.3, 0.2, 2.85}, {0.7, 0.5, 0.1}, ps.hurt ? kEye : kGlow);
+  const double depth = 6.2;
+  m.Box(torso, {5.6, 5.6, depth}, kBody, 0, lean);
+  m.Box(torso + V3{0, -5.8, 0}, {4, 1.4, depth * 0.85}, kBody2);
+  // A hump of stone on the back.
+  m.Box(torso + V3{0, 2.2, -depth - 1.0}, {4.2, 3.4, 1.8}, kBody2, 0, lean);
+  const V3 head = torso + V3{0, 8.2, 2.0 + lean * 4};
+  m.Box(head, {3, 2.6, 3.4}, kBody2, 0, lean);
+  for (int sd = -1; sd <= 1; sd += 2) m.Box(head + V3{sd * 1.3, 0.2, 3.45}, {0.7, 0.5, 0.1}, ps.hurt ? kEye : kGlow);
   // Heavy arms: hanging, raised, smashing down.
   for (int sd = -1; sd <= 1; sd += 2) {
     V3 hand;
     if (ps.wind) hand = torso + V3{sd * 8, 8, -1};
     else if (ps.strike) hand = torso + V3{sd * 5, -3, 8};
     else if (ps.special) hand = torso + V3{sd * 10, 2, 2};
-    else hand = torso + V3{sd * 9.2, -5.5, 1 - ps.walk * sd};
+    else hand = torso + V3{sd * 9.0, -5.0, 5.0 - ps.walk * sd};
     const V3 shoulder = torso + V3{sd * 7.6, 3.6, 0};
-    m.Box(shoulder, {2.4, 2.2, 2.6}, kBody2);
-    m.Box(Lerp(shoulder, hand, 0.5), {2, 3.4, 2}, kBody, 0, 0, sd * 0.1);
-    m.Box(hand, {2.8, 2.6, 2.8}, kBody2);
+    m.Box(shoulder, V3{2.4, 2.2, 3.0} * bulk, kBody2);
+    m.Box(Lerp(shoulder, hand, 0.5), {2.1, 3.4, 2.6}, kBody, 0, 0, sd * 0.1);
+    m.Box(hand, V3{2.8, 2.6, 3.2} * (1 + 0.1 * ps.rank), kBody2);
+    if (ps.rank >= 2)  // stone spikes on the shoulders
+      for (int k = -1; k <= 1; ++k) m.Limb(shoulder + V3{0, 2.0 * bulk, k * 1.6}, shoulder + V3{sd * 0.8, 4.6 * bulk, k * 1.9}, 0.9, 0.15, kBody2);
   }
   // Cracks and runes.
-  m.Box(torso + V3{-2.5, 1.5, 3.45}, {0.4, 2.2, 0.05}, kDark);
+  m.Box(torso + V3{-2.5, 1.5, depth + 0.05}, {0.4, 2.2, 0.05}, kDark);
   m.Mat(kDark, Scale(stone[ps.rank], 1, 2));
-  m.Box(torso + V3{0, 0.5, 3.5}, {1.2, 1.2, 0.1}, kGlow);
+  m.Box(torso + V3{0, 0.5, depth + 0.1}, {1.2, 1.2, 0.1}, kGlow);
   if (ps.rank == 1) {
     m.Mat(kAccent, 0x4A8A3A);
-    m.Box(torso + V3{0, 5.6, 0}, {6.6, 0.6, 4}, kAccent);
-    m.Box(head + V3{0, 2.8, 0}, {2.8, 0.5, 2.6}, kAccent);
+    m.Box(torso + V3{0, 5.6, 0}, {6.6, 0.6, depth + 0.6}, kAccent);
+    m.Box(head + V3{0, 2.8, 0}, {2.8, 0.5, 3.0}, kAccent);
   }
   if (ps.rank == 2)
-    for (int k = 0; k < 6; ++k) m.Ball(torso + V3{(k % 3 - 1) * 4.5, 3 - (k / 3) * 6, 4.4}, 0.6, kMetal);
+    for (int k = 0; k < 6; ++k) m.Ball(torso + V3{(k % 3 - 1) * 4.5, 3 - (k / 3) * 6, depth + 1.0}, 0.7, kMetal);
   if (ps.rank == 3) {
     m.Mat(kAccent, 0x60E0FF);
-    m.Tri(torso + V3{-2, 3, 4.4}, torso + V3{2, 3, 4.4}, torso + V3{0, -2, 4.6}, kAccent);
+    m.Tri(torso + V3{-2, 3, depth + 1.0}, torso + V3{2, 3, depth + 1.0}, torso + V3{0, -2, depth + 1.2}, kAccent);
+    // Crystals breaking out of the back.
+    for (int k = 0; k < 3; ++k)
+      m.Limb(torso + V3{(k - 1) * 2.6, 3 + (k % 2), -depth - 1}, torso + V3{(k - 1) * 3.6, 9 + (k % 2) * 2, -depth - 3.5}, 1.2, 0.2, kAccent);
     Horns(m, head, 2.8, 3, kGold, 0.9);
   }
 }
@@ -1007,25 +1035,33 @@ void Soldier(CModel& m, const SPose& ps) {
   m.Mat(kBody2, armour[ps.rank]);
   m.Mat(kAccent, ps.rank == 2 ? 0xC02030 : 0x3050A0);
   SBipedLook b;
-  b.legLen = 7, b.legR = 1.3, b.hipW = 2, b.torsoH = 6.5, b.torsoW = 3.8 + ps.rank * 0.3, b.torsoD = 2.8, b.headR = 3.3, b.armLen = 6,
-  b.armR = 1.2;
+  // A breastplate as deep as it is wide and a pack on the back: seen from the side he is a
+  // soldier, not a board. Each rank is broader.
+  b.legLen = 7, b.legR = 1.4, b.hipW = 2, b.torsoH = 6.5, b.torsoW = 3.8 + ps.rank * 0.4, b.torsoD = 3.6 + ps.rank * 0.2,
+  b.headR = 3.3, b.armLen = 6, b.armR = 1.3 + ps.rank * 0.1;
   b.skin = kBody2, b.cloth = kBody2, b.legs = kAccent, b.head = ps.rank == 3 ? kBody2 : kBody, b.hands = kBody2;
   const SBiped r = Biped(m, ps, b);
+  m.Box(r.chest + V3{0, -0.5, -b.torsoD - 0.9}, {2.6, 2.8, 1.3}, kWood);
   // Helmet and face.
   m.Ellip(r.head + V3{0, 1, -0.2}, {3.7, 2.8, 3.7}, kBody2);
   if (ps.rank == 3) m.Box(r.head + V3{0, 0.3, 3.3}, {2, 0.35, 0.2}, kEye);
   else Eyes(m, ps, r.head + V3{0, -0.4, 0}, 3.3, 1.2, 0, 0.6);
-  // The spear, the big shield.
+  // The spear, the big shield: held turned half forward, so it shows from the side too.
   const V3 spear = ps.strike ? V3{0, -0.1, 1} : ps.wind ? V3{0, 0.25, -0.95} : V3{0, 1, 0.08};
   m.Limb(r.handR - spear * 4, r.handR + spear * 7.5, 0.45, 0.45, kWood);
   m.Tri(r.handR + spear * 7.5 + V3{-1, 0, 0}, r.handR + spear * 7.5 + V3{1, 0, 0}, r.handR + spear * 10.5, kMetal);
   m.Tri(r.handR + spear * 7.5 + V3{0, 0, -1}, r.handR + spear * 7.5 + V3{0, 0, 1}, r.handR + spear * 10.5, kMetal);
   const double sh = 1 + ps.rank * 0.15;
-  m.Box(r.handL + V3{-0.6, 0.5, 1.8}, {0.6, 4.5 * sh, 3.4 * sh}, kAccent, 0.25);
-  m.Box(r.handL + V3{-1.25, 0.5, 1.8}, {0.1, 3.4 * sh, 0.7}, kGold, 0.25);
+  m.Box(r.handL + V3{-0.6, 0.5, 1.8}, {0.9, 4.5 * sh, 3.4 * sh}, kAccent, 0.7);
+  m.Box(r.handL + V3{-1.35, 0.5, 2.2}, {0.1, 3.4 * sh, 0.7}, kGold, 0.7);
   if (ps.rank >= 1)
-    for (int sd = -1; sd <= 1; sd += 2) m.Ellip(r.chest + V3{sd * 4.4, 2.8, 0}, {2.2, 1.6, 2.4}, kBody2);
+    for (int sd = -1; sd <= 1; sd += 2) m.Ellip(r.chest + V3{sd * (4.4 + ps.rank * 0.4), 2.8, 0}, V3{2.2, 1.6, 2.6} * (1 + 0.12 * ps.rank), kBody2);
   if (ps.rank == 2) m.Chain({r.head + V3{0, 3.4, 0}, r.head + V3{0, 6, -1.5}, r.head + V3{0, 5, -4}}, 1.1, 0.6, kRed);
+  if (ps.rank >= 2) {
+    // A cape from the shoulders.
+    const V3 a = r.chest + V3{-3.6, 2.6, -b.torsoD}, c = r.chest + V3{3.6, 2.6, -b.torsoD};
+    m.Quad(a, c, c + V3{1.5, -8.5, -2.2}, a + V3{-1.5, -8.5, -2.2}, ps.rank == 3 ? kRed : kAccent);
+  }
   if (ps.rank == 3) Horns(m, r.head, 3.6, 3.6, kWhite);
 }
 
@@ -1115,20 +1151,25 @@ void Clockwork(CModel& m, const SPose& ps) {
     m.Box({sd * 2, 3.3, sd * step * 0.5}, {1.2, 3, 1.2}, kBody2);
     m.Ball({sd * 2, 6.5, 0}, 1.2, kAccent);
   }
+  // A barrel chest as deep as it is wide and the clockwork's housing on the back: seen from
+  // the side the toy is a body, not a board. Each rank is broader.
+  const double depth = 3.8 + 0.25 * ps.rank;
   const V3 torso{0, 11, z};
-  m.Box(torso, {4, 4.2, 2.8}, kBody, 0, ps.hurt ? -0.2 : 0);
+  m.Box(torso, {4 + 0.35 * ps.rank, 4.2, depth}, kBody, 0, ps.hurt ? -0.2 : 0);
+  m.Box(torso + V3{0, 0.6, -depth - 1.1}, {3, 3.2, 1.2}, kBody2);
   const V3 head = torso + V3{0, 7.5, 0};
-  m.Box(head, {3, 3, 2.8}, kBody2);
+  m.Box(head, {3, 3, 3.1}, kBody2);
   m.Ball(head + V3{0, -3.6, 0}, 1, kAccent);
   for (int sd = -1; sd <= 1; sd += 2) {
-    m.Ball(head + V3{sd * 1.3, 0.3, 2.9}, 0.8, ps.hurt ? kEye : kWhite);
-    m.Ball(head + V3{sd * 1.3, 0.3, 3.4}, 0.4, kEye);
+    m.Ball(head + V3{sd * 1.3, 0.3, 3.2}, 0.8, ps.hurt ? kEye : kWhite);
+    m.Ball(head + V3{sd * 1.3, 0.3, 3.7}, 0.4, kEye);
   }
-  // The wind-up key on its back: a stem and two flat lobes, turning with the frames.
+  // The wind-up key out of the housing: a stem and two round lobes, turning with the frames.
   const double turn = ps.col * 0.7;
-  m.Limb(torso + V3{0, 1, -2.8}, torso + V3{0, 1, -5.5}, 0.6, 0.6, kAccent);
+  const double back = -depth - 2.3;
+  m.Limb(torso + V3{0, 1, back}, torso + V3{0, 1, back - 2.4}, 0.6, 0.6, kAccent);
   for (int sd = -1; sd <= 1; sd += 2)
-    m.Ellip(torso + V3{std::cos(turn) * sd * 2.2, 1 + std::sin(turn) * sd * 2.2, -5.8}, {1.8, 1.3, 0.4}, kAccent, 0, 0, turn);
+    m.Ellip(torso + V3{std::cos(turn) * sd * 2.2, 1 + std::sin(turn) * sd * 2.2, back - 2.7}, {1.8, 1.3, 1.0}, kAccent, 0, 0, turn);
   // Arms holding a bow.
   const V3 shoulderR = torso + V3{5, 3, 0}, shoulderL = torso + V3{-5, 3, 0};
   const V3 bow = ps.wind || ps.strike || ps.special ? torso + V3{0, 3, 7} : torso + V3{-6, 0, 2.5};
@@ -1148,14 +1189,19 @@ void Clockwork(CModel& m, const SPose& ps) {
   m.Ball(head + V3{0, 8.2, 0.6}, 1.2, kWhite);
   for (int k = 0; k < 8; ++k) {
     const double a = k * kPi / 4 + ps.col * 0.4;
-    m.Ball(torso + V3{std::cos(a) * 2.2, 0.5 + std::sin(a) * 2.2, 2.9}, 0.7, kAccent);
+    m.Ball(torso + V3{std::cos(a) * 2.2, 0.5 + std::sin(a) * 2.2, depth + 0.1}, 0.7, kAccent);
   }
-  m.Ellip(torso + V3{0, 0.5, 2.9}, {1.7, 1.7, 0.3}, kAccent);
+  m.Ellip(torso + V3{0, 0.5, depth + 0.1}, {1.7, 1.7, 0.3}, kAccent);
   if (ps.rank >= 1) {
     m.Mat(kExtra, 0xE0C050);
-    m.Ellip(torso + V3{2, 1, 2.9}, {1.8, 1.8, 0.3}, kExtra);
-    m.Ellip(torso + V3{-1.5, -1.5, 2.9}, {1.3, 1.3, 0.3}, kExtra);
+    m.Ellip(torso + V3{2, 1, depth + 0.1}, {1.8, 1.8, 0.3}, kExtra);
+    m.Ellip(torso + V3{-1.5, -1.5, depth + 0.1}, {1.3, 1.3, 0.3}, kExtra);
   }
+  if (ps.rank >= 2)  // gold epaulettes with a fringe
+    for (int sd = -1; sd <= 1; sd += 2) {
+      m.Ellip(torso + V3{sd * (4.6 + 0.35 * ps.rank), 4.2, 0}, {2.2, 0.9, 2.6}, kGold);
+      for (int k = -1; k <= 1; ++k) m.Limb(torso + V3{sd * (5.6 + 0.35 * ps.rank), 3.6, k * 1.4}, torso + V3{sd * (5.9 + 0.35 * ps.rank), 1.8, k * 1.5}, 0.35, 0.3, kGold);
+    }
   if (ps.rank == 3) {
     m.Box(torso + V3{0, 4.6, 0}, {5.4, 1.2, 3.2}, kMetal);
     Horns(m, head, 3, 2.8, kMetal, 0.9);
@@ -1600,6 +1646,237 @@ void PaintMonsterSheet(platform::CPlane& p, int w, int h, int model, int rank) {
   const double ground = std::clamp(h * 0.8, margin - top * unit, h - margin - bottom * unit);
   for (int d = 0; d < 8; ++d)
     for (int c = 0; c < 7; ++c) RenderModel(models[static_cast<size_t>(c)], p, c * w, d * h, w, h, d, unit, ground);
+}
+
+}  // namespace art
+
+// --- people ------------------------------------------------------------------------------
+
+namespace art {
+
+namespace {
+
+// What tells the heroine, the companions, the keeper and the shopkeepers apart: build, hair,
+// clothes and the things they wear, the same as on their portraits.
+struct SPersonLook {
+  uint32_t hair, cloth, accent, legs;
+  double torsoW, torsoD, legLen;
+  enum EHair { kLong, kSpiky, kSidePonytail, kBob, kHooded, kShort } hairStyle;
+  bool robe, skirt, glasses, apron;
+};
+
+const SPersonLook kPeople[6] = {
+    // Velmira: slim, long red hair with a gold bow, a blue dress.
+    {0xB82828, 0x2E3C9A, 0xE8C050, 0x3A3050, 3.5, 2.4, 7.0, SPersonLook::kLong, false, true, false, false},
+    // vaz: tall and broad, short spiky black hair, a green tunic over dark trousers.
+    {0x262630, 0x3C6A3C, 0xB0B0A0, 0x383838, 4.3, 2.9, 7.8, SPersonLook::kSpiky, false, false, false, false},
+    // zid: short and sturdy, a blonde ponytail at the side tied with a red band, brown clothes.
+    {0xE2BC58, 0x8A5020, 0xC03020, 0x5A3A20, 4.0, 3.0, 6.2, SPersonLook::kSidePonytail, false, false, false, false},
+    // voz: thin, a blue bob and round glasses, a long grey robe.
+    {0x5064C0, 0x5C5C6A, 0xD0D0E0, 0x404048, 2.9, 2.2, 7.6, SPersonLook::kBob, true, false, true, false},
+    // zav: white hair under a purple hood, a gold circlet with a blue stone, a robe.
+    {0xE8E4F0, 0x6A2A6A, 0xE0C060, 0x402040, 4.0, 2.8, 6.8, SPersonLook::kHooded, true, false, false, false},
+    // The shopkeepers: round, short brown hair, a white apron over a brown shirt.
+    {0x704020, 0x8A6A40, 0xF0F0F0, 0x504030, 4.6, 3.4, 6.6, SPersonLook::kShort, false, false, false, true},
+};
+
+enum : int { kSkin = kExtra, kHair = kExtra2, kCloth = 13, kLegs = 14, kTrim = 15, kCape = 16, kHairDark = 17, kLens = 18 };
+
+// The person's pose by sheet column: 0 standing, 1 and 2 steps, 3 hurt, 4 the raised
+// weapon, 5 the blow, 6 the two-handed thrust, 7 and 8 a guard and a bow, 9 arms spread,
+// 10 to 12 cheering with both hands up, 13 a throw, 14 holding something up; row 2 of
+// columns 10 and 11 is the sleeping figure lying down.
+CModel BuildPerson(int who, int rank, int column, int row) {
+  const SPersonLook& lk = kPeople[who];
+  CModel m;
+  Common(m);
+  m.Mat(kDark, 0x302830);
+  m.Mat(kSkin, 0xF6D2B4);
+  m.Mat(kHair, lk.hair);
+  m.Mat(kHairDark, Scale(lk.hair, 3, 4));
+  // Higher ranks wear deeper colours and more: a belt and shoulder guards, then a cape, then
+  // gold trim and a gold band.
+  m.Mat(kCloth, Scale(lk.cloth, 10 - rank, 10));
+  m.Mat(kLegs, lk.legs);
+  m.Mat(kAccent, lk.accent);
+  m.Mat(kTrim, rank >= 3 ? 0xE8C040 : Mix(lk.cloth, 0xFFFFFF, 120));
+  m.Mat(kCape, rank >= 3 ? 0xA02030 : Mix(lk.cloth, 0x200010, 90));
+  m.Mat(kLens, 0xD8F0FF, kFlat);
+  const bool sleep = row == 2 && (column == 10 || column == 11);
+  SPose ps = PoseOf(std::min(column, 6), rank);
+  if (column >= 7) ps = PoseOf(0, rank);
+  const bool armsUp = !sleep && column >= 9 && column <= 12;
+  const double walk = ps.walk, lift = ps.bob * 0.6;
+  const double hipY = lk.legLen + lift;
+  const double hr = 3.7;  // a large head reads at 32 pixels
+  // Legs, or a robe to the ground.
+  if (lk.robe) {
+    for (int k = 0; k <= 4; ++k) {
+      const double t = k / 4.0, y = hipY + 1 - t * (hipY + 0.4);
+      const double r = lk.torsoW * 0.95 + (lk.hairStyle == SPersonLook::kHooded ? 2.8 : 1.0) * t;
+      m.Ellip({0, std::max(y, r * 0.35), walk * t * 0.6}, {r, std::max(1.6, (hipY + 1) / 4.5), r * 0.8}, kCloth);
+    }
+    for (int s = -1; s <= 1; s += 2) m.Ellip({s * 1.3, 0.7, 1.6 + s * walk * 0.8}, {1.1, 0.7, 1.5}, kDark);
+  } else {
+    for (int s = -1; s <= 1; s += 2) {
+      const double fz = s * walk * 2.2;
+      const V3 hip{s * lk.torsoW * 0.45, hipY, 0}, foot{s * lk.torsoW * 0.5, 0.9, fz};
+      const V3 knee = Lerp(hip, foot, 0.5) + V3{0, 0, 0.8 + std::fabs(fz) * 0.2};
+      m.Chain({hip, knee, foot}, 1.3, 1.15, lk.skirt ? kSkin : kLegs);
+      m.Ellip(foot + V3{0, -0.2, 0.8}, {1.35, 0.8, 1.9}, kDark);
+    }
+    if (lk.skirt)  // the dress flares from the waist to the knee
+      for (int k = 0; k <= 2; ++k)
+        m.Ellip({0, hipY + 0.6 - k * 1.6, walk * k * 0.2}, {lk.torsoW * (1.0 + 0.22 * k), 1.5, lk.torsoD * (1.05 + 0.2 * k)}, kCloth);
+  }
+  // The body, leaning with the pose.
+  const double lean = ps.wind ? -0.12 : ps.strike ? 0.24 : ps.hurt ? -0.28 : column == 8 ? 0.35 : column == 6 ? 0.2 : 0;
+  const V3 up{0, std::cos(lean), std::sin(lean)};
+  const V3 hips{0, hipY, 0};
+  const double torsoH = 5.6;
+  m.Ellip(hips + up * (torsoH * 0.45), {lk.torsoW, torsoH * 0.58, lk.torsoD}, kCloth, 0, lean);
+  if (lk.apron) m.Ellip(hips + up * (torsoH * 0.25) + V3{0, -1, lk.torsoD * 0.8}, {lk.torsoW * 0.8, torsoH * 0.6, 0.6}, kAccent, 0, lean);
+  const V3 head = hips + up * (torsoH + 1.3 + hr * 0.85) + V3{0, 0, ps.strike ? 0.6 : ps.hurt ? -0.6 : 0};
+  // The head is an ellipsoid like the hair and the face's features on it, so that they sit on
+  // its surface as built (a ball keeps its depth when the figure is drawn shallower).
+  m.Ellip(head, {hr, hr, hr}, kSkin);
+  // Arms from the shoulders, always joined to the body: an upper arm to the elbow, a
+  // forearm to the hand.
+  const V3 shoulderR = hips + up * (torsoH * 0.88) + V3{lk.torsoW + 0.4, 0, 0};
+  const V3 shoulderL = hips + up * (torsoH * 0.88) + V3{-(lk.torsoW + 0.4), 0, 0};
+  const double arm = 5.6;
+  V3 handR = shoulderR + V3{0.5, -arm * 0.8, arm * 0.25 - walk * 1.4};
+  V3 handL = shoulderL + V3{-0.5, -arm * 0.8, arm * 0.25 + walk * 1.4};
+  if (ps.hurt) handR = shoulderR + V3{1.8, -arm * 0.5, -1.2}, handL = shoulderL + V3{-1.8, -arm * 0.5, -1.2};
+  if (ps.wind) handR = shoulderR + V3{0.6, arm * 0.55, -arm * 0.45};
+  if (ps.strike) handR = shoulderR + V3{-1.4, -arm * 0.05, arm * 0.95}, handL = shoulderL + V3{-0.4, -arm * 0.6, -arm * 0.3};
+  if (ps.special || column == 6) handR = shoulderR + V3{-2.2, -arm * 0.2, arm * 0.9}, handL = shoulderL + V3{2.2, -arm * 0.2, arm * 0.9};
+  if (column == 7) handR = shoulderR + V3{-1.6, -arm * 0.3, arm * 0.7}, handL = shoulderL + V3{1.0, -arm * 0.1, arm * 0.75};
+  if (column == 9) handR = shoulderR + V3{arm * 0.7, -arm * 0.45, 0.5}, handL = shoulderL + V3{-arm * 0.7, -arm * 0.45, 0.5};
+  if (armsUp && column != 9) handR = shoulderR + V3{0.8, arm * 0.92, 0.4}, handL = shoulderL + V3{-0.8, arm * 0.92, 0.4};
+  if (column == 13) handR = shoulderR + V3{-0.5, arm * 0.45, arm * 0.8};
+  if (column == 14) handR = shoulderR + V3{-0.6, arm * 0.95, 0.6}, handL = shoulderL + V3{0.6, arm * 0.95, 0.6};
+  for (const auto& [sh, hd, side] : {std::tuple{shoulderR, handR, 1}, std::tuple{shoulderL, handL, -1}}) {
+    const V3 elbow = Lerp(sh, hd, 0.5) + V3{side * 0.5, 0, -0.5};
+    m.Chain({sh, elbow}, 1.15, 1.05, kCloth);
+    m.Chain({elbow, hd}, 1.0, 0.9, lk.robe || who == 0 ? kCloth : kSkin);
+    m.Ball(hd, 1.05, kSkin);
+  }
+  if (column == 13 || column == 14) m.Ball(handR + V3{0, 1.4, 0.4}, 1.4, kWhite);  // the thing thrown or held up
+  if (column == 10 || column == 11) m.Ball(head + V3{0, hr + 1.8, 0.6}, 0.9, kGlow);  // a sparkle over the head
+  // Face.
+  for (int s = -1; s <= 1; s += 2) {
+    const V3 eye = head + V3{s * 1.5, -0.35, hr * 0.9};
+    if (lk.glasses) m.Ellip(eye + V3{0, 0, 0.3}, {1.05, 0.85, 0.4}, kLens);
+    if (ps.hurt || sleep) m.Ellip(eye + V3{0, 0, 0.5}, {0.8, 0.3, 0.6}, kEye);
+    else m.Ellip(eye + V3{0, 0, 0.5}, {0.4, 0.8, 0.6}, kEye);
+  }
+  // Hair: a cap over the crown and the back of the head, then the style's own shape.
+  const V3 cap = head + V3{0, 0.75, -0.55};
+  if (lk.hairStyle != SPersonLook::kHooded) m.Ellip(cap, {hr * 1.07, hr * 0.92, hr * 1.02}, kHair);
+  switch (lk.hairStyle) {
+    case SPersonLook::kLong:
+      // Long hair down the back, side locks framing the face, a gold bow resting on the
+      // right of the crown.
+      m.Ellip(head + V3{0, -2.6, -2.2}, {hr * 1.0, hr * 1.45, hr * 0.55}, kHair);
+      for (int s = -1; s <= 1; s += 2) m.Ellip(head + V3{s * hr * 0.86, -1.4, 0.4}, {0.8, 2.4, 1.0}, kHair);
+      for (int s = -1; s <= 1; s += 2)
+        m.Ellip(head + V3{hr * 0.62 + s * 1.0, hr * 0.86, -0.6}, {1.1, 0.75, 0.5}, kAccent, 0, 0, s * 0.5);
+      m.Ball(head + V3{hr * 0.62, hr * 0.84, -0.5}, 0.55, kAccent);
+      break;
+    case SPersonLook::kSpiky:
+      for (int k = 0; k < 7; ++k) {
+        const double a = -1.2 + k * 0.4;
+        const V3 base = head + V3{std::sin(a) * hr * 0.7, hr * 0.6, -0.4 + std::cos(a) * 0.6 - (k % 2) * 1.2};
+        m.Limb(base, base + V3{std::sin(a) * 1.6, 2.2, -0.8 + std::cos(a) * 0.8}, 1.1, 0.25, kHair);
+      }
+      break;
+    case SPersonLook::kSidePonytail: {
+      // The tail springs from the left of the head, held by a red band, and falls to the
+      // shoulder.
+      const V3 root = head + V3{-hr * 0.9, 0.9, -0.9};
+      m.Ball(root, 1.0, kAccent);
+      m.Chain({root + V3{-0.5, -0.1, 0}, root + V3{-1.8, -1.4, -0.4}, root + V3{-2.0, -4.2, -0.6}, root + V3{-1.5, -6.2, -0.3}}, 1.5,
+              0.6, kHair);
+      break;
+    }
+    case SPersonLook::kBob:
+      m.Ellip(head + V3{0, 0.0, -0.6}, {hr * 1.12, hr * 0.95, hr * 0.98}, kHair);
+      break;
+    case SPersonLook::kHooded: {
+      // A hood over the head and shoulders, white hair falling from under it beside the face,
+      // and the gold circlet with its blue stone across the forehead.
+      m.Ellip(head + V3{0, 0.9, -1.3}, {hr * 1.3, hr * 1.18, hr * 1.12}, kCloth);
+      m.Ellip(head + V3{0, -hr * 0.95, -1.6}, {hr * 1.15, hr * 0.45, hr * 0.8}, kCloth);
+      for (int s = -1; s <= 1; s += 2) m.Ellip(head + V3{s * hr * 0.78, -1.0, 0.9}, {0.85, 2.4, 0.9}, kHair);
+      m.Ellip(head + V3{0, hr * 0.5, 0.2}, {hr * 0.96, 0.4, hr * 0.9}, kGold);
+      m.Ball(head + V3{0, hr * 0.5, hr * 0.93}, 0.75, kLens);
+      m.Mat(kLens, 0x50B8E8, kFlat);
+      break;
+    }
+    case SPersonLook::kShort:
+      m.Ellip(head + V3{0, 1.4, -0.8}, {hr * 0.95, hr * 0.6, hr * 0.9}, kHairDark);
+      break;
+  }
+  // The rank's gear.
+  if (rank >= 1) {
+    m.Ellip(hips + up * 0.6, {lk.torsoW * 1.04, 0.5, lk.torsoD * 1.04}, kWood, 0, lean);
+    for (const V3& sh : {shoulderR, shoulderL}) m.Ellip(sh + V3{0, 0.6, 0}, {1.6, 1.0, 1.7}, rank >= 3 ? kGold : kMetal);
+  }
+  if (rank >= 2) {
+    // A cape from the shoulders down the back, swinging with the steps.
+    const V3 a = shoulderL + V3{0.6, 0.6, -lk.torsoD * 0.7}, b = shoulderR + V3{-0.6, 0.6, -lk.torsoD * 0.7};
+    const double sway = -1.6 - std::fabs(walk) * 0.8 - (ps.strike ? 1.5 : 0);
+    const V3 c = b + V3{1.6, -hipY * 0.95, sway}, d = a + V3{-1.6, -hipY * 0.95, sway};
+    m.Quad(a, b, c, d, kCape);
+    if (rank >= 3) m.Limb(d, c, 0.35, 0.35, kGold);
+    // The cape's mantle over the shoulders shows from the front as well.
+    m.Ellip(hips + up * (torsoH * 0.9), {lk.torsoW * 1.2, 1.0, lk.torsoD * 1.2}, kCape, 0, lean);
+  }
+  if (rank >= 3 && lk.hairStyle != SPersonLook::kHooded) m.Ellip(head + V3{0, hr * 0.62, -0.2}, {hr * 0.98, 0.45, hr * 0.98}, kGold);
+  // The pose of the whole body.
+  if (column == 1) m.shift = {-0.4, 0.6, 0};
+  if (column == 2) m.shift = {0.4, 0.6, 0};
+  if (ps.strike) m.shift = {0, 0, 1.2};
+  if (ps.hurt) m.shift = {0, 0, -0.8};
+  if (sleep) {
+    // Lying on the ground, face up, with the body's middle over the cell's centre; the
+    // breath lifts the chest a little in the second frame.
+    m.lean = 1.5;
+    m.shift = {0, 1.6 + (column == 11 ? 0.4 : 0), -(hipY + 7)};
+  }
+  return m;
+}
+
+}  // namespace
+
+void PaintPersonSheet(platform::CPlane& p, int who, int rank) {
+  constexpr int kW = 32, kH = 40, kColumns = 15;
+  who = std::clamp(who, 0, 5);
+  // One size and ground line for the sheet, fitted to the standing, walking and fighting
+  // poses with a margin for the outline; a pose that would leave its frame at that size
+  // (arms spread or raised, lying asleep) is drawn a little smaller.
+  const double margin = 2.0;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  for (int c = 0; c <= 8; ++c)
+    for (int d = 0; d < 8; ++d) {
+      double l, t, r, b;
+      ModelBounds(BuildPerson(who, rank, c, d), d, l, t, r, b);
+      left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+    }
+  const double unit = std::min((kW / 2.0 - margin) / std::max({-left, right, 1.0}), (kH - 2 * margin) / std::max(bottom - top, 1.0));
+  const double ground = kH - margin - bottom * unit;
+  for (int d = 0; d < 8; ++d)
+    for (int c = 0; c < kColumns; ++c) {
+      const CModel m = BuildPerson(who, rank, c, d);
+      double l, t, r, b;
+      ModelBounds(m, d, l, t, r, b);
+      double u = std::min(unit, (kW / 2.0 - margin) / std::max({-l, r, 1.0}));
+      u = std::min(u, (kH - 2 * margin) / std::max(b - t, 1.0));
+      double g = std::min(ground, kH - margin - b * u);
+      g = std::max(g, margin - t * u);
+      RenderModel(m, p, c * kW, d * kH, kW, kH, d, u, g);
+    }
 }
 
 }  // namespace art

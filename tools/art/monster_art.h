@@ -14,5 +14,8 @@ int MonsterModelOf(int family, const std::string& firstRankName);
 // two steps, hurt, winding up, the blow, the special move) in eight rows of facings. The
 // plane is expected to hold the colour key.
 void PaintMonsterSheet(platform::CPlane& p, int w, int h, int model, int rank);
+// Paints a person's sheet of fifteen 32 x 40 columns in eight rows of facings: `who` 0 the
+// heroine, 1-3 the companions, 4 the keeper, 5 the shopkeepers; `rank` 0-3 adds gear.
+void PaintPersonSheet(platform::CPlane& p, int who, int rank);
 
 }  // namespace art

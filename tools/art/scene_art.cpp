@@ -239,15 +239,20 @@ Rgb TitleAt(double u, double v) {
   const double moon = Ellipse(u, v, 286, 30, 11, 11);
   c = Lerp(c, FromHex(0xC8D0F0), std::exp(-moon * 0.7) * 0.25);
   if (moon < 1 && Ellipse(u, v, 281, 27, 10, 10) >= 1) c = FromHex(0xE8ECF8);  // a crescent
-  // Far cliffs on both sides of the gorge.
-  const double left = 95 + 30 * std::sin(u * 0.02) + 8 * Noise(u, 0, 7, 3);
-  const double right = 110 - 0.25 * (u - 200) + 8 * Noise(u, 1, 7, 4);
-  if ((u < 120 && v > left) || (u > 200 && v > right)) c = Lerp(FromHex(0x141628), FromHex(0x0C0E1A), Noise(u, v, 5, 8) * 0.6);
-  // The tower: a tapering shaft with a broken crown and a few lit windows.
-  const double towerX = 160, baseY = 200, topY = 38;
+  // Far cliffs on both sides of the gorge: their tops fall away in a curve toward it, so each
+  // ends in a slope and not a cut.
+  const double left = 95 + 30 * std::sin(u * 0.02) + 8 * Noise(u, 0, 7, 3) + 0.045 * std::pow(std::max(0.0, u - 70), 2);
+  const double right = 110 - 0.25 * (u - 200) + 8 * Noise(u, 1, 7, 4) + 0.05 * std::pow(std::max(0.0, 236 - u), 2);
+  if (v > std::min(left, right)) c = Lerp(FromHex(0x141628), FromHex(0x0C0E1A), Noise(u, v, 5, 8) * 0.6);
+  // The rock the tower stands on: a mound across the gorge's floor, rising to its foot.
+  const double mound = 196 - 14 * std::exp(-std::pow((u - 160) / 42, 2)) + 3 * Noise(u, 2, 6, 12);
+  if (v > mound) c = Lerp(FromHex(0x1A1A2A), FromHex(0x0E0E18), Smooth(mound, mound + 24, v) * 0.8 + Noise(u, v, 4, 13) * 0.2);
+  // The tower: a tapering shaft with a broken crown and a few lit windows, its foot flaring
+  // into the rock.
+  const double towerX = 160, topY = 38, baseY = 186 + 3 * Noise(u, 3, 5, 14);
   if (v > topY && v < baseY) {
     const double t = (v - topY) / (baseY - topY);
-    const double half = 14 + 16 * t;
+    const double half = 14 + 16 * t + 7 * std::pow(Smooth(0.82, 1.0, t), 2);
     const double crown = topY + 6 * std::fabs(std::sin((u - towerX) * 0.45)) + 4 * Noise(u, 0, 3, 17);
     if (std::fabs(u - towerX) < half && v > crown) {
       const double side = (u - towerX) / half;
@@ -258,11 +263,13 @@ Rgb TitleAt(double u, double v) {
         const double wy = 62 + w * 27, wx = towerX + ((w % 2) ? 6 : -7);
         if (std::fabs(u - wx) < 2.2 && v > wy && v < wy + 7) stone = Lerp(FromHex(0xFFB040), FromHex(0xE07020), (v - wy) / 7);
       }
+      // The foot darkens where it meets the rock.
+      stone = Lerp(stone, FromHex(0x0E0E18), 0.6 * Smooth(baseY - 14, baseY, v));
       c = stone;
     }
   }
   // Mist in the gorge and the dark ground of the band below.
-  c = Lerp(c, FromHex(0x6070A0), 0.28 * Smooth(150, 200, v) * Noise(u, v * 2, 24, 5) * (v < 224 ? 1 : 0));
+  c = Lerp(c, FromHex(0x6070A0), 0.28 * Smooth(150, 200, v) * Noise(u, v * 2, 24, 5) * (1 - Smooth(212, 224, v)));
   if (v >= 224) c = Lerp(FromHex(0x141220), FromHex(0x080710), Smooth(224, 240, v));
   return c;
 }
@@ -272,15 +279,25 @@ Rgb TitleAt(double u, double v) {
 struct SFace {
   uint32_t hair, eyes, cloth, accent, backdrop;
   int hairStyle;  // 0 long, 1 short spiky, 2 ponytail, 3 bob with glasses, 4 long under a hood
+  // The face's own build: half width, height to the chin, the eyes' half width and height and
+  // their distance from the middle, how far the upper lids come down (calm or sleepy eyes),
+  // the brows' slant (positive: lower toward the nose), the mouth's half width and its curve
+  // (positive: a smile; a wide one opens).
+  double faceW = 24, faceH = 31, eyeW = 5.6, eyeH = 4.6, eyeX = 10.5, lid = 0, brow = 0.08, mouthW = 4.5, smile = 0.05;
 };
 
 // The heroine, the three companions and the guide, in the order of their image numbers.
 const SFace kFaces[5] = {
-    {0xB82828, 0x3A6ED0, 0x2E3C9A, 0xE8C050, 0x3A2A48, 0},
-    {0x262630, 0x40A060, 0x3C6A3C, 0xB0B0A0, 0x203428, 1},
-    {0xE2BC58, 0x7A4A20, 0x8A5020, 0xC03020, 0x48301C, 2},
-    {0x5064C0, 0x6A6AA8, 0x5C5C6A, 0xD0D0E0, 0x24283C, 3},
-    {0xE8E4F0, 0xA040A0, 0x6A2A6A, 0xE0C060, 0x30203A, 4},
+    // Velmira: large bright eyes, a small smile.
+    {0xB82828, 0x3A6ED0, 0x2E3C9A, 0xE8C050, 0x3A2A48, 0, 24, 31, 5.6, 4.6, 10.5, 0, 0.08, 4.5, 0.05},
+    // vaz: a longer face, narrow eyes under straight heavy brows, a firm mouth.
+    {0x262630, 0x40A060, 0x3C6A3C, 0xB0B0A0, 0x203428, 1, 25, 35, 5.0, 3.3, 11, 0.8, 0.16, 5, 0.0},
+    // zid: a round face, big round eyes, a wide grin.
+    {0xE2BC58, 0x7A4A20, 0x8A5020, 0xC03020, 0x48301C, 2, 26.5, 28, 6.0, 5.4, 11.5, 0, -0.04, 6.5, 0.12},
+    // voz: a narrow face, small eyes behind the glasses, a small mouth.
+    {0x5064C0, 0x6A6AA8, 0x5C5C6A, 0xD0D0E0, 0x24283C, 3, 21.5, 32, 4.6, 3.8, 9.5, 0.4, 0.02, 3, 0.03},
+    // zav: calm half-closed eyes and a gentle smile.
+    {0xE8E4F0, 0xA040A0, 0x6A2A6A, 0xE0C060, 0x30203A, 4, 23, 31, 5.4, 4.2, 10.5, 1.8, -0.02, 4, 0.06},
 };
 
 Rgb PortraitAt(const SFace& f, double u, double v) {
@@ -339,8 +356,8 @@ Rgb PortraitAt(const SFace& f, double u, double v) {
   }
   // Face: an egg shape narrowing to the chin.
   const double fy = v - headY;
-  const double rx = fy > 0 ? 24 - fy * fy * 0.0068 * 1.1 : 24;
-  const double face = ((u - cx) * (u - cx)) / (rx * rx) + (fy * fy) / (31.0 * 31.0);
+  const double rx = fy > 0 ? f.faceW * (1 - 0.3 * (fy / f.faceH) * (fy / f.faceH)) : f.faceW;
+  const double face = ((u - cx) * (u - cx)) / (rx * rx) + (fy * fy) / (f.faceH * f.faceH);
   if (face < 1 && rx > 0) {
     Rgb s = Lerp(skin, skinShade, Smooth(0.35, 1.0, face) * 0.8 + Smooth(-10, 24, u - cx) * 0.15);
     // Cheeks.
@@ -349,11 +366,11 @@ Rgb PortraitAt(const SFace& f, double u, double v) {
     c = s;
     // Eyes.
     for (int side = -1; side <= 1; side += 2) {
-      const double ex = cx + side * 10.5, ey = headY + 3;
-      const double white = Ellipse(u, v, ex, ey, 5.6, 4.6);
-      if (white < 1) {
+      const double ex = cx + side * f.eyeX, ey = headY + 3;
+      const double white = Ellipse(u, v, ex, ey, f.eyeW, f.eyeH);
+      if (white < 1 && v > ey - f.eyeH + f.lid * 1.6) {
         c = FromHex(0xFAFAFF);
-        const double iris = Ellipse(u, v, ex + side * 0.3, ey + 0.4, 3.4, 4.2);
+        const double iris = Ellipse(u, v, ex + side * 0.3, ey + 0.4, f.eyeW * 0.6, f.eyeH * 0.92);
         if (iris < 1) {
           c = Lerp(Mul(FromHex(f.eyes), 0.55), FromHex(f.eyes), Smooth(ey - 4, ey + 3, v));
           if (Ellipse(u, v, ex + side * 0.3, ey + 0.6, 1.6, 2.2) < 1) c = FromHex(0x181020);
@@ -361,12 +378,12 @@ Rgb PortraitAt(const SFace& f, double u, double v) {
         }
       }
       // Upper lid and lashes, a thin lower lid.
-      const double lid = ey - 4.6 + 0.09 * (u - ex) * (u - ex);
-      if (std::fabs(u - ex) < 6.5 && v > lid - 1.3 && v < lid + 0.6) c = ink;
+      const double lid = ey - f.eyeH + f.lid * 1.6 + 0.09 * (u - ex) * (u - ex) * (4.6 / f.eyeH);
+      if (std::fabs(u - ex) < f.eyeW + 0.9 && v > lid - 1.3 && v < lid + 0.6) c = ink;
       if (std::fabs(u - ex) < 4.5 && std::fabs(v - (ey + 4.8 - 0.06 * (u - ex) * (u - ex))) < 0.35) c = Lerp(c, ink, 0.6);
       // Brows in a darker shade of the hair.
-      const double brow = ey - 10 + 0.04 * (u - ex) * (u - ex) - side * 0.08 * (u - ex);
-      if (std::fabs(u - ex) < 6 && std::fabs(v - brow) < 0.9) c = hairDark;
+      const double brow = ey - f.eyeH - 5.4 + 0.04 * (u - ex) * (u - ex) - side * f.brow * (u - ex);
+      if (std::fabs(u - ex) < 6 && std::fabs(v - brow) < (f.brow > 0.12 ? 1.4 : 0.9)) c = hairDark;
       if (f.hairStyle == 3) {  // round glasses
         const double rim = Ellipse(u, v, ex, ey, 7.4, 6.6);
         if (rim > 0.82 && rim < 1.05) c = FromHex(0x302830);
@@ -376,8 +393,11 @@ Rgb PortraitAt(const SFace& f, double u, double v) {
     }
     // Nose and mouth.
     if (std::fabs(u - cx - 1) < 1.0 && v > headY + 11 && v < headY + 13) c = Lerp(c, skinShade, 0.9);
-    const double mouth = headY + 20 - 0.05 * (u - cx) * (u - cx);  // a faint smile
-    if (std::fabs(u - cx) < 4.5 && std::fabs(v - mouth) < 0.6) c = FromHex(0xA04850);
+    const double mouthY = headY + 20 * (f.faceH / 31.0) * 0.95 + 1;
+    const double mouth = mouthY - f.smile * (u - cx) * (u - cx);
+    if (std::fabs(u - cx) < f.mouthW && std::fabs(v - mouth) < 0.6) c = FromHex(0xA04850);
+    // A wide smile opens a little.
+    if (f.smile > 0.1 && std::fabs(u - cx) < f.mouthW - 1.5 && v > mouth && v < mouthY + 1.2) c = FromHex(0xC06070);
   }
   // Hair over the head: a cap with a fringe, and side locks.
   const double cap = Ellipse(u, v, cx, headY - 6, 28, 30);
@@ -396,10 +416,15 @@ Rgb PortraitAt(const SFace& f, double u, double v) {
   if (front) c = hairShade(u, v);
   // Accessories over the hair.
   switch (f.hairStyle) {
-    case 0:  // a ribbon on the right side
-      if (Ellipse(u, v, cx + 22, headY - 26, 7, 4.5) < 1 || Ellipse(u, v, cx + 32, headY - 24, 6, 4) < 1)
-        c = Lerp(FromHex(f.accent), Mul(FromHex(f.accent), 0.6), Smooth(headY - 30, headY - 20, v));
+    case 0: {  // a bow tied on the right of the crown, resting on the hair
+      const double kx = cx + 15, ky = headY - 31;
+      const double loopL = Ellipse(u, v, kx - 6, ky - 1.5, 6.5, 4.2), loopR = Ellipse(u, v, kx + 6, ky - 0.5, 6.5, 4.2);
+      const double knot = Ellipse(u, v, kx, ky, 2.6, 2.6);
+      if (loopL < 1.25 || loopR < 1.25 || knot < 1.3) c = Mul(FromHex(f.accent), 0.45);  // its outline
+      if (loopL < 1 || loopR < 1) c = Lerp(FromHex(f.accent), Mul(FromHex(f.accent), 0.65), Smooth(ky - 4, ky + 4, v));
+      if (knot < 1) c = Mul(FromHex(f.accent), 0.8);
       break;
+    }
     case 2:  // a band holding the tail
       if (Ellipse(u, v, cx + 28, headY - 6, 4, 3) < 1) c = FromHex(f.accent);
       break;

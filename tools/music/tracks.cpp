@@ -510,7 +510,8 @@ SScore Pattern() {
 }
 
 // Track 20: a shop. A swung tune in B flat: a square lead, off-beat organ stabs, a
-// walking bass.
+// walking bass. The phrases end on a pickup note rather than a rest: the bass and the stabs
+// are cut short before each bar line, and under a resting lead the loop point fell silent.
 SScore Shop() {
   SScore s;
   s.file = "shop.wav";
@@ -535,10 +536,10 @@ SScore Shop() {
   };
   s.sections = {
       {"A", "f5e d5e bb4e d5e f5q bb5q | a5e g5e d5e g5e bb5h | g5e eb5e c5e eb5e g5q c6q | a5q. g5e f5h |"
-            " d5q f5e g5e f5q d5q | eb5q g5e bb5e g5q eb5q | c5e d5e eb5e f5e g5e a5e c6q | bb5h rh |",
+            " d5q f5e g5e f5q d5q | eb5q g5e bb5e g5q eb5q | c5e d5e eb5e f5e g5e a5e c6q | bb5h. f5q |",
        "Bb | Gm | Cm | F7 | Bb | Eb | Cm7:2 F7:2 | Bb |"},
       {"A2", "f5e d5e bb4e d5e f5q bb5q | a5e g5e d5e g5e bb5h | g5e eb5e c5e eb5e g5q c6q | a5q. g5e f5h |"
-             " bb5q a5e g5e d5q g5q | c6q bb5e g5e eb5q g5q | a5e c6e a5e f5e eb5e c5e a4q | bb4h rh |",
+             " bb5q a5e g5e d5q g5q | c6q bb5e g5e eb5q g5q | a5e c6e a5e f5e eb5e c5e a4q | bb4h. d5q |",
        "Bb | Gm | Cm | F7 | Gm | Eb | F7 | Bb |"},
       {"B", "g5q. f5e eb5q bb4q | gb5q. f5e eb5q bb4q | d5e f5e bb5e f5e d5q bb4q | b4q d5q f5q g5q |"
             " eb5q. d5e c5q g4q | a4q c5q eb5q f5q | f#5q a5q g5q bb5q | bb5q g5q a5q c6q |",
