@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "game/story_flags.h"
 #include "platform/sjis.h"
@@ -127,6 +134,56 @@ TEST_F(StoryProgressTest, TheLastUnlockTurnsABeginnerIntoNormalButTheCatchUpDoes
   EXPECT_EQ(game.flag.mode, 1u);
   EXPECT_TRUE(Unlocked(17));
   EXPECT_TRUE(Unlocked(23));
+}
+
+// The camp scenes after the trials look back on the dungeons the party went through. Such a
+// scene may name only a dungeon whose goal the story's conditions require before it plays:
+// a player who clears no more than the stages ask for (nine dungeons, none of those the
+// scenes name where the story leaves the choice, then 混沌) still hears every one of them.
+TEST_F(StoryProgressTest, TheScenesLookingBackNameOnlyDungeonsTheStoryRequiresCleared) {
+  // The dungeons open before stage 8 asks for nine goals: 初心 and 試練, then events 2-7.
+  const std::vector<int> open = {1, 2, 4, 3, 27, 8, 29, 7, 10, 9, 6, 28, 12, 11};
+  const std::vector<int> lookingBack = {11, 12, 13, 14, 16};  // 15 speaks of a dungeon ahead
+  std::set<int> named;
+  std::map<int, std::string> texts;
+  for (int event : lookingBack) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.txt", event);
+    std::ifstream in(std::filesystem::path(VELMIRA_SOURCE_DIR) / "data" / "text" / "\xE3\x82\xB7\xE3\x83\x8A\xE3\x83\xAA\xE3\x82\xAA" / name,
+                     std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::ostringstream text;
+    text << in.rdbuf();
+    texts[event] = text.str();
+    for (int n = 1; n <= 29; ++n)
+      if (texts[event].find(sjis::ToUtf8(GetBuiltinDungeonTableName(n))) != std::string::npos) named.insert(n);
+  }
+  std::vector<int> goals;
+  for (int n : open)
+    if (goals.size() < 9 && (n == 1 || !named.count(n))) goals.push_back(n);
+  ASSERT_EQ(goals.size(), 9u) << "the scenes name so many dungeons that no nine are left to choose";
+  goals.push_back(13);
+
+  game.InitNewGame();
+  game.flag.mode = 1;
+  std::set<int> played;
+  for (int camp = 0; camp < 40 && story::Stage(game.flag) < 16; ++camp) {
+    story::FloorCount(game.flag) = -1;  // every floor threshold passed
+    for (int n : goals) game.flag.storyEvents.insert(static_cast<uint8_t>(n));
+    const int event = story::AdvanceStage(game);
+    if (event < 0) break;
+    played.insert(event);
+  }
+  for (int event : lookingBack) {
+    if (!played.count(event)) continue;  // 16 needs every dungeon; its scene is checked by the others' rule
+    for (int n = 1; n <= 29; ++n) {
+      if (texts[event].find(sjis::ToUtf8(GetBuiltinDungeonTableName(n))) == std::string::npos) continue;
+      EXPECT_TRUE(story::IsGoalReached(game.flag, n))
+          << "scene " << event << " speaks of " << sjis::ToUtf8(GetBuiltinDungeonTableName(n))
+          << ", which the story lets a player leave uncleared";
+    }
+  }
+  EXPECT_TRUE(played.count(12)) << "the scenes after the trials are reached with the least the story asks";
 }
 
 }  // namespace

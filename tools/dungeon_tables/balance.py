@@ -33,16 +33,23 @@ STRENGTH_FILE = os.path.join(HERE, "strength.json")
 STORY = ["初心", "試練", "武力", "初学", "時限", "薄魔", "経験", "変化", "御魂", "仕掛", "終式", "決闘",
          "魔窟", "発掘", "混沌", "複数要素", "絆", "団結", "罠師", "魂魄", "歩縛", "共存", "勇気", "知識",
          "強者", "封魔", "凝縮", "既知", "深遠"]
-# The two first dungeons are written by hand and keep their strength; the targets of the
-# others fall geometrically from the third dungeon's to the last one's.
-FIRST_TARGET, LAST_TARGET = 0.58, 0.028
-# The expert form of a dungeon aims at this share of the normal form's progress; the first two
-# normal forms count with what they were measured at.
+# The mean progress each dungeon aims at, in story order: it never rises from one dungeon to
+# the next, so no later dungeon is easier than an earlier one. The values follow what the
+# careful player reaches where the story's difficulty already fell smoothly, and take a step
+# down where the dungeon's own rules make a new kind of trial (the monster dens from 魔窟 on,
+# the spirits from 魂魄 on). From 魂魄 to 凝縮 the heroine, who starts every dungeon at level
+# 1, meets foes she cannot outgrow on the first floors, where no factor above 1 acts; their
+# progress lies alike, and the later ones are made no easier than the earlier. The two first dungeons are written by hand and keep their
+# strength; their values are what they were measured at.
+TARGETS = [0.97, 0.95, 0.85, 0.85, 0.75, 0.74, 0.66, 0.645, 0.63, 0.54, 0.50, 0.45,
+           0.30, 0.29, 0.29, 0.29, 0.29, 0.285, 0.26, 0.21, 0.21, 0.21, 0.21, 0.21,
+           0.20, 0.20, 0.20, 0.14, 0.067]
+# The expert form of a dungeon aims at this share of the normal form's progress.
 EX_SHARE = 0.6
-HAND_WRITTEN = {"初心の迷宮": 0.72, "試練の迷宮": 0.69}
+HAND_WRITTEN = {"初心の迷宮", "試練の迷宮"}
 # 初学 is the short cave that teaches the way: gentle whatever its place in the story, its
 # foes keep their written strength (factor 1) and it is not calibrated.
-GENTLE = {"初学の迷宮": 0.85}
+GENTLE = {"初学の迷宮"}
 sys.path.insert(0, HERE)
 from common import MARK, factor_rows, table_line  # noqa: E402
 
@@ -56,13 +63,7 @@ def folder_name(short, ex=False):
 
 def target(index, ex=False):
     """The mean progress the dungeon at `index` (0-based) in the story aims at."""
-    name = folder_name(STORY[index])
-    if name in HAND_WRITTEN or name in GENTLE:
-        normal = HAND_WRITTEN.get(name) or GENTLE[name]
-    else:
-        step = (index - 2) / (len(STORY) - 3)
-        normal = FIRST_TARGET * (LAST_TARGET / FIRST_TARGET) ** step
-    return normal * EX_SHARE if ex else normal
+    return TARGETS[index] * EX_SHARE if ex else TARGETS[index]
 
 
 def table_dir(game):

@@ -88,6 +88,22 @@ def ladder(goal, lo, hi, families, below=3, above=5, last=None):
     return ["%s|%d|%d|%d" % r for r in rows]
 
 
+def later(monster_rows, starts):
+    """Monster rows with the named foes held back until the floor given for each (a row that
+    would end before it is dropped): a learning dungeon's first floors hold a few weak kinds."""
+    out = []
+    for row in monster_rows:
+        cells = row.split("|")
+        if cells[0] in starts:
+            first = max(int(cells[2]), starts[cells[0]])
+            if first > int(cells[3]):
+                continue
+            cells[2] = str(first)
+            row = "|".join(cells)
+        out.append(row)
+    return out
+
+
 def items(goal, kinds, scale=None, drop=(), extra=(), floor_only=(), no_shop=()):
     """Item rows from the pools: kinds lists the pool names; scale multiplies a pool's weights."""
     scale = scale or {}

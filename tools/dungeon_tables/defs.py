@@ -1,5 +1,5 @@
 # The built-in dungeons 3 to 29 and the expert forms of 1 to 29.
-from common import ladder, items, traps, page
+from common import ladder, items, traps, page, later
 from blocks import backgrounds, spread, standard, reward, opening
 
 
@@ -71,13 +71,21 @@ D.append(dict(
         "柱部屋発生率|2||20",
         "水溜り部屋発生率|1||15",
         "宝部屋発生率|4|5|10",
+    ] + [
+        "// The first floors are where she learns: few foes, none in the room she starts in, and",
+        "// their blows softer, so that a newcomer has time to try her items and keys.",
+        "開始部屋にモンスターがいない|1|3|on",
+        "モンスター配置数|1|2|2,4",
+        "敵の攻撃力変化|1|2|base;*=0.75",
     ] + reward(G, ["大きなパン", "識別の巻物", "回復の薬"]),
     item=items(G, STD_KINDS, scale={"pen": 0.5, "stone": 0.5, "charm": 0.5},
                drop=("災厄の薬", "忘却の薬", "罠増やしの巻物", "混沌の巻物", "滅びの杖", "複写の壺",
                      "三元の剣", "破邪の剣", "身代わりのお守り", "壁抜けのお守り", "万能の薬")),
     # A short cave to learn the way: its foes are the weak families, at their written strength.
-    monster=ladder(G, 2, 11, {"mochi": 100, "rat": 100, "bat": 60, "goblin": 80, "boar": 50,
-                             "bread": 40, "frog": 40, "weed": 30}),
+    # Floors 1 and 2 hold the three weakest kinds only; the others join from floor 3 and 4.
+    monster=later(ladder(G, 2, 11, {"mochi": 100, "rat": 100, "bat": 60, "goblin": 80, "boar": 50,
+                                   "bread": 40, "frog": 40, "weed": 30}),
+                  {"小鬼": 3, "ぬまガエル": 3, "パン人形": 3, "うり坊": 4, "からみ草": 4}),
     ex=dict(desc=["学んだことを試す短い洞窟。\n毒ヘビや骨兵、毒キノコが行く手を阻み、\n落ちている道具も少ない。", "６階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=5,
             floor=ex_common(G, monsters=["5,6", "6,8"], items_=["4,6"]),
             monster=ladder(G, 4, 10, {"snake": 60, "bone": 40, "shroom": 30})),
@@ -96,6 +104,9 @@ D.append(dict(
     floor=backgrounds(G, ["遺跡緑", "遺跡黒"]) + [
         "マップの広さ|1||160", "部屋の多さ|1||128", "部屋の大きさ|1||176", "壊せない壁の多さ|1||24",
         "罠配置数|1||1,3",
+        "// She comes here early in the story: she never starts a first floor in a room with a foe,",
+        "// nor in a monster house.",
+        "開始部屋にモンスターがいない|1|3|on", "MHから開始しない|1|3|on",
     ] + standard(G, monsters=("3,5", "4,6", "5,7"), items=("5,7",), shop=25, curse=("5", "10", "15"),
                  house=10, house_count="6,9") + traps(G, drop=("封印の罠",)) + [
         "// Weapons and shields fill the floors; they come with larger pluses than elsewhere.",

@@ -16,17 +16,23 @@ import common
 from common import dungeon, expert
 import maps
 from defs import D, EXTRA_EX
+from descriptions import normal_page, expert_page
 
 
 def generate():
     the_maps = {"map10.txt": maps.den_text(), "map11.txt": maps.arena_text()}
     for d in D:
+        # Each form is described by one full page (descriptions.py).
+        d["header"] = ["説明|" + common.page(normal_page(d["name"]))] + [
+            r for r in d["header"] if not r.startswith("説明|")]
+        d["ex"]["desc"] = [expert_page(d["name"])]
         if "maps" in d:
             d["maps"] = {name: the_maps[name] for name in d["maps"]}
             d["map_files"] = list(d["maps"])
         dungeon(d)
         expert(d)
     for d in EXTRA_EX:
+        d["ex"]["desc"] = [expert_page(d["name"])]
         if d["name"] == "初心の迷宮":
             d["map_files"] = ["map3.txt"]
         expert(d)

@@ -535,7 +535,8 @@ TEST_F(SceneCampTest, TheExpertListShowsTheExFormOfEveryUnlockedDungeon) {
 }
 
 // Every description page of every story dungeon, in the normal and the expert list, stays
-// inside the description window; each expert form opens on a page of its own.
+// inside the description window and the first is a full page; each expert form opens on a
+// page of its own.
 TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
   ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
   platform::EnsureGuiApplication();  // the game's own text width
@@ -560,6 +561,8 @@ TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
       std::string first;
       for (const SWindowItem& item : TopItems()) first += item.text + "\n";
       if (mode == 2) { EXPECT_TRUE(expertFirstPages.insert(first).second) << name << " opens as another form does"; }
+      // A player reads one full page before choosing, not a line or two.
+      EXPECT_GE(TopItems().size(), 6u) << name << ": the first description page";
       if (mode == 2 && e == 3) {
         platform::CPlane shown(320, 240);
         Menu()->OnDraw(&shown);
