@@ -1,13 +1,12 @@
-// What a start of the dungeon simulator costs: the processor time (user and system, from
-// the finished child's resource usage) of `dungeon_sim` started without a command, which
-// prints its usage and stops, against that of an empty program linked the same way
-// (bench/startup_baseline.cpp), the two started in turn so that both see the same machine.
-// Starting any process costs the kernel's exec, page faults and exit; the simulator should
-// add little to that: it loads no shared libraries and reads no data before a command asks
-// for it. Goal: a start costs at most kStartGoal starts of the empty program (on a quiet
-// machine the empty program starts in well under a millisecond, so the simulator well under
-// the 3 ms it must stay within). A second benchmark reports a whole short command (one floor
-// of the first dungeon built and printed) for scale.
+// What a start of the dungeon simulator costs when it does real work: the processor time
+// (user and system, from the finished child's resource usage) of `dungeon_sim` commands
+// that load the system data and a dungeon and stop at once (a run of 0 turns, a catalog of
+// one floor, one floor built and printed), against that of an empty program linked the same
+// way (bench/startup_baseline.cpp), the two started in turn so that both see the same
+// machine. Starting any process costs the kernel's exec, page faults and exit; the goal is
+// that such a command costs at most 3 ms where the empty program costs 0.5 ms, that is
+// kStartGoal starts of the empty program. The usage printout alone loads nothing and is no
+// start-up of a command, so it is not timed here.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,8 +24,8 @@ extern char** environ;
 
 namespace {
 
-constexpr double kStartGoal = 1.6;
-constexpr int kStartsPerIteration = 50;
+constexpr double kStartGoal = 6.0;
+constexpr int kStartsPerIteration = 10;
 
 std::filesystem::path BuildFolder() { return std::filesystem::path(VELMIRA_GAME_DIR).parent_path(); }
 
@@ -53,18 +52,30 @@ double RunOnce(const std::filesystem::path& program, const std::vector<std::stri
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-void BM_SimulatorStart(benchmark::State& state) {
+// The commands timed, by the benchmark's argument.
+const std::vector<std::vector<std::string>>& Commands() {
+  static const std::vector<std::vector<std::string>> commands = {
+      {"run", "--dungeon", "初心の迷宮", "--seed", "1", "--turns", "0"},
+      {"catalog", "--dungeon", "初心の迷宮", "--seeds", "1-1", "--floors", "1-1"},
+      {"floor", "--dungeon", "初心の迷宮", "--seed", "1", "--floor", "1"},
+  };
+  return commands;
+}
+
+void BM_SimulatorCommandStart(benchmark::State& state) {
   const std::filesystem::path sim = BuildFolder() / "tools" / "dungeon_sim";
   const std::filesystem::path empty = BuildFolder() / "bench" / "startup_baseline";
   if (!std::filesystem::exists(sim) || !std::filesystem::exists(empty)) {
     state.SkipWithError("build the dungeon_sim and startup_baseline targets first");
     return;
   }
+  const std::vector<std::string>& command = Commands()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(command[0]);
   double simMs = 0, emptyMs = 0;
   long starts = 0;
   for (auto _ : state) {
     for (int i = 0; i < kStartsPerIteration; ++i) {
-      const double s = RunOnce(sim, {});
+      const double s = RunOnce(sim, command);
       const double e = RunOnce(empty, {});
       if (s < 0 || e < 0) {
         state.SkipWithError("cannot start the programs");
@@ -77,29 +88,13 @@ void BM_SimulatorStart(benchmark::State& state) {
   }
   state.counters["sim_cpu_ms"] = starts ? simMs / starts : 0;
   state.counters["empty_cpu_ms"] = starts ? emptyMs / starts : 0;
-  benchgoal::ExpectRatioAtMost(state, "dungeon_sim start", "per_empty_start", simMs, emptyMs, kStartGoal);
+  benchgoal::ExpectRatioAtMost(state, "dungeon_sim " + command[0] + " start", "per_empty_start",
+                               simMs, emptyMs, kStartGoal);
 }
-BENCHMARK(BM_SimulatorStart)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3);
-
-void BM_SimulatorOneFloor(benchmark::State& state) {
-  const std::filesystem::path sim = BuildFolder() / "tools" / "dungeon_sim";
-  if (!std::filesystem::exists(sim)) {
-    state.SkipWithError("build the dungeon_sim target first");
-    return;
-  }
-  double ms = 0;
-  long runs = 0;
-  for (auto _ : state) {
-    const double m = RunOnce(sim, {"floor", "--dungeon", "初心の迷宮", "--seed", "1", "--floor", "1"});
-    if (m < 0) {
-      state.SkipWithError("cannot start dungeon_sim");
-      return;
-    }
-    ms += m;
-    ++runs;
-  }
-  state.counters["sim_cpu_ms"] = runs ? ms / runs : 0;
-}
-BENCHMARK(BM_SimulatorOneFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SimulatorCommandStart)
+    ->Unit(benchmark::kMillisecond)
+    ->DenseRange(0, 2)
+    ->Iterations(3)
+    ->Repetitions(3);
 
 }  // namespace

@@ -1,12 +1,22 @@
 #include "game/cache_check.h"
 
+#include "tables/dungeon_tables.h"
+
 namespace cachecheck {
 
 namespace {
 SReport g_report;
 }  // namespace
 
-void SetOn(bool on) { g_on = on; }
+namespace {
+// A kept parse of a creature table against the table parsed anew: 1 when they are equal.
+void CompareKeptParse(const char* table, bool same) { Compare(table, same ? 1 : 0, 1); }
+}  // namespace
+
+void SetOn(bool on) {
+  g_on = on;
+  SDungeonTables::SetKeptParseCheck(on ? &CompareKeptParse : nullptr);
+}
 
 bool Compare(const char* cache, long long kept, long long rebuilt) {
   ++g_report.checks;

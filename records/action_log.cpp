@@ -178,15 +178,18 @@ SActionRecord DecodeAction(const std::vector<uint32_t>& words, size_t& index) {
 // ------------------------------------------------------------------ writing
 
 int CActionLog::CAppendFile::Append(const std::string& path, const uint8_t* data, size_t size) {
-  if (fd_ >= 0) {
-    // The look is a call into the system on every turn; a scratch folder's files change
-    // only through this process, which replaces its logs through this class alone (and
-    // lets go of the handle as it does), so there the path still names the file held.
+  if (fd_ >= 0 && path != path_) Close();
+  if (fd_ >= 0 && GetPathResolutions() != resolutions_) {
+    // The look is a call into the system: it is made only once this process may have
+    // touched the game folder's files since the last append (every such change resolves
+    // a name first), so a run of turns with nothing but the log's own appends costs one
+    // write a turn. A scratch folder's files change only through this process, which
+    // replaces its logs through this class alone (and lets go of the handle as it does),
+    // so there the path still names the file held.
     struct stat named {};
-    if (path != path_ ||
-        (!IsInScratchFolder(path) &&
-         (::stat(path.c_str(), &named) != 0 || static_cast<uint64_t>(named.st_dev) != device_ ||
-          static_cast<uint64_t>(named.st_ino) != inode_)))
+    if (!IsInScratchFolder(path) &&
+        (::stat(path.c_str(), &named) != 0 || static_cast<uint64_t>(named.st_dev) != device_ ||
+         static_cast<uint64_t>(named.st_ino) != inode_))
       Close();
   }
   if (fd_ < 0) {
@@ -201,6 +204,7 @@ int CActionLog::CAppendFile::Append(const std::string& path, const uint8_t* data
     device_ = static_cast<uint64_t>(held.st_dev);
     inode_ = static_cast<uint64_t>(held.st_ino);
   }
+  resolutions_ = GetPathResolutions();
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0 && errno == EINTR) continue;

@@ -106,11 +106,12 @@ class CActionLog : public IActionLog {
   // writePath_ as the system names it (below).
   const std::string& NativeWritePath();
 
-  // The log file held open between appends: a turn's words cost one write and a look that
-  // the path still names the file held, where opening and closing it every turn cost
-  // several calls into the system. A path that names another file by now (replaced,
-  // removed or moved away) is opened anew, as it would have been without the handle.
-  // In the scratch folder (shell/temp_files.h) the look is left out.
+  // The log file held open between appends: a turn's words cost one write, where opening
+  // and closing it every turn cost several calls into the system. Once this process may
+  // have changed the game folder's files (shell/file.h, GetPathResolutions), the next
+  // append looks that the path still names the file held: a path that names another file
+  // by now (replaced, removed or moved away) is opened anew, as it would have been without
+  // the handle. In the scratch folder (shell/temp_files.h) the look is left out.
   class CAppendFile {
    public:
     CAppendFile() = default;
@@ -129,6 +130,8 @@ class CActionLog : public IActionLog {
     int fd_ = -1;
     std::string path_;
     uint64_t device_ = 0, inode_ = 0;
+    // GetPathResolutions() when the path was last found to name the file held.
+    uint64_t resolutions_ = 0;
   };
 
   bool isOpen_ = false;

@@ -20,6 +20,7 @@ namespace {
 std::mutex g_baseMutex;
 std::string g_base;  // native, ends with "/"; empty until set or first asked for
 std::atomic<uint64_t> g_baseChanges{0};
+std::atomic<uint64_t> g_resolutions{0};
 
 bool IsSep(char c) { return c == '/' || c == '\\'; }
 
@@ -52,6 +53,7 @@ struct Resolved {
 };
 
 Resolved Resolve(std::string_view name) {
+  g_resolutions.fetch_add(1, std::memory_order_relaxed);
   Resolved r;
   std::string n = SlashesForward(name);
   // Only a leading "/" names the file system's root here. Windows drive and share names
@@ -150,6 +152,8 @@ void SetBaseFolder(std::string_view nativeFolder) {
 }
 
 uint64_t GetBaseFolderChanges() { return g_baseChanges.load(); }
+
+uint64_t GetPathResolutions() { return g_resolutions.load(std::memory_order_relaxed); }
 
 std::string GetBaseFolder() {
   {

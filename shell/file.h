@@ -29,6 +29,11 @@ std::string GetBaseFolder();
 // How many times the base folder has been set: a native path resolved earlier still names
 // the same file while this count is the one it was resolved at.
 uint64_t GetBaseFolderChanges();
+// How many names have been resolved (GetFullName, ToNativePath and every file operation
+// of this layer, which resolve the names they are given). The program names a file of the
+// game folder to the system only through a resolved name, so while this count stands this
+// process has replaced, removed or moved no file of the game folder.
+uint64_t GetPathResolutions();
 
 // CP932 name -> CP932 full name with "/" separators. A name that begins with "/" (an
 // absolute path) is already full; otherwise leading "..\", "../", ".\", "./" and "\"

@@ -28,6 +28,7 @@ struct SAppearItem {
   virtual ~SAppearItem() = default;
   SAppearItem(const SAppearItem&) = default;
   SAppearItem& operator=(const SAppearItem&) = default;
+  bool operator==(const SAppearItem&) const = default;
 
   // Empties every kind and sets the pool weight to "not set" (-1).
   virtual void Reset();

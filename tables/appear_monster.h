@@ -23,6 +23,7 @@ struct SAppearMonster {
   virtual ~SAppearMonster() = default;
   SAppearMonster(const SAppearMonster&) = default;
   SAppearMonster& operator=(const SAppearMonster&) = default;
+  bool operator==(const SAppearMonster&) const = default;
 
   // Removes every entry, weight and id and sets the total to 0; the default entry stays.
   virtual void Reset();

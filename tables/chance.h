@@ -24,4 +24,6 @@ struct SChance {
   // Never when either part is 0; always, without a draw, when certain; else one draw
   // with the denominator as bound, succeeding below the numerator.
   bool Test(IRandomSource& rand) const;
+
+  bool operator==(const SChance&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "tables/dungeon_data.h"
 
+#include <atomic>
 #include <climits>
 #include <utility>
 
@@ -62,7 +63,7 @@ struct SDungeonData::ReadState {
   std::string topPath;
 };
 
-SDungeonData::SDungeonData() : m_lines(std::make_shared<const std::vector<std::string>>()) {}
+SDungeonData::SDungeonData() { SetText(std::make_shared<const std::vector<std::string>>()); }
 
 SDungeonData::~SDungeonData() = default;
 
@@ -102,14 +103,23 @@ bool SDungeonData::IsSafeDungeonName(std::string_view name) {
   return true;
 }
 
+void SDungeonData::SetText(std::shared_ptr<const std::vector<std::string>> lines) {
+  // One counter for every table and thread: a revision is never handed out twice, so a
+  // parse kept under it cannot be taken for another text's.
+  static std::atomic<uint64_t> next{1};
+  m_lines = std::move(lines);
+  m_textRevision = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void SDungeonData::ForgetText() {
-  m_lines = std::make_shared<const std::vector<std::string>>();
+  SetText(std::make_shared<const std::vector<std::string>>());
   m_sourceKey.clear();
   m_sourceBase.clear();
   m_resolvedPath.clear();
 }
 
-bool SDungeonData::Load(IDungeonTableHost& host, const std::string& storedCopyFolder) {
+bool SDungeonData::Load(IDungeonTableHost& host, const std::string& storedCopyFolder,
+                        IParseMemo* memo) {
   Reset(host.GetFloor(), host.GetSubFloor());
   ClearGameData(host);
 
@@ -128,9 +138,15 @@ bool SDungeonData::Load(IDungeonTableHost& host, const std::string& storedCopyFo
     ForgetText();
     return true;
   }
+  if (memo != nullptr && memo->Reuse(host, *this)) {
+    // The log's source as the parse of this text left it.
+    log.SetSource(m_logLineAfterLoad, m_logFileAfterLoad);
+    return false;
+  }
   Preprocess(host, storedCopyFolder.empty() ? m_resolvedPath : std::string());
   m_logLineAfterLoad = log.GetLine();
   m_logFileAfterLoad = log.GetSourceFile();
+  if (memo != nullptr) memo->Keep(*this);
   return false;
 }
 
@@ -155,7 +171,7 @@ bool SDungeonData::ReadDungeonText(IDungeonTableHost& host, const std::string& n
     ForgetText();
     return false;
   }
-  m_lines = std::move(lines);
+  SetText(std::move(lines));
   m_sourceKey = name;
   m_sourceBase = baseName;
   m_resolvedPath = state.topPath;
@@ -247,9 +263,8 @@ int SDungeonData::ReadScrambled(const std::string& folder) {
   CFile file;
   if (file.Read(folder + "\\" + GetFileName()) != 0) return 1;
   const auto* bytes = reinterpret_cast<const char*>(file.GetMemory());
-  auto lines = std::make_shared<std::vector<std::string>>(
-      DecodeStoredCopy(std::string_view(bytes ? bytes : "", bytes ? file.GetSize() : 0)));
-  m_lines = std::move(lines);
+  SetText(std::make_shared<std::vector<std::string>>(
+      DecodeStoredCopy(std::string_view(bytes ? bytes : "", bytes ? file.GetSize() : 0))));
   m_sourceKey = folder;
   m_sourceBase.clear();
   m_resolvedPath.clear();

@@ -49,10 +49,22 @@ class SDungeonData {
   virtual void OnIncludeBegin();
   virtual void OnIncludeEnd();
 
+  // Parses kept between loads. Asked once the text is read and before it is parsed: a
+  // memo that holds the parse of this text for the host's inputs puts it into the table
+  // and answers true (the text is then not parsed); otherwise the text is parsed and the
+  // result handed to Keep.
+  class IParseMemo {
+   public:
+    virtual ~IParseMemo() = default;
+    virtual bool Reuse(IDungeonTableHost& host, SDungeonData& table) = 0;
+    virtual void Keep(const SDungeonData& table) = 0;
+  };
+
   // Loads the table for the host's dungeon, floor and sub-floor; `storedCopyFolder` is the
   // replay package's folder when a replay is loaded, else empty. True on failure; the
   // table then holds its defaults and no text.
-  bool Load(IDungeonTableHost& host, const std::string& storedCopyFolder);
+  bool Load(IDungeonTableHost& host, const std::string& storedCopyFolder,
+            IParseMemo* memo = nullptr);
   // Writes the stored copy to folder\<file name>. 0 done (also when nothing is stored),
   // 1 the file cannot be written.
   [[nodiscard]] int SaveScrambled(const std::string& folder) const;
@@ -72,6 +84,9 @@ class SDungeonData {
   int GetLogLineAfterLoad() const { return m_logLineAfterLoad; }
   const std::string& GetLogFileAfterLoad() const { return m_logFileAfterLoad; }
   const std::vector<std::string>& GetStoredLines() const { return *m_lines; }
+  // Changes whenever the table takes another text (a new read of a file, a stored copy,
+  // none): two loads with the same revision parsed the same lines.
+  uint64_t GetTextRevision() const { return m_textRevision; }
   const std::string& GetSourceKey() const { return m_sourceKey; }
   const std::string& GetResolvedPath() const { return m_resolvedPath; }
   // How many table objects share this text (the copy semantics are observable).
@@ -99,9 +114,11 @@ class SDungeonData {
                      const std::string& currentPath, int lineNumber,
                      std::vector<std::string>& out);
   void ForgetText();
+  void SetText(std::shared_ptr<const std::vector<std::string>> lines);
 
   bool m_loaded = false;
   std::shared_ptr<const std::vector<std::string>> m_lines;
+  uint64_t m_textRevision = 0;
   std::string m_sourceKey;
   std::string m_sourceBase;  // the base dungeon included first when the text was read
   std::string m_resolvedPath;

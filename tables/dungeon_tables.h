@@ -4,6 +4,7 @@
 // generated.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "tables/dungeon_ability_config.h"
@@ -62,7 +63,27 @@ struct SDungeonTables {
   int LoadFloorBeforeBuild(IDungeonTableHost& host, const std::string& storedCopyFolder,
                            bool& creaturesLoaded);
 
+  // The comparison of kept parses: while one is set, a load that holds a kept parse for
+  // its inputs parses the text anew all the same and hands this the table's name and
+  // whether the two are equal. Set by the game's check of its kept answers.
+  using KeptParseCheck = void (*)(const char* table, bool same);
+  static void SetKeptParseCheck(KeptParseCheck check);
+
  private:
+  class CCreatureParses;
+  // The creature tables' parses kept per text and floor (a floor build reloads them at
+  // every attempt, and every floor of a dungeon repeats a few floor ranges). A copy of the
+  // tables starts with none of its own.
+  struct SKeptParses {
+    std::unique_ptr<CCreatureParses> parses;
+    SKeptParses();
+    SKeptParses(const SKeptParses&);
+    SKeptParses& operator=(const SKeptParses&);
+    ~SKeptParses();
+  };
+
   int LoadInOrder(IDungeonTableHost& host, const std::string& folder,
                   std::initializer_list<int> order);
+
+  SKeptParses m_kept;
 };

@@ -38,5 +38,7 @@ struct SMonsterSpec {
   // Not an attribute spec, and its monster id / 4 is the family.
   bool IsFixedOfFamily(int family) const;
 
+  bool operator==(const SMonsterSpec&) const = default;
+
 
 };

@@ -18,6 +18,7 @@ struct SSpecialMonsterHouse : SDungeonData {
     SAppearMonster monsters;
     bool waterway = false;
     int32_t layout = 0;  // floor layout number; 0 none
+    bool operator==(const House&) const = default;
   };
 
   std::vector<std::string> names;  // in file order; a name can occur twice

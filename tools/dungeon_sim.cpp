@@ -15,7 +15,8 @@
 // --ascii), the attempts, the layout kind, the named layout (0 none) and a fingerprint over the map cells, the roster,
 // the floor items, the traps and the generator's next value. `catalog` prints one line per
 // seed and floor (with the monsters standing next to the heroine's starting cell), then the
-// median and 99th percentile of the generation time alone. `run`
+// median and 99th percentile of the generation time alone (the CPU time of the thread that
+// generates). `run`
 // plays a run from floor 1 through the game's own run flow, in normal play as save slot 1
 // of the player "sim": a script gives one command a line (2 4 6 8 1 3 7 9 or
 // down/left/right/up/..., rest, dash D, use ROW, throw ROW, stairs), or the test bot picks
@@ -240,7 +241,9 @@ class CSimulation {
     uint32_t seedB = SecondFloorSeed(game.secondSeed, floor, sub);
     population_ = std::make_unique<CGameFloorPopulation>(game);
     generator_ = std::make_unique<CFloorGenerator>();
-    const auto start = std::chrono::steady_clock::now();
+    // The generating thread's CPU time: time spent waiting for a core on a busy machine is
+    // no cost of the generation.
+    const double start = (ThreadCpuSeconds() * 1e6);
     // The storage run and the goal floors are laid from their plans, as the floor entry
     // does; every other floor is generated, the seeds growing by one after a failure.
     if (game.IsStorageRun()) {
@@ -254,11 +257,11 @@ class CSimulation {
         seedB = (seedB + 1) & 0xFFFF;
       }
     }
-    const auto end = std::chrono::steady_clock::now();
+    const double end = (ThreadCpuSeconds() * 1e6);
     attempts = generator_->GetAttempts();
     layout = generator_->GetLayoutKind();
     rooms = generator_->GetRoomCount();
-    return std::chrono::duration<double, std::micro>(end - start).count();
+    return end - start;
   }
 
   // The terrain alone: terrain, room and hidden terrain of every cell.
