@@ -252,16 +252,16 @@ constexpr char kSetMagic[8] = {'V', 'R', 'S', 'E', 'T', '0', '0', '1'};
 constexpr std::string_view kSetSuffix = ".replaceset";
 std::atomic<ReplaceStepHook> g_stepHook{nullptr};
 
-void SetStep(int step) {
+void ReportReplaceStep(int step) {
   if (ReplaceStepHook hook = g_stepHook.load()) hook(step);
 }
 
-std::string SetFolderOf(const std::string& nativePath) {
+std::string ReplaceSetFolder(const std::string& nativePath) {
   const size_t slash = nativePath.rfind('/');
   return slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
 }
 
-std::string SetNameOf(const std::string& nativePath) {
+std::string ReplaceSetName(const std::string& nativePath) {
   const size_t slash = nativePath.rfind('/');
   return slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
 }
@@ -408,7 +408,7 @@ int CReplaceGroup::Add(std::string_view name, const void* data, size_t size) {
   SEntry entry;
   entry.target = ToNativePath(name);
   // The record of the set lies in one folder and names its files within it.
-  if (!entries_.empty() && SetFolderOf(entry.target) != SetFolderOf(entries_.front().target)) return 1;
+  if (!entries_.empty() && ReplaceSetFolder(entry.target) != ReplaceSetFolder(entries_.front().target)) return 1;
   const int written = WriteTemp(entry.target, data, size, entry.temp);
   if (written != 0) return written;
   entries_.push_back(std::move(entry));
@@ -417,18 +417,18 @@ int CReplaceGroup::Add(std::string_view name, const void* data, size_t size) {
 
 int CReplaceGroup::Commit() {
   if (entries_.empty()) return -1;
-  const std::string folder = SetFolderOf(entries_.front().target);
+  const std::string folder = ReplaceSetFolder(entries_.front().target);
   // The record goes in place whole (a temporary file renamed), still locked by this
   // process, so nobody completes the set while it is being committed here.
   std::vector<uint8_t> record(std::begin(kSetMagic), std::end(kSetMagic));
   RecordU32(record, static_cast<uint32_t>(entries_.size()));
   for (const SEntry& entry : entries_) {
-    RecordName(record, SetNameOf(entry.temp));
-    RecordName(record, SetNameOf(entry.target));
+    RecordName(record, ReplaceSetName(entry.temp));
+    RecordName(record, ReplaceSetName(entry.target));
   }
   AppendSaveCrc(record);
-  SetStep(-1);
-  const std::string recordPath = folder + "." + SetNameOf(entries_.front().target) + std::string(kSetSuffix);
+  ReportReplaceStep(-1);
+  const std::string recordPath = folder + "." + ReplaceSetName(entries_.front().target) + std::string(kSetSuffix);
   std::string recordTemp;
   const int recordFd = MakeSiblingTemp(recordPath, &recordTemp);
   if (recordFd < 0) {
@@ -443,14 +443,14 @@ int CReplaceGroup::Commit() {
     return 0;
   }
   SyncSetFolder(folder);
-  SetStep(0);
+  ReportReplaceStep(0);
   // What the targets hold now, to put back when a later rename fails.
   std::vector<std::optional<std::string>> before;
   before.reserve(entries_.size());
   for (const SEntry& entry : entries_) before.push_back(ReadWholeFile(entry.target));
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (std::rename(entries_[i].temp.c_str(), entries_[i].target.c_str()) == 0) {
-      SetStep(static_cast<int>(i + 1));
+      ReportReplaceStep(static_cast<int>(i + 1));
       continue;
     }
     for (size_t j = 0; j < i; ++j) {

@@ -88,6 +88,18 @@ TEST_F(TessarkSheetInputTest, OneWheelNotchOverAScrollBarMovesThreeSteps) {
   notch(HBar(), -120);
   EXPECT_EQ(View().scrollColumn, 3);
   EXPECT_EQ(View().scrollRow, 0);
+  // Three steps a notch whatever the desktop sets for scrolling lists (Qt's own bars follow
+  // that setting, one line a notch on some desktops), as over the sheet.
+  const int lines = QApplication::wheelScrollLines();
+  QApplication::setWheelScrollLines(1);
+  notch(VBar(), -120);
+  EXPECT_EQ(View().scrollRow, 3);
+  notch(Viewport(), -120);
+  EXPECT_EQ(View().scrollRow, 6) << "the same over the sheet";
+  notch(VBar(), 120);
+  notch(VBar(), 120);
+  QApplication::setWheelScrollLines(lines);
+  ASSERT_EQ(View().scrollRow, 0);
 
   Key(Qt::Key_F5, Qt::ShiftModifier);
   ASSERT_TRUE(app_->IsChartShown());
