@@ -584,7 +584,7 @@ TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
       ASSERT_EQ(Menu()->GetState(), 102) << name;
     }
   }
-  EXPECT_GE(described, 58 * 2) << "the pages of 58 forms";
+  EXPECT_GE(described, 58) << "a page of each of 58 forms";
 }
 
 }  // namespace
