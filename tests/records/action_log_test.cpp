@@ -9,6 +9,7 @@
 #include "game/game_resource.h"
 #include "records/game_service_factory.h"
 #include "records_fixture.h"
+#include "shell/file.h"
 #include "shell/temp_files.h"
 
 namespace {
@@ -318,7 +319,9 @@ namespace {
 const std::vector<uint8_t> kFloor12Header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
 
 // The file is held open between flushes; what is appended must still land in the file the
-// path names at the time, as when the file was opened for every flush.
+// path names at the time, as when the file was opened for every flush, whenever the program
+// has changed the game folder's files in between (it names them through the file layer,
+// which resolves the names).
 TEST_F(CActionLogTest, AppendsGoToTheFileThePathNamesWhenItIsReplacedOrRemovedBetweenFlushes) {
   ASSERT_FALSE(log.StartFloorLog(game));
   log.RecordAction({3, 1, 0, 0, ""});
@@ -330,28 +333,45 @@ TEST_F(CActionLogTest, AppendsGoToTheFileThePathNamesWhenItIsReplacedOrRemovedBe
   expected.insert(expected.end(), {3, 1, 0, 0, 3, 2, 0, 0});
   EXPECT_EQ(LogBytes(), expected);
 
+  const auto native = [](const char* name) { return std::filesystem::path(ToNativePath(name)); };
   // Another file put in its place (as a rename over it does): the next words go there.
-  const std::filesystem::path file = dir.path() / "temp" / "0003" / "001201.act";
-  const std::filesystem::path other = dir.path() / "temp" / "0003" / "other";
   WriteBytes("temp/0003/other", {9, 9, 9, 9});
-  std::filesystem::rename(other, file);
+  std::filesystem::rename(native("temp\\0003\\other"), native("temp\\0003\\001201.act"));
   log.RecordAction({3, 3, 0, 0, ""});
   EXPECT_EQ(log.FlushLog(), 0);
   EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{9, 9, 9, 9, 3, 3, 0, 0}));
 
   // Removed: the next flush makes it again with what it appends.
-  std::filesystem::remove(file);
+  std::filesystem::remove(native("temp\\0003\\001201.act"));
   log.RecordAction({3, 4, 0, 0, ""});
   EXPECT_EQ(log.FlushLog(), 0);
   EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{3, 4, 0, 0}));
 
   // Moved away: the moved file keeps what it had, the path gets the new words.
-  const std::filesystem::path moved = dir.path() / "temp" / "0003" / "moved";
-  std::filesystem::rename(file, moved);
+  std::filesystem::rename(native("temp\\0003\\001201.act"), native("temp\\0003\\moved"));
   log.RecordAction({3, 5, 0, 0, ""});
   EXPECT_EQ(log.FlushLog(), 0);
   EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{3, 5, 0, 0}));
   EXPECT_EQ(ReadBytes("temp/0003/moved"), (std::vector<uint8_t>{3, 4, 0, 0}));
+}
+
+// Between flushes with no name resolved the program has changed no file of the game
+// folder, so a flush appends to the file held without asking the system about its path: a
+// file removed behind the program's back is not looked for until a name is resolved again.
+TEST_F(CActionLogTest, FlushesWithNothingResolvedBetweenThemAppendWithoutLookingThePathUp) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  const std::filesystem::path file = dir.path() / "temp" / "0003" / "001201.act";
+  std::filesystem::remove(file);
+  log.RecordAction({3, 2, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  ToNativePath("save");  // any name: the program may have touched its files since
+  log.RecordAction({3, 3, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{3, 3, 0, 0}));
 }
 
 // The log keeps its file's path as the system names it; a base folder set anew between

@@ -286,6 +286,66 @@ TEST_F(DungeonTablesTest, AFloorBuiltNextGetsTheSameTablesLogAndSourceAsAFullFlo
   }
 }
 
+// The comparisons a kept parse's check hands over: the table's name and whether the kept
+// parse equals the one made anew.
+std::vector<std::pair<std::string, bool>> g_keptChecks;
+void RecordKeptCheck(const char* table, bool same) { g_keptChecks.emplace_back(table, same); }
+
+// A reload of the creature tables for a floor already parsed takes the kept parse, which
+// equals a parse made anew; another floor or another text is parsed anew, never taken for
+// a kept one.
+TEST_F(DungeonTablesTest, AReloadForAFloorAlreadyParsedTakesTheKeptParseOfTheSameText) {
+  const std::string first = game.host.dungeon;
+  Install("sample");
+  game.host.dungeon = first + "2";
+  Install("faulty");
+  game.host.dungeon = first;
+  game.host.builtins = {first, first + "2"};
+  game.host.floor = 2;
+  ASSERT_EQ(tables().LoadAll(game.host, ""), 0);
+
+  // Checked: the reload parses anew as well and finds the kept parse equal.
+  g_keptChecks.clear();
+  SDungeonTables::SetKeptParseCheck(&RecordKeptCheck);
+  ASSERT_EQ(tables().ReloadCreatureTables(game.host, ""), 0);
+  SDungeonTables::SetKeptParseCheck(nullptr);
+  const std::vector<std::pair<std::string, bool>> all = {{"item_table_parse", true},
+                                                         {"monster_table_parse", true},
+                                                         {"monster_house_table_parse", true}};
+  EXPECT_EQ(g_keptChecks, all);
+  const std::string floor2 = CreatureTablesText(tables());
+
+  // Unchecked, the kept parse is what the tables hold, also after the tables were used.
+  tables().item.floorItems.NormaliseWeights();
+  ASSERT_EQ(tables().ReloadCreatureTables(game.host, ""), 0);
+  EXPECT_EQ(CreatureTablesText(tables()), floor2);
+  EXPECT_FALSE(tables().item.floorItems.normalised);
+
+  // Another floor (its floor table and creature tables): nothing kept to compare, and the
+  // tables differ.
+  g_keptChecks.clear();
+  SDungeonTables::SetKeptParseCheck(&RecordKeptCheck);
+  game.host.floor = 11;
+  ASSERT_EQ(tables().LoadFloor(game.host, ""), 0);
+  EXPECT_TRUE(g_keptChecks.empty());
+  EXPECT_NE(CreatureTablesText(tables()), floor2);
+
+  // Back on floor 2 the kept parse is taken again.
+  game.host.floor = 2;
+  ASSERT_EQ(tables().LoadFloor(game.host, ""), 0);
+  EXPECT_EQ(g_keptChecks, all);
+  EXPECT_EQ(CreatureTablesText(tables()), floor2);
+
+  // Another text on the same floor is parsed anew: no kept parse is found for it.
+  g_keptChecks.clear();
+  game.host.dungeon = first + "2";
+  const uint64_t before = tables().item.GetTextRevision();
+  ASSERT_EQ(tables().ReloadCreatureTables(game.host, ""), 0);
+  EXPECT_NE(tables().item.GetTextRevision(), before);
+  EXPECT_TRUE(g_keptChecks.empty());
+  SDungeonTables::SetKeptParseCheck(nullptr);
+}
+
 // Without the creature tables' texts in hand (nothing loaded yet) they are loaded at once.
 TEST_F(DungeonTablesTest, AFloorBuiltNextLoadsTheCreatureTablesWhoseTextIsNotHeld) {
   Install("sample");
