@@ -619,6 +619,8 @@ class IMessageWindow {
   virtual void Reset() = 0;
   virtual void SetLineCount(int lines) = 0;
   virtual void HideNow() = 0;
+  // Empties the window (queued and shown lines) and keeps the history and its cap.
+  virtual void ClearShown() = 0;
   virtual void CloseSelections() = 0;
   // The next posted line starts on a cleared window.
   virtual void StartNewPage() = 0;

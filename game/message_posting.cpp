@@ -47,6 +47,12 @@ void CMessageWindow::AddWrappedText(const std::string& text, int wait) {
     std::string lastGlyph;      // the last visible glyph appended
     size_t lastGlyphAt = 0;     // its byte offset, valid while nothing followed it
     bool lastGlyphIsTail = false;
+    // The visible glyphs appended, each with its byte offset and width index.
+    struct SGlyph {
+      std::string text;
+      size_t at = 0, widthAt = 0;
+    };
+    std::vector<SGlyph> glyphs;
   } line;
   std::vector<SLine> lines;
   bool quoted = false;  // a "「" was seen: continuation lines start with a full-width space
@@ -74,6 +80,7 @@ void CMessageWindow::AddWrappedText(const std::string& text, int wait) {
     }
   };
   auto append = [&](const std::string& glyph, int w) {
+    line.glyphs.push_back({glyph, line.text.size(), line.widths.size()});
     line.lastGlyphAt = line.text.size();
     line.lastGlyph = glyph;
     line.lastGlyphIsTail = true;
@@ -128,18 +135,40 @@ void CMessageWindow::AddWrappedText(const std::string& text, int wait) {
       line.overflowTested = tested;
       continue;
     }
-    std::string carried;
-    int carriedWidth = 0;
+    std::vector<std::pair<std::string, int>> carried;
     if (decision == EOverflow::kCarryPrevious && line.lastGlyphIsTail && !line.widths.empty()) {
-      carried = line.lastGlyph;
-      carriedWidth = line.widths.back();
+      carried.emplace_back(line.lastGlyph, line.widths.back());
       line.text.erase(line.lastGlyphAt);
       line.widths.pop_back();
-      line.width -= carriedWidth;
+      line.width -= carried.back().second;
+    } else if (breakSets_.IsClosing(glyph) && line.lastGlyphIsTail) {
+      // A later overflow by closing punctuation (a second one after a hung glyph, as in
+      // "！」"): the closing glyphs before it and the word glyph they close move down with
+      // it, so that the continuation line does not start with them. Only a tail of plain
+      // glyphs moves (no colour code among them), and never the line's first glyph.
+      size_t k = line.glyphs.size();
+      while (k > 0 && breakSets_.IsClosing(line.glyphs[k - 1].text)) --k;
+      if (k > 1) {
+        --k;
+        bool plain = true;
+        for (size_t j = k; j < line.glyphs.size(); ++j)
+          plain = plain && line.glyphs[j].widthAt == line.glyphs[k].widthAt + (j - k);
+        plain = plain && line.widths.size() == line.glyphs[k].widthAt + (line.glyphs.size() - k);
+        if (plain) {
+          for (size_t j = k; j < line.glyphs.size(); ++j) {
+            const int gw = line.widths[line.glyphs[j].widthAt];
+            carried.emplace_back(line.glyphs[j].text, gw);
+            line.width -= gw;
+          }
+          line.text.erase(line.glyphs[k].at);
+          line.widths.resize(line.glyphs[k].widthAt);
+          line.glyphs.resize(k);
+        }
+      }
     }
     emit();
     startNext();
-    if (!carried.empty()) append(carried, carriedWidth);
+    for (const auto& [piece, pieceWidth] : carried) append(piece, pieceWidth);
     append(glyph, w);
   }
   emit();

@@ -67,6 +67,20 @@ void CMessageWindow::Reset() {
   ClearSlots();
 }
 
+void CMessageWindow::ClearShown() {
+  rebuild_ = true;
+  queue_.clear();
+  queuedWidths_.clear();
+  shown_.clear();
+  revealWidths_.clear();
+  newPage_ = true;
+  wait_ = 0;
+  pendingWait_ = kNoPendingWait;
+  scroll_ = 0;
+  makeRoom_ = false;
+  ClearSlots();
+}
+
 void CMessageWindow::ClearSlots() {
   for (auto& slot : slots_) slot.clear();
   revealed_.fill(0);

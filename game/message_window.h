@@ -51,6 +51,7 @@ class CMessageWindow : public IWindowDraw, public IMessageWindow {
   void Reset() override;
   void SetLineCount(int lines) override;
   void HideNow() override;
+  void ClearShown() override;
   void CloseSelections() override { selections_.CloseAll(); }
   void StartNewPage() override;
   using IMessageWindow::AddWrappedText;

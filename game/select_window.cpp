@@ -460,7 +460,10 @@ void CSelectWindow::DrawWindow(SWindowRecord& w, int32_t focusedLevel, SGameReso
     uint32_t color = item.color;
     if (unfocused) color = (color >> 1) & 0x7F7F7F;
     style.color = color;
-    style.shadow = textShadow ? static_cast<int64_t>((color >> 2) & 0x3F3F3F) : kNoShadow;
+    // A grey line of a dimmed window is halved to the panel's own brightness; its shadow
+    // keeps it readable even where the text shadow is switched off.
+    const bool keepShadow = textShadow || (unfocused && !item.selectable);
+    style.shadow = keepShadow ? static_cast<int64_t>((color >> 2) & 0x3F3F3F) : kNoShadow;
     if (RenderTextPiece(piece, item.text, style) == 0) {
       DrawTextOnWindowPlane(plane_, piece, itemX * s, penY * s);
       widest = std::max<int32_t>(widest, piece.Width() / s);

@@ -7,6 +7,7 @@
 #include "game/character_conditions.h"
 #include "game/condition_lines.h"
 #include "game/game_resource.h"
+#include "game/item_category_order.h"
 #include "game/markup_text.h"
 #include "game/select_window.h"
 #include "platform/sjis.h"
@@ -25,10 +26,10 @@ SWindowItem Item(const std::string& text, uint32_t color, bool selectable) {
   return {text, color, selectable};
 }
 
-// The item control keeps no display order of its own yet: position n shows category n,
-// as it does for every category the order does not name.
-int CategoryAtSortOrder(int position) { return position; }
-int CategorySortOrder(int category) { return category; }
+// The chooser lists the categories in the item control's display order, so that a slot
+// means the same category to the window and to the menu that reads its cursor.
+int CategoryAtSortOrder(int position) { return item_category_order::CategoryAt(position); }
+int CategorySortOrder(int category) { return item_category_order::PositionOf(category); }
 
 std::string Printf(const std::string& pattern, auto... values) {
   char buffer[256];

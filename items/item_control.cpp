@@ -13,6 +13,7 @@
 #include "items/item_kinds.h"
 #include "shell/archive.h"
 #include "tables/chance.h"
+#include "game/item_category_order.h"
 #include "game/rand.h"
 #include "tables/no_id.h"
 
@@ -20,8 +21,6 @@ using namespace item_flag;
 namespace cat = item_category;
 
 namespace {
-
-constexpr int kDisplayOrder[20] = {0, 1, 2, 11, 3, 4, 5, 6, 7, 8, 9, 12, 10, 13, 14, 15, 16, 17, 18, 19};
 
 // Marks a loading archive failed by reading one byte more than it holds.
 void FailLoad(CSerialize& archive) {
@@ -372,15 +371,9 @@ bool CItemControl::NeedsTargetItem(const SItem& item) const {
   }
 }
 
-int CItemControl::GetCategorySortOrder(int category) {
-  for (int i = 0; i < 20; ++i)
-    if (kDisplayOrder[i] == category) return i;
-  return 0;
-}
+int CItemControl::GetCategorySortOrder(int category) { return item_category_order::PositionOf(category); }
 
-int CItemControl::GetCategoryAtSortOrder(int position) {
-  return position >= 0 && position < 20 ? kDisplayOrder[position] : position;
-}
+int CItemControl::GetCategoryAtSortOrder(int position) { return item_category_order::CategoryAt(position); }
 
 int CItemControl::MonsterBaseLevel(const SGameResource& game, const SItem& item) const {
   if (item.monsterKind == kNoId || game.definitions == nullptr) return -1;

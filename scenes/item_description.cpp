@@ -213,8 +213,10 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
           }
           char line[128];
           const std::string what = SJ(category == cat::kWeapon ? "攻撃力" : "防御力");
+          // The chance is named short in its bracket beside the threshold, so that the line
+          // fits the window with three-digit numbers.
           if (chance < 100)
-            FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d [強化確率:%3d%%]\n#%c器:%3d").c_str(), what.c_str(),
+            FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d [確率:%3d%%]\n#%c器:%3d").c_str(), what.c_str(),
                           static_cast<int>(def.base), static_cast<int>(def.max), chance, colour, used);
           else
             FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d\n#%c器:%3d").c_str(), what.c_str(),

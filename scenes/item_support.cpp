@@ -6,12 +6,15 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/markup_text.h"
+#include "game/screen_draw.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "platform/text_plane.h"
 #include "scenes/scene_menu.h"
 #include "tables/no_id.h"
 #include "turn/pot_actions.h"
@@ -40,6 +43,33 @@ std::vector<std::string> AbilityLines(const SGameResource& game, const SItem& it
 std::string RemoveGreyCodes(std::string text) {
   for (size_t at = text.find("#n"); at != std::string::npos; at = text.find("#n", at)) text.erase(at, 2);
   return text;
+}
+
+constexpr int kSupportX = 200, kSupportWidth = 160, kSupportNarrowest = 48;
+
+// The width the support window needs for its lines: the widest line as drawn (markup codes
+// left out) between the pen (8 pixels in, plus the indent) and 8 pixels of margin, at most
+// the window's full 160.
+int SupportWindowWidth(const std::string& text, int indent, bool proportional) {
+  platform::FontSpec font;
+  font.face = proportional ? GetProportionalFace() : GetFixedFace();
+  int widest = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    int width = 0;
+    for (const TextRun& run : SplitMarkupRuns(line, false)) {
+      font.height = 14;
+      const int single = platform::MeasureText(run.text, font);
+      font.height = 28;
+      width += std::max(single, (platform::MeasureText(run.text, font) + 1) / 2);
+    }
+    widest = std::max(widest, width);
+    start = end + 1;
+  }
+  return std::clamp(widest + indent + 16 + 1, kSupportNarrowest, kSupportWidth);
 }
 
 }  // namespace
@@ -109,13 +139,17 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   } else {
     text = " ";
   }
-  select.CreateList(200, 32, false, text, 160, rows, -1);
+  // The window stands at x 200, 160 wide, but never past the screen's right edge: it is as
+  // wide as its lines need (up to 160) and moves left as far as that needs.
+  const int width = SupportWindowWidth(text, indent, proportional);
+  const int x = std::min(kSupportX, screen::kWidth - width);
+  select.CreateList(x, 32, false, text, width, rows, -1);
   select.SetTopWindowFont(proportional);
   select.SetTopWindowIndent(indent);
-  if (abilityRow) menu_.Info().AddItemAbilityRow(*record, 208, 38, true);
+  if (abilityRow) menu_.Info().AddItemAbilityRow(*record, x + 8, 38, true);
   for (const SIcon& icon : icons) {
-    menu_.AddCategoryIcon(icon.category, icon.variant, 208, 38 + 18 * icon.row);
-    menu_.DrawItemMarksAt(icon.content, 208, 38 + 18 * icon.row, storage);
+    menu_.AddCategoryIcon(icon.category, icon.variant, x + 8, 38 + 18 * icon.row);
+    menu_.DrawItemMarksAt(icon.content, x + 8, 38 + 18 * icon.row, storage);
   }
   if (drawNow) menu_.RedrawWindows();
 }

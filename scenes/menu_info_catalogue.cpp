@@ -270,6 +270,7 @@ bool CMenuInfo::OnCatalogListState(uint32_t mask) {
     select.SetTopWindowIndent(8);
     menu_.PushState(menu_.GetState() == kMenuStateHistoryList ? kMenuStateHistorySortChoice
                                                               : kMenuStateItemListSortChoice);
+    menu_.RedrawWindows();
     return true;
   }
   if (mask & CSceneMenu::kCancel) {

@@ -152,6 +152,7 @@ bool CMenuInfo::OnMonsterSortState(uint32_t mask) {
                         MonsterSortOrder(), true);
     select.SetTopWindowIndent(8);
     menu_.PushState(kMenuStateMonsterSortChoice);
+    menu_.RedrawWindows();
     return false;
   }
   if (mask & 0x2) {

@@ -721,8 +721,9 @@ void CMenuInfo::ShowGrowthChoices() {
   FormatGrowthChoices(growthChoices_, text, n, game_);
   int y = 48;
   if (n >= 6) {
+    // Only the window goes: the message history and its length stay the player's.
     game_.messages->HideNow();
-    game_.messages->Reset();
+    game_.messages->ClearShown();
     y = 93 - 9 * n;
   }
   std::string title = SJ("レベルアップボーナス ");

@@ -83,7 +83,9 @@ class CMenuItemList {
   void DrawMarks(OrlendGameBase::SceneSurface& surface);
   platform::Rect GetListRowRect(int row) const;
   void DrawMarkNumber(OrlendGameBase::SceneSurface& surface, int right, int y, int number, bool show);
-  void RefreshItemList();
+  // The list shown again; `keepCursor` false shows it from the remembered line instead of
+  // the window's cursor (a page turn starts at the top line).
+  void RefreshItemList(bool keepCursor = true);
   void SetSupportWindow(bool flag);
   // Tidying once per menu scene: 0 done, 1 already tidied.
   int SortBagOrPot(uint16_t index);

@@ -202,7 +202,7 @@ bool CMenuItemList::TurnListPage(uint32_t mask) {
   page = next;
   (boxPage ? shared_.boxLine : shared_.orderLine) = 0;
   menu_.PlaySE(se::kCursorMoved);
-  RefreshItemList();
+  RefreshItemList(false);
   if (menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList)
     UpdateStoragePrices();
   else UpdateBagPrices();
@@ -587,16 +587,27 @@ void CMenuItemList::DrawItemListOverlay(SceneSurface& surface) {
                        kMenuStateResidentOrderList, kMenuStateResidentSellList, kMenuStateSecondResidentOrderList,
                        kMenuStateSecondResidentSellList}))
     DrawPriceBadges(surface, false);
+  // Shop goods carry their buying price in every bag list, whatever the price mode: the
+  // bag, an opened pot, the second-item chooser and the underfoot line, and dimmed under
+  // the command window of a bag line.
+  else if (StateIn(menu_.GetState(), {kMenuStateBagList, kMenuStatePotContents, kMenuStateSecondItemChooser,
+                                      kMenuStateUnderfootList}))
+    DrawPriceBadges(surface, false);
+  else if (menu_.GetState() == kMenuStateItemCommand && shared_.openPot == kNoId)
+    DrawPriceBadges(surface, true);
 }
 
 // ------------------------------------------------------------------ refresh and tidying
 
-void CMenuItemList::RefreshItemList() {
+void CMenuItemList::RefreshItemList(bool keepCursor) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  if (IsBoxListState(menu_.GetState())) shared_.boxLine = cursor;
-  else if (menu_.GetState() != kMenuStatePotContents)
+  if (!keepCursor) {
+  } else if (IsBoxListState(menu_.GetState())) {
+    shared_.boxLine = cursor;
+  } else if (menu_.GetState() != kMenuStatePotContents) {
     shared_.orderLine = cursor;
+  }
   const int windows = 2 + (CSceneMenu::IsSupportWindowShown() && HasSupportWindow(menu_.GetState()) ? 1 : 0);
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
   const uint16_t pot =

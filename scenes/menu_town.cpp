@@ -225,10 +225,10 @@ bool CMenuTown::OnTownListState(uint32_t mask) {
   const int cursor = select.GetCursor();
   // A moved cursor is the list's to follow first.
   if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || cursor != menu_.ListLine()) return menu_.OnItemListState(mask);
+  // Confirm acts on a line that can be chosen only, with or without marked rows: a grey
+  // line (shop goods in a sale) answers nothing.
   const bool selectable = select.IsCursorItemSelectable();
-  const bool sale = IsBagSaleState(menu_.GetState()) || menu_.GetState() == kMenuStateKeeperStorageSellList;
-  // A sale with marked rows may be confirmed on any line.
-  if (!selectable && !(sale && !shared_.markedRows.empty())) return false;
+  if (!selectable) return false;
   menu_.PlaySE(se::kConfirm);
   switch (menu_.GetState()) {
     case kMenuStateKeeperStorageSellList:

@@ -276,6 +276,8 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     // Button 1 hurries the replay on, past the pictures of what happens.
     if ((mask & kButton(1)) != 0) extraPasses = kReplayFastPasses;
   }
+  // The message window fades out after a while with nothing new to show.
+  MessageWindowOf(game_).TickIdle();
   // A hurried replay leaves the pictures out for this frame's passes.
   const CPresentationSwitch hurried(game_, extraPasses > 0);
   // In a replay and a resume the keys steer nothing but the replay itself.

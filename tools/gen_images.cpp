@@ -942,6 +942,10 @@ CPlane MakeSystemSheet() {
   Box(p, 104, 16, 8, 8, kKey);
   Box(p, 105, 17, 5, 3, 0xFFE040);
   Frame(p, 104, 16, 7, 5, 0x403000);
+  // The digit marker of the number entry and the text entry's underline (128, 45) 12 x 3:
+  // a bright bar over a dark edge, so it reads on any panel.
+  Box(p, 128, 45, 12, 2, 0xFFE060);
+  Box(p, 128, 47, 12, 1, 0x403000);
   // The skill, ability and trap icons of the skill lists, 16 x 16: a spell star (96, 176),
   // a sword's slash (96, 192), a glowing gem (112, 320) and toothed jaws (112, 400).
   auto icon = [&](int left, int top, auto part, const uint32_t (&colours)[4]) {

@@ -359,4 +359,34 @@ TEST_F(WrapRuleTest, ClosingPunctuationHangsAndAnOpeningBracketMovesDown) {
   EXPECT_EQ(plain.Queue()[1].text, sjis::FromUtf8("いう"));
 }
 
+// Two closing glyphs over the limit ("！」"): the second may not start a line either, so
+// the word glyph before them goes down with both.
+TEST_F(WrapRuleTest, AClosingBracketAfterAHungGlyphNeverStartsALine) {
+  const int a = Width("あ");
+  ASSERT_GT(a, 0);
+  for (const char* tail : {"！」", "。」"}) {
+    SCOPED_TRACE(tail);
+    const std::string first = sjis::FromUtf8(tail).substr(0, 2);
+    const int closing = platform::MeasureText(first, {GetProportionalFace(), 14, 400});
+    // Words up to the limit, so that the first closing glyph is the one that overflows.
+    std::string words = Repeat("あ", 256 / a);
+    int width = (256 / a) * a;
+    std::string last = sjis::FromUtf8("あ");
+    while (width + closing <= 256 && width + Width("a") <= 256) {
+      words += "a";
+      width += Width("a");
+      last = "a";
+    }
+    ASSERT_GT(width + closing, 256) << "the first closing glyph overflows";
+    CMessageWindow m;
+    m.AddWrappedText(words + sjis::FromUtf8(tail) + sjis::FromUtf8("い"), 0);
+    ASSERT_EQ(m.Queue().size(), 2u);
+    const std::string second = m.Queue()[1].text;
+    EXPECT_EQ(m.Queue()[0].text + second, words + sjis::FromUtf8(tail) + sjis::FromUtf8("い"))
+        << "every glyph once, in order";
+    EXPECT_EQ(second.rfind(last + first, 0), 0u) << "the word glyph goes down with them: " << sjis::ToUtf8(second);
+  }
+}
+
+
 }  // namespace

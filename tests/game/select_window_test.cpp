@@ -392,6 +392,29 @@ TEST_F(SelectWindowDrawTest, ClipLimitsTheCompositeAndPlainPlanesKeyOnBlack) {
   EXPECT_NE(screen.GetPixel(220, 110) & 0xFFFFFF, 0x00FF00u);
 }
 
+// A dimmed window over a light floor: its grey line, halved to about the panel's own
+// brightness, keeps a dark edge so it can still be read (the text shadow is off).
+TEST_F(SelectWindowDrawTest, TheGreyLineOfADimmedWindowStaysReadable) {
+  GetGraphicConfig().textShadow = false;
+  CSelectWindow w;
+  w.CreateWindow(10, 10, false, std::string("#n") + sjis::FromUtf8("レベルアップボーナス") + "\n" + sjis::FromUtf8("見渡す"), 200, -1, 1,
+                 true);
+  w.CreateWindow(100, 120, true, "top", 60, -1, 0, false);
+  w.DrawAll(g.game);
+  platform::CPlane screen(320, 240, 0xA0A0A0);
+  w.Draw(screen);
+  const auto dark = [&](int top) {
+    int n = 0;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = 18; x < 200; ++x) {
+        const uint32_t p = screen.GetPixel(x, y);
+        n += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) < 3 * 40;
+      }
+    return n;
+  };
+  EXPECT_GT(dark(18), 40) << "the grey line's edge";
+}
+
 TEST_F(SelectWindowDrawTest, CursorBobsOnTheTopLevelOnly) {
   CSelectWindow w;
   w.CreateWindow(10, 10, false, "a\nb", 60, -1, 1, false);

@@ -98,6 +98,42 @@ TEST(GeneratedAssetsTest, ImagesAreListedWithTheirSizesAndTwins) {
   EXPECT_TRUE(fs::exists(DataDir() / "image2" / "list2.txt"));
 }
 
+// The colour-keyed pixels (magenta) of a 24-bit bottom-up BMP's rectangle, and its size.
+int KeyedPixels(const std::string& b, int left, int top, int right, int bottom) {
+  auto u32 = [&](size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+                            static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint8_t>(b[at + 3]) << 24);
+  };
+  const int width = u32(18), height = u32(22);
+  const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  int keyed = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const size_t at = 54 + rowBytes * static_cast<size_t>(height - 1 - y) + 3 * static_cast<size_t>(x);
+      keyed += static_cast<uint8_t>(b[at]) == 0xFF && static_cast<uint8_t>(b[at + 1]) == 0 &&
+               static_cast<uint8_t>(b[at + 2]) == 0xFF;
+    }
+  return keyed;
+}
+
+// Small sprites the menus take from the system sheet show something (the number entry's
+// digit marker and the text entry's underline share one strip).
+TEST(GeneratedAssetsTest, TheSystemSheetsSmallSpritesAreNotBlank) {
+  const auto images = ReadList(DataDir() / "image" / "main" / "list.txt");
+  ASSERT_EQ(images.count(11010), 1u);
+  const std::string sheet = ReadAll(Native(DataDir() / "image", images.at(11010)));
+  ASSERT_GT(sheet.size(), 54u);
+  struct SSprite {
+    const char* name;
+    int left, top, right, bottom;
+  };
+  const SSprite sprites[] = {{"digit marker and underline", 128, 45, 140, 48}};
+  for (const SSprite& s : sprites) {
+    const int area = (s.right - s.left) * (s.bottom - s.top);
+    EXPECT_LT(KeyedPixels(sheet, s.left, s.top, s.right, s.bottom), area / 2) << s.name;
+  }
+}
+
 TEST(GeneratedAssetsTest, SoundListsNameWaveFiles) {
   const auto effects = ReadList(DataDir() / "se" / "list.txt");
   for (int needed : {1, 2, 3, 4}) EXPECT_EQ(effects.count(needed), 1u) << "effect " << needed;

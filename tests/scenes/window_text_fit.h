@@ -38,7 +38,13 @@ inline std::vector<std::string> Overflows(const SWindowRecord& w) {
   for (size_t i = 0; i < w.items.size(); ++i) {
     const int offset = (w.type == kWindowInset && i >= 3) ? 8 : 8 + w.indent;
     const int room = w.width - offset - 8;
-    const int width = TextWidth(w.items[i].text, w.proportionalFont);
+    // A markup text window draws its runs in the proportional face, without their codes.
+    int width = 0;
+    if (w.type == kWindowText) {
+      for (const TextRun& run : SplitMarkupRuns(w.items[i].text, false)) width += TextWidth(run.text, true);
+    } else {
+      width = TextWidth(w.items[i].text, w.proportionalFont);
+    }
     if (width > room)
       out.push_back("\"" + sjis::ToUtf8(w.items[i].text) + "\" is " + std::to_string(width) + " of " +
                     std::to_string(room) + " pixels");

@@ -898,6 +898,11 @@ class FakeMessages : public IMessageWindow {
   }
   void SetLineCount(int lines) override { lineCount = lines; }
   void HideNow() override { ++hides; }
+  void ClearShown() override {
+    posted.clear();
+    ++clears;
+  }
+  int clears = 0;
   void CloseSelections() override { ++selectionCloses; }
   void StartNewPage() override { ++newPages; }
   // Recorded as posted, with no sound, like a message.

@@ -155,6 +155,28 @@ TEST_F(ItemListTest, ElevenItemsAndOneUnderfootGiveThreePagesWithTheirBoxes) {
   EXPECT_EQ(std::count(sounds->effects.begin(), sounds->effects.end(), 1), 4);
 }
 
+// A page turn puts the cursor on the first line of the new page, whichever line it was on,
+// so a command chosen next acts on the item the player sees under the cursor.
+TEST_F(ItemListTest, APageTurnPutsTheCursorOnTheFirstLine) {
+  FillBag(std::vector<int>(16, kHerbKind));
+  auto menu = Open(103);
+  ASSERT_EQ(menu->GetState(), 2);
+  for (int i = 0; i < 5; ++i) Press(*menu, kDown);
+  ASSERT_EQ(ListWindow().cursor, 5);
+  Press(*menu, kRight);
+  ASSERT_EQ(menu->GetOrderPage(), 1);
+  EXPECT_EQ(ListWindow().cursor, 0) << "the first line of page 2";
+  EXPECT_EQ(menu->GetOrderLine(), 0);
+  Press(*menu, kDown);
+  Press(*menu, kLeft);
+  ASSERT_EQ(menu->GetOrderPage(), 0);
+  EXPECT_EQ(ListWindow().cursor, 0) << "and back on page 1";
+  // Confirm now opens the commands of the first item of the page.
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 4);
+  EXPECT_EQ(menu->GetOrderLine(), 0);
+}
+
 TEST_F(ItemListTest, PageBoxesFollowWhichExtraPagesExist) {
   // Ten items and nothing underfoot: no boxes, and the page keys keep page 0.
   FillBag(std::vector<int>(10, kHerbKind));
@@ -271,6 +293,49 @@ TEST_F(ItemListTest, TheUnderfootLineNamesTrapsAndCirclesAndNothing) {
 // The list as the player sees it, at 320 x 240 shown in a 640 x 480 window and in the
 // double-size display: icons, state marks, gauges, two marked rows and the price badges
 // of a sale list.
+// Shop goods show their buying price beside their line in the bag list, under the command
+// window of a bag line, and on the underfoot page, whatever the price mode.
+TEST_F(ItemListTest, ShopGoodsShowTheirPriceBadgeInTheBagAndUnderfoot) {
+  platform::EnsureGuiApplication();
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  testsupport::CFakeAppServices app;
+  FillBag({kHerbKind, kHerbKind});
+  items().GetItem(game().bag[1]).flags |= item_flag::kShopGoods;
+  const uint16_t under = Make(kHerbKind);
+  items().GetItem(under).flags |= item_flag::kShopGoods;
+  PutUnderfoot(under);
+  struct SCase {
+    const char* name;
+    int kind;           // the MenuKind that opens the list
+    uint32_t then;      // keys pressed after it opens
+    int state;
+    int line;           // the badge's line
+  };
+  const SCase cases[] = {
+      {"bag list", 103, 0, 2, 1},
+      {"command window over the bag", 103, 0x1, 4, 1},
+      {"underfoot list", 2, 0, 11, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto menu = Open(c.kind);
+    if (c.kind == 103) Press(*menu, kDown);
+    if (c.then != 0) Press(*menu, c.then);
+    ASSERT_EQ(menu->GetState(), c.state);
+    const auto& prices = menu->GetOrderPrices();
+    const uint16_t goods = c.kind == 2 ? under : game().bag[1];
+    ASSERT_EQ(prices[static_cast<size_t>(c.line)], items().GetPrice(game(), items().Get(goods), true, false));
+    platform::CPlane badges(320, 240), none(320, 240);
+    menu->OnDraw(&badges);
+    menu->ResetPriceBadges();
+    menu->OnDraw(&none);
+    int differing = 0;
+    for (int y = 20; y < 230; ++y)
+      for (int x = 180; x < 240; ++x) differing += badges.GetPixel(x, y) != none.GetPixel(x, y);
+    EXPECT_GT(differing, 20) << "the badge's digits are drawn";
+  }
+}
+
 TEST_F(ItemListTest, ScreenshotsShowIconsMarksGaugesAndPriceBadges) {
   platform::EnsureGuiApplication();
   ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
@@ -426,6 +491,38 @@ TEST_F(ItemListTest, CompositionTakesTwoMarkedRowsOrAMaterialFromTheChooser) {
   Press(*menu, kDown);
   Press(*menu, 0x1);
   EXPECT_EQ(menu->GetState(), expected);
+}
+
+// The support window beside the bag list stays inside the screen, its lines whole, for a
+// sword with abilities, a pot holding items and an item with nothing to show.
+TEST_F(ItemListTest, TheSupportWindowStaysInsideTheScreenWithItsLinesWhole) {
+  platform::EnsureGuiApplication();  // the game's own text width
+  FillBag({kSwordKind, kPotKind, kHerbKind});
+  SItem& sword = items().GetItem(game().bag[0]);
+  items().Identify(sword, false);
+  for (const char* name : {"守り刀", "逆境の剣", "修練の木刀"}) items().AddAbility(sword, items().FindAbilityByName(SJ(name)));
+  SItem& pot = items().GetItem(game().bag[1]);
+  ASSERT_GT(pot.GetValue(), 0);
+  ASSERT_EQ(items().PutIntoPot(game(), pot, Make(kSwordKind)), 0);
+  ASSERT_EQ(items().PutIntoPot(game(), pot, Make(kHerbKind)), 0);
+  auto menu = Open(103);
+  struct SCase {
+    const char* name;
+    size_t rows;
+  };
+  for (const SCase& c : {SCase{"sword", 3}, SCase{"pot", 2}, SCase{"herb", 1}}) {
+    SCOPED_TRACE(c.name);
+    const SWindowRecord& support = SelectWindowOf(game()).Windows().back();
+    EXPECT_LE(support.x + support.width, 320) << "inside the screen";
+    EXPECT_LE(support.x, 200);
+    EXPECT_EQ(support.items.size(), c.rows) << "the lines the window shows";
+    // Item names fit; an ability's text can be longer than any window beside the list.
+    if (std::string(c.name) != "sword")
+      for (const std::string& overflow : window_text_fit::Overflows(support)) ADD_FAILURE() << overflow;
+    else EXPECT_EQ(support.width, 160) << "as wide as the window may be";
+    for (const SWindowSprite& icon : support.sprites) EXPECT_GE(icon.x, support.x) << "icons inside the window";
+    Press(*menu, kDown);
+  }
 }
 
 TEST_F(ItemListTest, TheSupportButtonHidesAndShowsTheWindowBesideTheList) {
@@ -639,6 +736,30 @@ TEST_F(ItemDescriptionTest, EveryKindsDescriptionFitsTheWindow) {
     ++described;
   }
   EXPECT_GT(described, 250);
+}
+
+// The numbers line of a strengthened weapon or shield, with its strengthening chance, fits
+// the description window for every kind, at the widest numbers the line can show.
+TEST_F(ItemDescriptionTest, TheNumbersLineWithAStrengtheningChanceFitsForEveryWeaponAndShield) {
+  platform::EnsureGuiApplication();  // the game's own text width
+  auto menu = Open(103);
+  int described = 0;
+  for (int kind = 1; kind < items().GetDefinitionCount(); ++kind) {
+    const SItemDef& def = items().GetItemDef(kind);
+    if (def.name.empty() || (def.category != 1 && def.category != 2)) continue;
+    FillBag({kind});
+    SItem& r = items().GetItem(game().bag[0]);
+    items().Identify(r, false);
+    r.value = static_cast<int16_t>(r.wear + 5);
+    ASSERT_LT(r.GetStrengthenChance(), 100) << kind;
+    const auto& body = Describe(*menu, game().bag[0]);
+    ASSERT_FALSE(body.empty());
+    const auto& windows = SelectWindowOf(game()).Windows();
+    for (const std::string& overflow : window_text_fit::Overflows(windows[windows.size() - 2]))
+      ADD_FAILURE() << sjis::ToUtf8(def.name) << ": " << overflow;
+    ++described;
+  }
+  EXPECT_GT(described, 50);
 }
 
 // A described sword with its abilities, at 320 x 240 in a 640 x 480 window and in the

@@ -102,6 +102,23 @@ TEST_F(CSceneDungeonTest, ANewRunStartsOnItsFirstFloorWithItsRecordsAndFadesIn) 
   EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), 16u);
 }
 
+// A line the run shows (a shopkeeper's thanks) fades out after a while in which nothing
+// new is posted, however the player goes on; a line waiting for its key stays.
+TEST_F(CSceneDungeonTest, TheMessageWindowFadesOutWhenNothingNewIsShown) {
+  SGame g;
+  Boot(g);
+  auto scene = NewRun(*g.game, FirstDungeon());
+  Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+  CMessageWindow& messages = MessageWindowOf(*g.game);
+  messages.AddMessage(SJ("店主「ありがとうございました」"), -1, 0, true);
+  Frames(*scene, 5);
+  ASSERT_TRUE(messages.IsShown());
+  Frames(*scene, 200);
+  EXPECT_TRUE(messages.IsShown()) << "still there a few seconds on";
+  Frames(*scene, 150);
+  EXPECT_FALSE(messages.IsShown()) << "gone after the idle time";
+}
+
 // The camp's story counts the floors entered: twice each for a beginner early in the
 // story, once otherwise, never while not counting.
 TEST_F(CSceneDungeonTest, EnteringAFloorCountsItForTheStory) {

@@ -137,6 +137,32 @@ TEST_F(CSceneMenuInfoTest, TheLevelUpChoiceIsLoggedAtOnceAndAReplayTakesTheSameC
   EXPECT_EQ(SnapshotBytes(game), before);
 }
 
+// A long bonus list hides and empties the message window to make room, but the player's
+// message history and its length stay as they were.
+TEST_F(CSceneMenuInfoTest, ALongLevelUpListClearsTheMessageWindowButKeepsTheHistory) {
+  SGame g;
+  CRecordedRun* played = nullptr;
+  StartRun(g, played);
+  SGameResource& game = *g.game;
+  CMessageWindow& messages = MessageWindowOf(game);
+  messages.SetHistoryCap(500);
+  for (int i = 0; i < 150; ++i) messages.AddMessage("line " + std::to_string(i), -1, 0, true);
+  ASSERT_GE(messages.History().size(), 150u);
+  const auto history = messages.History();
+  std::vector<int> choices;
+  CharactersOf(game).ListGrowthChoices(choices, game);
+  ASSERT_GE(choices.size(), 6u) << "a list long enough to move the windows up";
+
+  auto menu = Open(game, 101);
+  ASSERT_EQ(menu->GetState(), 78);
+  EXPECT_TRUE(messages.Queue().empty()) << "the window is emptied";
+  EXPECT_TRUE(messages.ShownLines().empty());
+  EXPECT_EQ(messages.History(), history) << "the history is kept";
+  for (int i = 0; i < 10; ++i) messages.AddMessage("more", -1, 0, true);
+  EXPECT_EQ(messages.History().size(), history.size() + 10) << "the history keeps the player's length";
+  played->GiveUp();
+}
+
 // ------------------------------------------------------------------ skills
 
 // Skills a companion can be given for the table: no item used, not once a floor, a cost
@@ -494,6 +520,54 @@ TEST_F(CSceneMenuInfoTest, ThePartyListColoursWeakAlliesAndReordersWithOneComman
 
 // ------------------------------------------------------------------ monster dictionary
 
+// The sort choice of the monster dictionary and of the item catalogues is on screen in the
+// frame it opens: what the scene draws then is what a full redraw of the stack draws.
+TEST_F(CSceneMenuInfoTest, TheSortChoicesAreDrawnInTheFrameTheyOpen) {
+  PrepareImages();
+  testsupport::CFakeAppServices app;
+  SGameResource& game = NewRun(0);
+  const CMonsterTable& table = *CharactersOf(game).GetMonsterTable();
+  for (int type = 24, n = 0; type < table.GetTypeCount() && n < 3; ++type)
+    if (table.GetMonsterRecord(type, true).present) {
+      game.floorPlayData->IncrementIdCount(IPlayData::kDefeatedMonsters, type);
+      ++n;
+    }
+  CItemControl& items = ItemsOf(game);
+  for (int k : KindsOf(items, 5)) SetBit(items.knownKinds, k, true);
+  struct SCase {
+    const char* name;
+    int listState, choiceState;
+  };
+  for (const SCase& c : {SCase{"monster dictionary", 33, 51}, SCase{"item dictionary", 25, 50}}) {
+    SCOPED_TRACE(c.name);
+    auto menu = Open(game, kNoMenu);
+    if (c.listState == 33) {
+      menu->OpenMonsterDictionary();
+    } else {
+      menu->OpenCatalogueCategories(24);
+      SelectWindowOf(game).SetCursor(CItemControl::GetCategorySortOrder(5));
+      Press(*menu, kOk);
+    }
+    ASSERT_EQ(menu->GetState(), c.listState);
+    platform::CPlane before(320, 240);
+    menu->OnDraw(&before);
+    Press(*menu, 0x4);
+    ASSERT_EQ(menu->GetState(), c.choiceState);
+    platform::CPlane shown(320, 240), redrawn(320, 240);
+    menu->OnDraw(&shown);
+    menu->RedrawWindows();
+    menu->OnDraw(&redrawn);
+    int differing = 0, changed = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) {
+        differing += shown.GetPixel(x, y) != redrawn.GetPixel(x, y);
+        changed += shown.GetPixel(x, y) != before.GetPixel(x, y);
+      }
+    EXPECT_EQ(differing, 0) << "the choice window is drawn at once";
+    EXPECT_GT(changed, 1000) << "the choice window shows over the list";
+  }
+}
+
 TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAndEntriesGrowWithDefeats) {
   PrepareImages();
   testsupport::CFakeAppServices app;
@@ -653,6 +727,39 @@ TEST_F(CSceneMenuInfoTest, EveryMonsterEntryHasItsOwnTextAndFitsTheEntryWindow) 
 
 // ------------------------------------------------------------------ item catalogues
 
+// The chooser's label and the category its slot opens agree for every category: with one
+// kind known, its category's name is the only white slot beside "すべて", and choosing it
+// lists that kind.
+TEST_F(CSceneMenuInfoTest, EachCatalogueChooserSlotIsNamedAfterTheCategoryItOpens) {
+  SGameResource& game = NewRun(0);
+  CItemControl& items = ItemsOf(game);
+  static const char* const kNames[14] = {"すべて", "武器", "盾", "矢", "食料　", "水薬", "巻物",
+                                         "杖", "ペン", "魔法石", "壺", "お守り", "心", "魂の壺"};
+  for (int category = 1; category <= 11; ++category) {
+    SCOPED_TRACE(category);
+    const std::vector<int> kinds = KindsOf(items, category);
+    if (kinds.empty()) continue;
+    for (int k = 0; k < items.GetDefinitionCount(); ++k) SetBit(items.knownKinds, k, false);
+    SetBit(items.knownKinds, kinds[0], true);
+    auto menu = Open(game, kNoMenu);
+    menu->OpenCatalogueCategories(24);
+    const auto& chooser = SelectWindowOf(game).Windows().back().items;
+    int white = -1;
+    for (size_t slot = 1; slot < chooser.size(); ++slot)
+      if (chooser[slot].selectable) {
+        EXPECT_EQ(white, -1) << "one category is known";
+        white = static_cast<int>(slot);
+      }
+    ASSERT_GE(white, 1);
+    EXPECT_EQ(chooser[static_cast<size_t>(white)].text, SJ(kNames[category])) << "the white slot is named after the known kind's category";
+    SelectWindowOf(game).SetCursor(white);
+    Press(*menu, kOk);
+    ASSERT_EQ(menu->GetState(), 25);
+    ASSERT_EQ(menu->GetCatalogueEntries().size(), 1u);
+    EXPECT_EQ(menu->GetCatalogueEntries()[0].first, kinds[0]);
+  }
+}
+
 TEST_F(CSceneMenuInfoTest, TheCataloguesListTheKindsTheDictionariesHoldAndHideTheOthers) {
   SGameResource& game = NewRun(0);
   CItemControl& items = ItemsOf(game);
@@ -717,6 +824,47 @@ TEST_F(CSceneMenuInfoTest, TheCataloguesListTheKindsTheDictionariesHoldAndHideTh
 }
 
 // ------------------------------------------------------------------ advice book
+
+// Every page of every shipped advice entry stays inside the reading window.
+TEST_F(CSceneMenuInfoTest, EveryAdvicePageFitsTheReadingWindow) {
+  PrepareImages();
+  testsupport::CFakeAppServices app;
+  platform::EnsureGuiApplication();  // the game's own text width
+  SGameResource& game = NewRun(0);
+  CAdviceControl& book = game.advice;
+  ASSERT_EQ(book.ReadText(&game), 0);
+  const int count = static_cast<int>(book.GetEntries().size());
+  ASSERT_GT(count, 30);
+  for (int e = 0; e < count; ++e) book.Obtain(e);
+  auto menu = Open(game, kNoMenu);
+  menu->OpenAdviceBook();
+  const std::vector<int> entries = menu->GetAdviceEntries();
+  ASSERT_EQ(static_cast<int>(entries.size()), count);
+  int pagesRead = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int entry = entries[i];
+    const std::string title = sjis::ToUtf8(book.GetEntries()[static_cast<size_t>(entry)].title);
+    const int pages = static_cast<int>(book.GetEntries()[static_cast<size_t>(entry)].pages.size());
+    Press(*menu, kOk);
+    ASSERT_EQ(menu->GetState(), 55) << title;
+    for (int p = 0; p < pages; ++p) {
+      const auto& windows = SelectWindowOf(game).Windows();
+      const auto text = std::find_if(windows.begin(), windows.end(),
+                                     [](const SWindowRecord& w) { return w.type == kWindowText; });
+      ASSERT_NE(text, windows.end()) << title;
+      for (const std::string& overflow : window_text_fit::Overflows(*text))
+        ADD_FAILURE() << title << " page " << p + 1 << ": " << overflow;
+      if (entry == 0 && p == 0) Shoot(*menu, "menu_advice_page.png");
+      ++pagesRead;
+      Press(*menu, kRight);
+    }
+    Press(*menu, kBack);
+    ASSERT_EQ(menu->GetState(), 54);
+    if (i % 10 == 9) Press(*menu, kRight);
+    else Press(*menu, kDown);
+  }
+  EXPECT_GT(pagesRead, count);
+}
 
 TEST_F(CSceneMenuInfoTest, TheAdviceBookListsUnreadTitlesFirstAndPagesThroughAnEntry) {
   PrepareImages();

@@ -260,12 +260,15 @@ TEST_F(StatusViewTest, AWeaponsAbilitiesStandAsLabelsInTheSupportWindowAndTheRem
   auto menu = Open(game, 103);
   Press(*menu, kSupport);  // on
   const SWindowRecord& support = Window(game, 0);
-  EXPECT_EQ(support.x, 200);
+  // At x 200 unless its lines need it further left to stay inside the screen.
+  EXPECT_LE(support.x, 200);
+  EXPECT_LE(support.x + support.width, 320);
   ASSERT_EQ(support.items.size(), 2u);
-  ASSERT_NE(LabelAt(support, 208, 38), nullptr);
-  ASSERT_NE(LabelAt(support, 208, 56), nullptr);
-  EXPECT_EQ(LabelAt(support, 208, 38)->text, rules.GetAbility(CAbilityControl::kWeaponTable, ids[0]).Mark());
-  EXPECT_EQ(LabelAt(support, 208, 56)->text, rules.GetAbility(CAbilityControl::kWeaponTable, ids[1]).Mark());
+  const int lx = support.x + 8;
+  ASSERT_NE(LabelAt(support, lx, 38), nullptr);
+  ASSERT_NE(LabelAt(support, lx, 56), nullptr);
+  EXPECT_EQ(LabelAt(support, lx, 38)->text, rules.GetAbility(CAbilityControl::kWeaponTable, ids[0]).Mark());
+  EXPECT_EQ(LabelAt(support, lx, 56)->text, rules.GetAbility(CAbilityControl::kWeaponTable, ids[1]).Mark());
   menu.reset();
 
   // The removal scroll: the labels down its list, and the chosen one in the question.

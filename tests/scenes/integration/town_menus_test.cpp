@@ -207,6 +207,14 @@ TEST_F(TownMenusTest, ACampSaleOfMarkedItemsLeavesTheGreyShopGoodsAndPaysAtOnce)
     Press(*menu, 0);
     Press(*menu, kMark);
   }
+  // With rows marked, confirm on the grey line still asks nothing; on a line that can be
+  // chosen it asks for the marked ones.
+  select().SetCursor(1);
+  Press(*menu, 0);
+  Press(*menu, kOk);
+  EXPECT_EQ(123, menu->GetState()) << "a grey line answers no confirm, marks or not";
+  select().SetCursor(0);
+  Press(*menu, 0);
   Press(*menu, kOk);
   ASSERT_EQ(124, menu->GetState());
   const auto& windows = select().Windows();
