@@ -48,7 +48,7 @@ void CErrorLog::WriteLine(std::string_view text) { Write(text); }
 void CErrorLog::Write(std::string_view entry) {
   if (!enabled) return;
   CFile file;
-  if (file.Open(logFile_, firstWrite_ ? "w" : "a") != 0) return;
+  if (memory_ == nullptr && file.Open(logFile_, firstWrite_ ? "w" : "a") != 0) return;
   std::string text;
   if (firstWrite_) {
     std::time_t now = std::time(nullptr);
@@ -61,6 +61,12 @@ void CErrorLog::Write(std::string_view entry) {
   }
   text += entry;
   text += "\r\n";
+  if (memory_ != nullptr) {
+    if (firstWrite_) memory_->clear();
+    *memory_ += text;
+    firstWrite_ = false;
+    return;
+  }
   bool ok = file.Print(text) == 0;
   ok = file.Close() == 0 && ok;
   // A log that could not be started is tried afresh with the next entry.
