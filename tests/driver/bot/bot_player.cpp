@@ -665,7 +665,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   }
   if (UseAnItem(view, press, true)) return true;
   if (AttackNeighbour(view, press)) return true;
-  if (Below(12) == 0 && UseAnItem(view, press, false)) return true;
+  if (Below(5) == 0 && UseAnItem(view, press, false)) return true;
   // A floor is left after a while: the runs go deep, and a newcomer reaches the first
   // dungeon's goal, which opens the next dungeon.
   if (turnsOnFloor_ > 25 + Below(50)) descend_ = true;
@@ -762,7 +762,7 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
         const bool handFree = (category == item_category::kWeapon ? game.weapon : game.shield) == kNoId;
         if (urgent && handFree) choices.emplace_back(slot, "装備");
         else if (!urgent && !equipped) choices.emplace_back(slot, Below(4) == 0 ? "装備" : "*");
-        else if (!urgent && Below(6) == 0) choices.emplace_back(slot, "*");
+        else if (!urgent && Below(3) == 0) choices.emplace_back(slot, "*");
         break;
       }
       case item_category::kArrow:
@@ -773,7 +773,7 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
     }
     // Now and then any command the item's window offers (置く, 投げる, 見る, 合成, 命名 ...),
     // so that every command of every kind of item gets chosen.
-    if (!urgent && (category != item_category::kWeapon && category != item_category::kShield) && Below(3) == 0)
+    if (!urgent && (category != item_category::kWeapon && category != item_category::kShield) && Below(2) == 0)
       choices.emplace_back(slot, "*");
   }
   if (choices.empty()) return false;

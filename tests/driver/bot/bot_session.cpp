@@ -455,7 +455,8 @@ void CSession::NoteCoverage(const SBotView& view) {
       bagChecked_ = false;
     }
   }
-  const bool storage = view.dungeon != nullptr && game.IsStorageRun();
+  // A visit counts once, menus opened on the storage floor within it.
+  const bool storage = game.IsStorageRun() && game.floor > 0;
   if (storage && !inStorage_) ++storageVisits_;
   inStorage_ = storage;
   if (view.dungeon != nullptr && game.floor > 0 && !game.dungeonName.empty()) {
