@@ -61,10 +61,12 @@ export -f play
 
 rm -f "$out"/*.coverage
 grep -v '^[[:space:]]*\(#\|$\)' | xargs -P "$jobs" -L 1 bash -c 'play "$@"' play "$build" "$out" | tee "$out/sessions.log"
-status=${PIPESTATUS[2]}
+status=${PIPESTATUS[1]}
 
 # The coverage of all sessions together.
-awk -v data="$build/game/data/text/dungeon_traofajd" '
+ls "$build/game/data/text/dungeon_traofajd" | grep -vx '倉庫' > "$out/dungeons.list"
+awk '
+  FILENAME ~ /dungeons\.list$/ { total++; all[total] = $0; next }
   /^session / { sessions++; if ($7 == "FAIL") failed++; else runs += $8 }
   FILENAME ~ /\.coverage$/ && $1 == "coverage" {
     for (i = 2; i < NF; i += 2) sum[$i] += $(i + 1)
@@ -76,9 +78,8 @@ awk -v data="$build/game/data/text/dungeon_traofajd" '
   END {
     printf "total sessions %d failed %d runs %d suspensions %d new_process_continues %d runs_bringing_items %d storage_visits %d\n",
       sessions, failed, runs, sum["suspensions"], sum["new_process_continues"], sum["runs_bringing_items"], sum["storage_visits"]
-    while (("ls \"" data "\"" | getline name) > 0) {
-      if (name == "倉庫") continue
-      total++
+    for (d = 1; d <= total; d++) {
+      name = all[d]
       if (("coverage-dungeons", name) in seen) { entered++; names = names (names == "" ? "" : ",") name }
       else missing = missing (missing == "" ? "" : ",") name
     }
@@ -94,5 +95,5 @@ awk -v data="$build/game/data/text/dungeon_traofajd" '
       }
       printf "total %s %d: %s\n", labels[k], count, list
     }
-  }' "$out/sessions.log" "$out"/*.coverage 2>/dev/null
+  }' "$out/dungeons.list" "$out/sessions.log" "$out"/*.coverage
 [ "$status" -eq 0 ] || exit 1

@@ -205,8 +205,19 @@ int BagCount(const SGameResource& game) {
 
 // Everything the built-in list has, for a save that is to reach every dungeon.
 void OpenEveryDungeon(SGameResource& game) {
+  if (game.unlockedDungeons.size() < 29) {
+    // Once, as the dungeons are opened: a few things in the storage (two foods, two pots)
+    // for the bot to take out and into a dungeon.
+    CItemControl& items = ItemsOf(game);
+    for (uint16_t kind : {106, 107, 266, 270}) {
+      const uint16_t index = items.CreateItem(game, kind);
+      if (index != kNoId) items.MoveToStorage(game, index);
+    }
+  }
   for (uint8_t n = 1; n <= 29; ++n) game.UnlockDungeon(n);
   story::PlayerChoiceEnabled(game.flag) = true;
+  // All three companions: a dungeon that takes them all along (団結) is open to the party.
+  if (story::UnlockedCompanions(game.flag) < 3) story::UnlockedCompanions(game.flag) = 3;
   if (game.flag.mode == 0) game.flag.mode = 1;
   // The last chapter of the story waits for every goal: no scenario interrupts the camp.
   if (story::Stage(game.flag) < story::kLastStage) story::Stage(game.flag) = story::kLastStage;
