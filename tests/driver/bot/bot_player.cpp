@@ -476,9 +476,21 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       if (entryRefused_) return cancel();
       return choose("ダンジョンに入る") || confirm();
     case kMenuStateAllySelection:
-    case kMenuStatePlayerSelection:
+    case kMenuStatePlayerSelection: {
       if (entryRefused_) return cancel();
-      return line(0) || confirm();
+      if (window == nullptr) return confirm();
+      // The first line (the decision, or the first player) when it can be chosen; else a
+      // companion not yet in the party is added (a dungeon that wants three of them); a
+      // screen that still will not let her in is left, and the next dungeon tried.
+      if (!window->items.empty() && window->items[0].selectable) return line(0);
+      if (menuRepeats_ <= 4)
+        for (size_t i = 1; i < window->items.size(); ++i)
+          if (window->items[i].selectable && window->items[i].text.find(SJ("●")) == std::string::npos)
+            return line(static_cast<int>(i));
+      ++dungeonTurn;
+      entryRefused_ = true;
+      return cancel();
+    }
     case kMenuStateDungeonEntryQuestion:
       refusedInARow_ = 0;
       refusedItems_.clear();
