@@ -19,6 +19,8 @@
 #include "floor/map_control.h"
 #include "game/geometry.h"
 
+class CErrorLog;
+class CFile;
 class CRand;
 struct SGameResource;
 struct SDungeonFloorData;
@@ -156,6 +158,8 @@ class CFloorGenerator {
   // A fixed map text: 0 laid (the phase is then 12 or 14), 1 when the file cannot be read
   // or holds no grid line.
   int ReadMapText(const std::string& path, SGameResource& game);
+  // The same for a text already read (its name for the log's lines), its errors into `log`.
+  int LayMapText(CFile& file, const std::string& path, SGameResource& game, CErrorLog& log);
   int PlaceMapObject(int x, int y, uint8_t object, uint16_t value, uint8_t known,
                      uint8_t counter, SGameResource& game, int xOffset, int yOffset);
   // A map cell for the stairs of a map text whose own stairs cell cannot hold them: a

@@ -452,10 +452,14 @@ bool PlaceMapEntry(CFloorGenerator& generator, SGameResource& game, const SFloor
 int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
   CFile file;
   if (file.Read(path) != 0) return 1;
-  CMapControl& map = MapOf(game);
-  IFloorPopulation& population = *population_;
   CErrorLog log;
   log.SetLogFile("ErrorLogMap.txt");
+  return LayMapText(file, path, game, log);
+}
+
+int CFloorGenerator::LayMapText(CFile& file, const std::string& path, SGameResource& game, CErrorLog& log) {
+  CMapControl& map = MapOf(game);
+  IFloorPopulation& population = *population_;
 
   SMapTextContent content;
   ReadMapTextLines(file, path, game, population, content, log);

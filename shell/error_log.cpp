@@ -52,7 +52,7 @@ void CErrorLog::WriteLine(std::string_view text) { Write(text); }
 bool CErrorLog::Write(std::string_view entry) {
   if (!enabled) return false;
   CFile file;
-  if (file.Open(logFile_, firstWrite_ ? "w" : "a") != 0) return false;
+  if (memory_ == nullptr && file.Open(logFile_, firstWrite_ ? "w" : "a") != 0) return false;
   std::string text;
   if (firstWrite_) {
     std::time_t now = std::time(nullptr);
@@ -65,6 +65,12 @@ bool CErrorLog::Write(std::string_view entry) {
   }
   text += entry;
   text += "\r\n";
+  if (memory_ != nullptr) {
+    if (firstWrite_) memory_->clear();
+    *memory_ += text;
+    firstWrite_ = false;
+    return true;
+  }
   bool ok = file.Print(text) == 0;
   ok = file.Close() == 0 && ok;
   // A log that could not be started is tried afresh with the next entry.

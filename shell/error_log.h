@@ -37,6 +37,11 @@ class CErrorLog {
   // errors must not be logged (built-in dungeons).
   bool enabled = true;
 
+  // Entries go to the text (each with its date line and CR LF, as the file would get them)
+  // instead of the file while set; null writes the file again. For work that must not
+  // touch the disk for each entry (a parser run millions of times).
+  void KeepInMemory(std::string* text) { memory_ = text; }
+
  private:
   // True when the entry went into the file.
   bool Write(std::string_view entry);
@@ -46,6 +51,7 @@ class CErrorLog {
   std::string logFile_ = "ErrorLog.txt";
   int line_ = -1;
   std::string sourceFile_;
+  std::string* memory_ = nullptr;
 };
 
 // A run-time failure that has no message for the player (a record that could not be

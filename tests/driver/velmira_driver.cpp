@@ -46,7 +46,21 @@
 // floors that gave way under the heroine), or stops at the
 // first failure with one line "FAIL <what> (<where>)" (exit 1). --verbose prints each key.
 // --shots-every K:DIR saves the screen every K dungeon turns as DIR/run<R>_floor<F>_turn<T>.png.
+// --all-dungeons opens every built-in dungeon in the save the walkthrough made (and the
+// choice of difficulty), and the bot plays the list in turn, each round in the other form
+// (normal, expert), choosing any command its bag's items offer and now and then visiting
+// the storage, the save, and the title's rankings and replays; a "coverage ..." line and
+// four "coverage-<what> a,b,..." lines (dungeons entered, menu states seen, item commands
+// chosen, camp places visited) follow the summary. --new-process-every K continues every
+// K-th suspended run in a new process: this process supervises a row of session
+// processes, each handing the suspended run and the session's counts to the next through
+// the file "bot_handoff.txt" in the game folder.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +99,7 @@ int Usage() {
                "                      [--scene-log] [-- game arguments]\n"
                "       velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K]\n"
                "                      [--turns-per-run T] [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]\n"
-               "                      [--shots-every K:DIR]\n");
+               "                      [--shots-every K:DIR] [--all-dungeons] [--new-process-every K]\n");
   return 2;
 }
 
@@ -103,6 +117,51 @@ bool ReadText(const std::string& path, std::string& out) {
 uint32_t g_virtualMs = 0;
 uint32_t VirtualMilliseconds() { return g_virtualMs; }
 void FixedSaveTime(std::array<int16_t, 6>& time) { time = {2000, 1, 1, 0, 0, 0}; }
+
+// The bot's session played by a row of processes: each plays until it hands a suspended
+// run to the next (exit kHandoffExit) or the session ends. This process only starts them
+// (the first with a fresh handoff file, which it has not written yet) and answers the last
+// one's exit code; it never starts the game itself.
+int SuperviseSession(int argc, char** argv, const std::string& gameFolder) {
+  std::error_code ec;
+  const std::string handoff = (std::filesystem::absolute(gameFolder, ec) / "bot_handoff.txt").string();
+  std::filesystem::remove(handoff, ec);
+  std::filesystem::remove(handoff + ".state", ec);
+  std::vector<std::string> args(argv, argv + argc);
+  args.emplace_back("--handoff");
+  args.push_back(handoff);
+  // The game arguments after "--" stay last.
+  for (size_t i = 1; i + 2 < args.size(); ++i)
+    if (args[i] == "--") {
+      std::rotate(args.begin() + static_cast<std::ptrdiff_t>(i), args.end() - 2, args.end());
+      break;
+    }
+  std::vector<char*> list;
+  for (std::string& a : args) list.push_back(a.data());
+  list.push_back(nullptr);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  for (int processes = 1;; ++processes) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) {
+      std::printf("FAIL the session's process %d cannot be started\n", processes);
+      return 1;
+    }
+    if (child == 0) {
+      execv(self.empty() ? argv[0] : self.c_str(), list.data());
+      _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (code != bot::kHandoffExit) {
+      if (code != 0 && code != 1) std::printf("FAIL the session's process %d ended with %d\n", processes, code);
+      return code;
+    }
+  }
+}
 
 }  // namespace
 
@@ -140,6 +199,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--verbose") {
       botOptions.verbose = true;
+      continue;
+    }
+    if (a == "--all-dungeons") {
+      botOptions.allDungeons = true;
       continue;
     }
     if (a == "--draw-every-frame") {
@@ -199,6 +262,11 @@ int main(int argc, char** argv) {
       else if (d == "normal") botOptions.difficulty = 1;
       else if (d == "expert") botOptions.difficulty = 2;
       else return Usage();
+    } else if (a == "--new-process-every") {
+      botOptions.newProcessEvery = std::atoi(v);
+      if (botOptions.newProcessEvery < 0) return Usage();
+    } else if (a == "--handoff") {
+      botOptions.handoff = v;
     } else if (a == "--sim") {
       botOptions.simulator = v;
     } else if (a == "--shot") {
@@ -222,6 +290,8 @@ int main(int argc, char** argv) {
   }
   if (start.gameFolder.empty()) return Usage();
   start.lockFolder = start.gameFolder;
+  if (botMode && botOptions.newProcessEvery > 0 && botOptions.handoff.empty())
+    return SuperviseSession(argc, argv, start.gameFolder);
 
   auto boxes = std::make_shared<platform::CHeadlessMessageBox>();
   boxes->SetAnswers(answers);

@@ -47,6 +47,27 @@ TEST_F(CErrorLogTest, WithoutSourceTheMessageStandsAlone) {
   EXPECT_EQ(body, "plain\r\nmessage\r\nno prefix\r\n");
 }
 
+TEST_F(CErrorLogTest, AMemoryLogGetsTheFilesTextAndLeavesTheFileAlone) {
+  dir.Write("ErrorLog.txt", "left over\r\n");
+  std::string memory = "from before";
+  CErrorLog log;
+  log.KeepInMemory(&memory);
+  log.SetSource(4, "map.txt");
+  log.Report("bad");
+  log.WriteLine("plain");
+  const size_t firstEnd = memory.find("\r\n");
+  ASSERT_NE(firstEnd, std::string::npos) << memory;
+  EXPECT_TRUE(std::regex_match(memory.substr(0, firstEnd + 2), kDateLine)) << memory;
+  EXPECT_EQ(memory.substr(firstEnd + 2), "map.txt line 4:bad\r\nplain\r\n");
+  EXPECT_EQ(dir.Read("ErrorLog.txt"), "left over\r\n");
+  // Back to the file: the entry goes there again, after the file's own date line.
+  log.KeepInMemory(nullptr);
+  log.SetLogFile("ErrorLog.txt");
+  log.WriteLine("on disk");
+  const std::string text = dir.Read("ErrorLog.txt");
+  EXPECT_EQ(text.substr(text.find("\r\n") + 2), "on disk\r\n");
+}
+
 TEST_F(CErrorLogTest, SetLogFileStartsANewFileAndClearsTheSource) {
   CErrorLog log;
   log.SetSource(1, "x.txt");

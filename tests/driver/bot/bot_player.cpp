@@ -145,6 +145,7 @@ bool CBotPlayer::Decide(const SBotView& view, SKeyPress& press) {
   if (view.sceneId != OrlendGameBase::kSceneGameMain || view.game == nullptr ||
       view.game->playMode != SGameResource::kPlayModeNormal)
     busySince_ = -1;
+  if (view.sceneId != OrlendGameBase::kSceneMenu) menuPresses_ = 0;
   switch (view.sceneId) {
     case OrlendGameBase::kSceneMenu:
       if (view.menu != nullptr) return DecideMenu(view, press);
@@ -285,6 +286,9 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     return DecideTextEntry(view, press);
   const SWindowRecord* window = Interactive(view);
   lastReason = "menu " + std::to_string(state);
+  // The title, the camp and the command menu are where the bot starts from.
+  if (state == kMenuStateTitleMenu || state == kMenuStateCampMenu || state == kMenuStateCommandMenu) menuPresses_ = 0;
+  ++menuPresses_;
 
   // A screen that takes the same key over and over without changing is left.
   const int cursor = window ? window->cursor : -2;
@@ -315,8 +319,29 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
   };
   auto line = [&](int target) { return window != nullptr && ChooseLine(*window, target, press); };
 
+  const bool titleTrip = campPlan_ == ECampPlan::kRankings || campPlan_ == ECampPlan::kReplays;
+  if (titleTrip && !campPlanDone_ && tripPresses_ > 0 && state != kMenuStateTitleMenu) {
+    // On the title's rankings or replays: a look at a few screens, then back to the title.
+    ++tripPresses_;
+    if (tripPresses_ > 6) return cancel();
+    if (window != nullptr && FindLine(*window, SJ("直近の冒険のリプレイデータを保存する")) >= 0)
+      return choose("直近の冒険のリプレイデータを保存する");
+  }
   switch (state) {
     case kMenuStateTitleMenu:
+      if (titleTrip && !campPlanDone_ && window != nullptr) {
+        const char* place = campPlan_ == ECampPlan::kRankings ? "ランキング" : "リプレイ";
+        const int at = FindLine(*window, sjis::FromUtf8(place));
+        if (tripPresses_ == 0 && at >= 0) {
+          if (window->cursor == at) {
+            tripPresses_ = 1;
+            campPlacesVisited.insert(place);
+          }
+          return choose(place);
+        }
+        // Back from the trip (or the title offers no such place): into the save again.
+        campPlanDone_ = true;
+      }
       if (window != nullptr && FindLine(*window, SJ("冒険の続きから")) >= 0) return choose("冒険の続きから");
       return choose("新しくデータを作る") || confirm();
     case kMenuStateLoadList: return confirm();
@@ -335,7 +360,9 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       // The walkthrough's question about checking for a new version: no network here.
       if (view.titleSetup) return choose("いいえ") || line(1);
       return choose("はい") || line(0);
-    case kMenuStateCampMenu:
+    case kMenuStateCampMenu: {
+      keeperTalked_ = false;
+      keeperServices_ = 0;
       if (emptyBag_) {
         if (view.game != nullptr && view.game->bag[0] != kNoId) {
           itemSlot_ = 0;
@@ -345,7 +372,73 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         emptyBag_ = false;
         refusedInARow_ = 0;
       }
+      // The form of the next dungeon: a round through the list in each.
+      if (bothForms && window != nullptr && FindLine(*window, SJ("ゲーム難易度を変更する")) >= 0) {
+        const int size = listSize_ > 0 ? listSize_ : 29;
+        wantedMode_ = (dungeonTurn / size) % 2 == 0 ? 1 : 2;
+        if (view.game != nullptr && static_cast<int>(view.game->flag.mode) != wantedMode_) {
+          if (window->cursor == FindLine(*window, SJ("ゲーム難易度を変更する"))) campPlacesVisited.insert("難易度変更");
+          return choose("ゲーム難易度を変更する");
+        }
+      }
+      if (campTrips && campPlan_ == ECampPlan::kNone && !campPlanDone_) {
+        // One place of the camp before some of the dungeons.
+        switch (Below(12)) {
+          case 0: campPlan_ = ECampPlan::kStorage; break;
+          case 1: campPlan_ = ECampPlan::kSave; break;
+          case 2: campPlan_ = ECampPlan::kRankings; break;
+          case 3: campPlan_ = ECampPlan::kReplays; break;
+          default: campPlan_ = ECampPlan::kDungeon; break;
+        }
+        tripPresses_ = 0;
+      }
+      if (!campPlanDone_ && window != nullptr) {
+        const char* line = nullptr;
+        switch (campPlan_) {
+          case ECampPlan::kStorage: line = "倉庫に入る"; break;
+          case ECampPlan::kSave: line = "セーブ"; break;
+          case ECampPlan::kRankings:
+          case ECampPlan::kReplays: line = "セーブして中断"; break;
+          default: break;
+        }
+        if (line != nullptr) {
+          // "セーブ" is also the start of "セーブして中断": the exact line is looked for.
+          int at = -1;
+          for (size_t i = 0; i < window->items.size(); ++i)
+            if (window->items[i].selectable && Plain(window->items[i].text) == sjis::FromUtf8(line))
+              at = static_cast<int>(i);
+          if (at >= 0) {
+            if (window->cursor == at) {
+              campPlacesVisited.insert(line);
+              // The storage visit and the save are done once chosen; a title trip once the
+              // title is back.
+              if (campPlan_ == ECampPlan::kStorage || campPlan_ == ECampPlan::kSave) campPlanDone_ = true;
+            }
+            return ChooseLine(*window, at, press);
+          }
+          campPlanDone_ = true;
+        }
+      }
       return choose("ダンジョンへ向かう") || confirm();
+    }
+    case kMenuStateDifficultyChoice:
+      if (wantedMode_ == 2) return choose("エキスパート") || cancel();
+      if (wantedMode_ == 1) return choose("ノーマル") || cancel();
+      return cancel();
+    case kMenuStateKeeperMenu:
+      // The storage keeper's services: a withdrawal first (what is taken out goes into the
+      // next dungeon), then a deposit, then away.
+      if (keeperServices_ >= 2 || menuRepeats_ > 4) return cancel();
+      if (window != nullptr) {
+        const char* service = keeperServices_ == 0 ? "アイテムを引き出す" : "持ち物を預ける";
+        const int at = FindLine(*window, sjis::FromUtf8(service));
+        if (at >= 0 && window->cursor == at) {
+          ++keeperServices_;
+          campPlacesVisited.insert(service);
+        }
+        if (at >= 0) return ChooseLine(*window, at, press);
+      }
+      return cancel();
     case kMenuStateDungeonList: {
       if (window == nullptr) return confirm();
       entryRefused_ = false;
@@ -359,15 +452,45 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       for (size_t i = 0; i < window->items.size(); ++i)
         lastReason += std::string(" [") + (window->items[i].selectable ? "" : "#") +
                       sjis::ToUtf8(Plain(window->items[i].text)) + "]";
+      // The list is paged (five a page): the dungeon's page first, then its line.
+      const int count = static_cast<int>(menu.GetDungeonNames().size());
+      if (count > 0 && menu.GetDungeonNames()[0].compare(0, 2, "#n") != 0) {
+        listSize_ = count;
+        if (bothForms && wantedMode_ != 0 && view.game != nullptr && static_cast<int>(view.game->flag.mode) != wantedMode_)
+          return cancel();
+        const int entry = dungeonTurn % count;
+        const int page = entry / 5;
+        if (menu.GetDungeonPage() != page) {
+          press.codes = {key::kRight};
+          press.hold = 1;
+          press.gap = 3;
+          lastReason += " next page";
+          return true;
+        }
+        const int row = entry % 5;
+        if (std::find(lines.begin(), lines.end(), row) != lines.end()) return line(row);
+      }
       return line(lines[static_cast<size_t>(dungeonTurn) % lines.size()]);
     }
     case kMenuStateDungeonEntryMenu:
       if (entryRefused_) return cancel();
       return choose("ダンジョンに入る") || confirm();
     case kMenuStateAllySelection:
-    case kMenuStatePlayerSelection:
+    case kMenuStatePlayerSelection: {
       if (entryRefused_) return cancel();
-      return line(0) || confirm();
+      if (window == nullptr) return confirm();
+      // The first line (the decision, or the first player) when it can be chosen; else a
+      // companion not yet in the party is added (a dungeon that wants three of them); a
+      // screen that still will not let her in is left, and the next dungeon tried.
+      if (!window->items.empty() && window->items[0].selectable) return line(0);
+      if (menuRepeats_ <= 4)
+        for (size_t i = 1; i < window->items.size(); ++i)
+          if (window->items[i].selectable && window->items[i].text.find(SJ("●")) == std::string::npos)
+            return line(static_cast<int>(i));
+      ++dungeonTurn;
+      entryRefused_ = true;
+      return cancel();
+    }
     case kMenuStateDungeonEntryQuestion:
       refusedInARow_ = 0;
       refusedItems_.clear();
@@ -422,11 +545,23 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return line(row);
     }
     case kMenuStateItemCommand: {
-      if (itemSlot_ >= 0 && !itemCommand_.empty()) {
+      if (itemSlot_ >= 0 && itemCommand_ == "*" && window != nullptr) {
+        // Any command the item offers: the line is drawn once, then walked to.
+        std::vector<int> offered;
+        for (int i : Reachable(*window))
+          if (window->items[static_cast<size_t>(i)].selectable) offered.push_back(i);
+        if (!offered.empty()) itemCommand_ = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(
+                                  offered[static_cast<size_t>(Below(static_cast<int>(offered.size())))])].text));
+      }
+      if (itemSlot_ >= 0 && !itemCommand_.empty() && itemCommand_ != "*") {
         const std::string wanted = itemCommand_;
         if (window != nullptr && FindLine(*window, sjis::FromUtf8(wanted)) >= 0) {
           if (window->cursor == FindLine(*window, sjis::FromUtf8(wanted))) {
             // Confirmed now: the intent is spent whatever follows.
+            std::string label = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(window->cursor)].text));
+            while (!label.empty() && label.back() == ' ') label.pop_back();
+            if (label.size() >= 3 && label.compare(label.size() - 3, 3, "　") == 0) label.resize(label.size() - 3);
+            itemCommandsChosen.insert(label);
             itemSlot_ = -1;
             itemCommand_.clear();
           }
@@ -442,7 +577,9 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       break;
   }
   // Any other screen: a question is answered yes, a list takes its first line, a notice
-  // is closed; a screen that does not react is backed out of.
+  // is closed; a screen that does not react is backed out of, and so are screens that
+  // lead round in a circle.
+  if (menuPresses_ > 60) return cancel();
   if (menuRepeats_ > 8) return menuRepeats_ % 2 == 0 ? cancel() : confirm();
   if (window == nullptr) return menuRepeats_ > 3 ? cancel() : confirm();
   if (window->type == kWindowYesNo) return choose("はい") || line(0);
@@ -485,8 +622,9 @@ bool CBotPlayer::DecideDungeon(const SBotView& view, SKeyPress& press) {
 bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   SGameResource& game = *view.game;
   SPlayer& heroine = CharactersOf(game).GetPlayer();
-  if (game.floor != floorSeen_) {
+  if (game.floor != floorSeen_ || game.dungeonName != dungeonSeen_) {
     floorSeen_ = game.floor;
+    dungeonSeen_ = game.dungeonName;
     turnsOnFloor_ = 0;
     descend_ = false;
     lastFloorTurns_ = game.floorTurns;
@@ -500,6 +638,13 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   }
   press.hold = 1;
   press.gap = 1;
+  if (!game.IsStorageRun()) {
+    // In a dungeon: the next camp visit plans afresh.
+    campPlan_ = ECampPlan::kNone;
+    campPlanDone_ = false;
+  } else if (TalkToKeeper(view, press)) {
+    return true;
+  }
   if (goal != EGoal::kPlay && !game.IsStorageRun()) {
     itemSlot_ = -1;
     press.codes = {key::kV};
@@ -532,7 +677,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   }
   if (UseAnItem(view, press, true)) return true;
   if (AttackNeighbour(view, press)) return true;
-  if (Below(25) == 0 && UseAnItem(view, press, false)) return true;
+  if (Below(5) == 0 && UseAnItem(view, press, false)) return true;
   // A floor is left after a while: the runs go deep, and a newcomer reaches the first
   // dungeon's goal, which opens the next dungeon.
   if (turnsOnFloor_ > 25 + Below(50)) descend_ = true;
@@ -560,6 +705,37 @@ bool CBotPlayer::AttackNeighbour(const SBotView& view, SKeyPress& press) {
     press.hold = 4;
     press.gap = 1;
     lastReason = "attack slot " + std::to_string(slot);
+    return true;
+  }
+  return false;
+}
+
+bool CBotPlayer::TalkToKeeper(const SBotView& view, SKeyPress& press) {
+  if (keeperTalked_) return false;
+  SGameResource& game = *view.game;
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  for (int d = 0; d < 8; ++d) {
+    const int x = heroine.x + kDx[d], y = heroine.y + kDy[d];
+    const int slot = roster.FindLivingSlotAt(x, y);
+    if (slot < 0) continue;
+    const int kind = roster.GetSlot(slot).kind;
+    if (kind != characters::kKindShopkeeper && kind != characters::kKindShopkeeper2 &&
+        kind != characters::kKindResident)
+      continue;
+    if (!CornersOpen(game, heroine.x, heroine.y, d)) continue;
+    if (heroine.direction != d) {
+      press.codes = {key::kC, DirectionKey(d)};
+      press.hold = 3;
+      press.gap = 1;
+      lastReason = "turn to the keeper in slot " + std::to_string(slot);
+      return true;
+    }
+    keeperTalked_ = true;
+    press.codes = {key::kZ};
+    press.hold = 4;
+    press.gap = 1;
+    lastReason = "talk to slot " + std::to_string(slot);
     return true;
   }
   return false;
@@ -593,17 +769,24 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
         if (!urgent) choices.emplace_back(slot, "振る");
         break;
       case item_category::kWeapon:
-      case item_category::kShield:
-        if (!equipped) choices.emplace_back(slot, "装備");
-        else if (!urgent && Below(6) == 0) choices.emplace_back(slot, "投げる");
+      case item_category::kShield: {
+        // Empty hands are filled at once; a second weapon or shield is no reason to swap.
+        const bool handFree = (category == item_category::kWeapon ? game.weapon : game.shield) == kNoId;
+        if (urgent && handFree) choices.emplace_back(slot, "装備");
+        else if (!urgent && !equipped) choices.emplace_back(slot, Below(4) == 0 ? "装備" : "*");
+        else if (!urgent && Below(3) == 0) choices.emplace_back(slot, "*");
         break;
+      }
       case item_category::kArrow:
         if (!urgent) choices.emplace_back(slot, "撃つ");
         break;
       default:
-        if (!urgent) choices.emplace_back(slot, Below(3) == 0 ? "置く" : "投げる");
         break;
     }
+    // Now and then any command the item's window offers (置く, 投げる, 見る, 合成, 命名 ...),
+    // so that every command of every kind of item gets chosen.
+    if (!urgent && (category != item_category::kWeapon && category != item_category::kShield) && Below(2) == 0)
+      choices.emplace_back(slot, "*");
   }
   if (choices.empty()) return false;
   const auto& [slot, command] = choices[static_cast<size_t>(Below(static_cast<int>(choices.size())))];
@@ -637,6 +820,19 @@ bool WantedCell(const SBotView& view, int x, int y, void* data) {
   const SMapCell& cell = game.map->GetCell(x, y);
   const SWalkGoal& goal = *static_cast<SWalkGoal*>(data);
   if (goal.kind == 2) return cell.object == IMapControl::kObjectStairs;
+  if (goal.kind == 3) {
+    // A cell next to the storage's keeper.
+    const CCharacterControl& roster = CharactersOf(const_cast<SGameResource&>(game));
+    for (int d = 0; d < 8; ++d) {
+      const int slot = roster.FindLivingSlotAt(x + kDx[d], y + kDy[d]);
+      if (slot < 0) continue;
+      const int kind = roster.GetSlot(slot).kind;
+      if (kind == characters::kKindShopkeeper || kind == characters::kKindShopkeeper2 ||
+          kind == characters::kKindResident)
+        return true;
+    }
+    return false;
+  }
   if (goal.kind == 1)
     return cell.object == IMapControl::kObjectItem && cell.terrain != terrain::kShopFloor &&
            goal.visited->count(x + 64 * y) == 0;
@@ -689,7 +885,11 @@ bool CBotPlayer::Walk(const SBotView& view, SKeyPress& press) {
   int direction = -1;
   SWalkGoal target;
   target.visited = &itemCellsVisited_;
-  if (descend_) {
+  if (game.IsStorageRun() && !keeperTalked_) {
+    target.kind = 3;
+    direction = StepToward(view, &WantedCell, &target, traps);
+  }
+  if (direction < 0 && descend_) {
     target.kind = 2;
     direction = StepToward(view, &WantedCell, &target, traps);
   }

@@ -66,6 +66,12 @@ class CBotPlayer {
   int dungeonTurn = 0;
   // The line of the new save's difficulty window: 0 ビギナー, 1 ノーマル, 2 エキスパート.
   int difficulty = 0;
+  // Every dungeon of the list in both forms: each round through the list is played in the
+  // other form, the camp's difficulty switched between normal and expert to get there.
+  bool bothForms = false;
+  // The camp's other places now and then: the storage floor, the save, and (through
+  // save-and-quit) the title's rankings and replays.
+  bool campTrips = false;
   // Set when the bot pressed the key that starts the suspension or the give-up: the
   // session takes the state before it.
   bool suspendStarted = false;
@@ -74,6 +80,16 @@ class CBotPlayer {
   // heroine was given (for a failure's report).
   std::string lastReason;
   std::string lastCommand;
+
+  // What the bot chose, for the coverage summary: the item commands (their labels as the
+  // window showed them, UTF-8) and the camp's places it went to.
+  std::set<std::string> itemCommandsChosen;
+  std::set<std::string> campPlacesVisited;
+
+  // The generator's state, so that a session continued in another process goes on drawing
+  // where the last one stopped.
+  uint64_t RandomState() const { return rng_; }
+  void SetRandomState(uint64_t state) { rng_ = state; }
 
  private:
   // Decisions by screen.
@@ -92,6 +108,8 @@ class CBotPlayer {
   // Dungeon play.
   bool PlayTurn(const SBotView& view, SKeyPress& press);
   bool AttackNeighbour(const SBotView& view, SKeyPress& press);
+  // In the storage: a word with the keeper standing next to the heroine (once a visit).
+  bool TalkToKeeper(const SBotView& view, SKeyPress& press);
   bool UseAnItem(const SBotView& view, SKeyPress& press, bool urgent);
   bool Walk(const SBotView& view, SKeyPress& press);
   // The first step of a shortest walk to the nearest cell `wanted` accepts; -1 none.
@@ -123,14 +141,34 @@ class CBotPlayer {
   // Item cells of this floor the heroine stood on (x + 64 * y): what lies there stays.
   std::set<int> itemCellsVisited_;
   int floorSeen_ = -1;
+  std::string dungeonSeen_;
   int turnsOnFloor_ = 0;
   int32_t lastFloorTurns_ = -1;
   // The heroine's cell at the last walk, to notice a walk that went nowhere.
   int lastX_ = -1, lastY_ = -1, stillWalks_ = 0;
   // A menu state seen with the same cursor over several presses: the bot backs out.
   int menuState_ = -1, menuCursor_ = -1, menuRepeats_ = 0;
+  // Presses since the menu scene was entered: screens that lead into each other in a
+  // circle (a chooser and its notice) are left after enough of them.
+  int menuPresses_ = 0;
   // The frame since which the dungeon has not waited for a command (-1: it waits now).
   long long busySince_ = -1;
+
+  // The camp visit under way: what it is to do before the next dungeon, and how far it got.
+  enum class ECampPlan { kNone, kDungeon, kStorage, kSave, kRankings, kReplays };
+  ECampPlan campPlan_ = ECampPlan::kNone;
+  // The camp plan was carried out (or given up); the next camp menu plans afresh.
+  bool campPlanDone_ = false;
+  // Presses spent on the title's rankings or replays screens of a trip; past a few the bot
+  // backs out to the title.
+  int tripPresses_ = 0;
+  // The form (1 normal, 2 expert) the next dungeon is to be played in; 0 any.
+  int wantedMode_ = 0;
+  // Dungeons of the list, as last seen (the round through it decides the form).
+  int listSize_ = 0;
+  // The keeper was spoken to on this storage visit, and the services used since.
+  bool keeperTalked_ = false;
+  int keeperServices_ = 0;
 };
 
 }  // namespace bot

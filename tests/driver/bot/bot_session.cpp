@@ -31,9 +31,11 @@
 #include "scenes/scene_menu.h"
 #include "scenes/scene_title.h"
 #include "shell/scene_control.h"
-#include "turn/action_queue.h"
-#include "turn/run_events.h"
+#include "game/story_flags.h"
+#include "items/item_control.h"
+#include "scenes/story_progress.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/run_events.h"
 
@@ -76,6 +78,11 @@ class CSession {
   CSession(const SSessionDevices& devices, const SSessionOptions& options)
       : d_(devices), o_(options), player_(options.seed) {
     player_.difficulty = options.difficulty;
+    player_.bothForms = options.allDungeons;
+    player_.campTrips = options.allDungeons;
+    // Sessions with other seeds start at other places of the list, so that a few sessions
+    // side by side spread over the dungeons.
+    if (options.allDungeons) player_.dungeonTurn = static_cast<int>(options.seed % 58);
   }
 
   int Run();
@@ -101,6 +108,12 @@ class CSession {
   std::string DescribeFloor();
   void NoteTurn(const SBotView& view);
   std::string NewestPackage();
+  // What the frame shows counted into the coverage.
+  void NoteCoverage(const SBotView& view);
+  void PrintCoverage();
+  // The session's knowledge handed to the process that continues the suspended run.
+  bool WriteHandoff();
+  bool ReadHandoff();
 
   SSessionDevices d_;
   SSessionOptions o_;
@@ -167,7 +180,54 @@ class CSession {
   bool wasIdle_ = false;
   botcheck::CStuckWatch stuck_{kStuckFrames};
   uint64_t stuckState_ = 0;
+
+  // Coverage: the dungeons entered (UTF-8 names), the menu states seen, the storage visits,
+  // the runs that took items from the camp into the dungeon.
+  std::set<std::string> dungeons_;
+  std::set<int> menuStates_;
+  int storageVisits_ = 0;
+  bool inStorage_ = false;
+  int campBag_ = 0;
+  bool bagChecked_ = false;
+  int broughtIn_ = 0;
+  // Suspensions made, continues done by a new process, and whether the pending one is.
+  int suspensions_ = 0;
+  int newProcessContinues_ = 0;
+  bool pendingInNewProcess_ = false;
 };
+
+int BagCount(const SGameResource& game) {
+  int n = 0;
+  for (uint16_t item : game.bag)
+    if (item != kNoId) ++n;
+  return n;
+}
+
+// Everything the built-in list has, for a save that is to reach every dungeon.
+void OpenEveryDungeon(SGameResource& game) {
+  if (game.unlockedDungeons.size() < 29) {
+    // Once, as the dungeons are opened: a few things in the storage (two foods, two pots)
+    // for the bot to take out and into a dungeon.
+    CItemControl& items = ItemsOf(game);
+    for (uint16_t kind : {106, 107, 266, 270}) {
+      const uint16_t index = items.CreateItem(game, kind);
+      if (index != kNoId) items.MoveToStorage(game, index);
+    }
+  }
+  for (uint8_t n = 1; n <= 29; ++n) game.UnlockDungeon(n);
+  story::PlayerChoiceEnabled(game.flag) = true;
+  // All three companions: a dungeon that takes them all along (団結) is open to the party.
+  if (story::UnlockedCompanions(game.flag) < 3) story::UnlockedCompanions(game.flag) = 3;
+  if (game.flag.mode == 0) game.flag.mode = 1;
+  // The last chapter of the story waits for every goal: no scenario interrupts the camp.
+  if (story::Stage(game.flag) < story::kLastStage) story::Stage(game.flag) = story::kLastStage;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
 
 SBotView CSession::View() {
   SBotView view;
@@ -397,6 +457,122 @@ bool CSession::ReplayFinishedRun() {
   return true;
 }
 
+void CSession::NoteCoverage(const SBotView& view) {
+  SGameResource& game = *view.game;
+  if (view.menu != nullptr) {
+    menuStates_.insert(view.menu->GetState());
+    if (view.menu->GetState() == kMenuStateDungeonEntryQuestion) {
+      campBag_ = BagCount(game);
+      bagChecked_ = false;
+    }
+  }
+  // A visit counts once, menus opened on the storage floor within it.
+  const bool storage = game.IsStorageRun() && game.floor > 0;
+  if (storage && !inStorage_) ++storageVisits_;
+  inStorage_ = storage;
+  if (view.dungeon != nullptr && game.floor > 0 && !game.dungeonName.empty()) {
+    dungeons_.insert(sjis::ToUtf8(game.dungeonName));
+    if (!storage && !bagChecked_ && inRun_ && CBotPlayer::IsDungeonIdle(view)) {
+      // The first look at the bag in the dungeon: anything the camp's bag held came along.
+      bagChecked_ = true;
+      if (campBag_ > 0 && BagCount(game) > 0) ++broughtIn_;
+      campBag_ = 0;
+    }
+  }
+}
+
+void CSession::PrintCoverage() {
+  int dungeons = 0;
+  std::string names, states, commands, places;
+  for (const std::string& name : dungeons_) {
+    if (name != "倉庫") ++dungeons;
+    names += (names.empty() ? "" : ",") + name;
+  }
+  for (int state : menuStates_) states += (states.empty() ? "" : ",") + std::to_string(state);
+  for (const std::string& c : player_.itemCommandsChosen) commands += (commands.empty() ? "" : ",") + c;
+  for (const std::string& p : player_.campPlacesVisited) places += (places.empty() ? "" : ",") + p;
+  std::printf("coverage dungeons %d storage_visits %d menu_states %zu item_commands %zu camp_places %zu "
+              "runs_bringing_items %d suspensions %d new_process_continues %d\n",
+              dungeons, storageVisits_, menuStates_.size(), player_.itemCommandsChosen.size(),
+              player_.campPlacesVisited.size(), broughtIn_, suspensions_, newProcessContinues_);
+  std::printf("coverage-dungeons %s\n", names.c_str());
+  std::printf("coverage-menu-states %s\n", states.c_str());
+  std::printf("coverage-item-commands %s\n", commands.c_str());
+  std::printf("coverage-camp %s\n", places.c_str());
+  std::fflush(stdout);
+}
+
+bool CSession::WriteHandoff() {
+  std::ofstream out(o_.handoff, std::ios::binary | std::ios::trunc);
+  out << "runsStarted " << runsStarted_ << "\nrunsDone " << runsDone_ << "\nresumes " << resumes_
+      << "\nmonstersDrawn " << monstersDrawn_ << "\ncollapses " << collapses_ << "\nsuspensions " << suspensions_
+      << "\nnewProcessContinues " << newProcessContinues_ << "\nstorageVisits " << storageVisits_
+      << "\nbroughtIn " << broughtIn_ << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
+      << "\nmaxFloor " << maxFloor_ << "\nturns " << turns_ << "\nlastFloor " << lastFloor_
+      << "\nlastFloorTurns " << lastFloorTurns_ << "\nrandom " << player_.RandomState() << "\ndungeonTurn "
+      << player_.dungeonTurn << "\nsuspendHash " << suspendHash_ << "\nsuspendScene " << OneLine(suspendScene_)
+      << "\n";
+  for (const std::string& p : packagesSeen_) out << "package " << p << "\n";
+  for (const std::string& d : dungeons_) out << "dungeon " << d << "\n";
+  for (int m : menuStates_) out << "menuState " << m << "\n";
+  for (const std::string& c : player_.itemCommandsChosen) out << "command " << c << "\n";
+  for (const std::string& p : player_.campPlacesVisited) out << "place " << p << "\n";
+  out.close();
+  std::ofstream bytes(o_.handoff + ".state", std::ios::binary | std::ios::trunc);
+  bytes << suspendBytes_;
+  bytes.close();
+  if (!out || !bytes) return Fail("the handoff file " + o_.handoff + " cannot be written");
+  return true;
+}
+
+bool CSession::ReadHandoff() {
+  std::ifstream in(o_.handoff, std::ios::binary);
+  std::ifstream bytes(o_.handoff + ".state", std::ios::binary);
+  if (!in || !bytes) return Fail("the handoff file " + o_.handoff + " cannot be read");
+  suspendBytes_.assign(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>());
+  std::map<std::string, long long> numbers;
+  for (std::string line; std::getline(in, line);) {
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const std::string key = line.substr(0, space), value = line.substr(space + 1);
+    if (key == "package") packagesSeen_.insert(value);
+    else if (key == "dungeon") dungeons_.insert(value);
+    else if (key == "menuState") menuStates_.insert(std::atoi(value.c_str()));
+    else if (key == "command") player_.itemCommandsChosen.insert(value);
+    else if (key == "place") player_.campPlacesVisited.insert(value);
+    else if (key == "suspendScene") suspendScene_ = value;
+    else if (key == "suspendHash" || key == "random") numbers[key] = static_cast<long long>(std::stoull(value));
+    else numbers[key] = std::atoll(value.c_str());
+  }
+  runsStarted_ = static_cast<int>(numbers["runsStarted"]);
+  runsDone_ = static_cast<int>(numbers["runsDone"]);
+  resumes_ = static_cast<int>(numbers["resumes"]);
+  monstersDrawn_ = numbers["monstersDrawn"];
+  collapses_ = static_cast<int>(numbers["collapses"]);
+  suspensions_ = static_cast<int>(numbers["suspensions"]);
+  newProcessContinues_ = static_cast<int>(numbers["newProcessContinues"]);
+  storageVisits_ = static_cast<int>(numbers["storageVisits"]);
+  broughtIn_ = static_cast<int>(numbers["broughtIn"]);
+  current_ = SRunRecord{};
+  current_.number = static_cast<int>(numbers["runNumber"]);
+  current_.seed = static_cast<uint32_t>(numbers["runSeed"]);
+  maxFloor_ = static_cast<int>(numbers["maxFloor"]);
+  turns_ = static_cast<int>(numbers["turns"]);
+  lastFloor_ = static_cast<int>(numbers["lastFloor"]);
+  lastFloorTurns_ = static_cast<int32_t>(numbers["lastFloorTurns"]);
+  player_.SetRandomState(static_cast<uint64_t>(numbers["random"]));
+  player_.dungeonTurn = static_cast<int>(numbers["dungeonTurn"]);
+  suspendHash_ = static_cast<uint64_t>(numbers["suspendHash"]);
+  // The run goes on where the last process suspended it: continued from the title.
+  inRun_ = true;
+  runEnded_ = false;
+  suspendPending_ = true;
+  pendingInNewProcess_ = true;
+  bagChecked_ = true;
+  player_.goal = EGoal::kPlay;
+  return true;
+}
+
 bool CSession::CheckFrame(const SBotView& view) {
   SGameResource& game = *view.game;
   // An error box in a bot's run is a failure of the game.
@@ -503,6 +679,7 @@ int CSession::Run() {
     player_.goal = EGoal::kPlay;
   };
   game.runEndObserver = [this] { OnRunEnd(); };
+  if (!o_.handoff.empty() && fs::exists(o_.handoff) && !ReadHandoff()) return 1;
 
   for (;;) {
     // The keys of the press under way.
@@ -526,6 +703,9 @@ int CSession::Run() {
     }
     const SBotView view = View();
     if (!CheckFrame(view)) return 1;
+    NoteCoverage(view);
+    // The save the walkthrough made opens every dungeon before the camp's menu is built.
+    if (o_.allDungeons && view.sceneId == OrlendGameBase::kSceneCamp) OpenEveryDungeon(game);
 
     // A run that ended is replayed once the camp or the title is back.
     if (runEnded_ && view.dungeon == nullptr && view.sceneId != OrlendGameBase::kSceneMenu) {
@@ -540,6 +720,7 @@ int CSession::Run() {
       if (runsDone_ >= o_.runs) {
         std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d collapses %d\n", runsDone_,
                     monstersDrawn_, resumes_, collapses_);
+        PrintCoverage();
         return 0;
       }
       ++player_.dungeonTurn;
@@ -570,13 +751,19 @@ int CSession::Run() {
         // Both states are left in the game folder for a reader of their bytes.
         std::ofstream(fs::path(o_.gameFolder) / "bot_suspended.state", std::ios::binary) << suspendBytes_;
         std::ofstream(fs::path(o_.gameFolder) / "bot_continued.state", std::ios::binary) << LogicalStateBytes(game);
-        Fail("the continued run is not the suspended one: state " + FormatStateHash(now) + " after the continue, " +
-             FormatStateHash(suspendHash_) + " before the suspension; " +
+        // A continue in a new process has no layout of the suspended state: the continued
+        // one's stands in.
+        if (pendingInNewProcess_) suspendLayout_ = LogicalStateLayout(game);
+        Fail(std::string("the continued run is not the suspended one") +
+             (pendingInNewProcess_ ? " (continued by a new process)" : "") + ": state " + FormatStateHash(now) +
+             " after the continue, " + FormatStateHash(suspendHash_) + " before the suspension; " +
              DescribeParting(LogicalStateBytes(game), suspendBytes_, suspendLayout_) + "; before the suspension: " +
              suspendScene_ + "; after the continue: " + DescribeFloor());
         return 1;
       }
       ++resumes_;
+      if (pendingInNewProcess_) ++newProcessContinues_;
+      pendingInNewProcess_ = false;
       turnsSinceSuspend_ = 0;
     }
     if (inRun_ && !runEnded_ && !eventPending_) {
@@ -607,8 +794,18 @@ int CSession::Run() {
     // Suspended: the title is back, and the run is to be continued.
     if (player_.goal == EGoal::kSuspend && suspendPending_ &&
         (view.sceneId == OrlendGameBase::kSceneTitle ||
-         (view.menu != nullptr && view.menu->GetState() == kMenuStateTitleMenu)))
+         (view.menu != nullptr && view.menu->GetState() == kMenuStateTitleMenu))) {
       player_.goal = EGoal::kPlay;
+      ++suspensions_;
+      // Every K-th suspended run is continued by the next process, as a player who quit
+      // the game and started it again.
+      if (o_.newProcessEvery > 0 && !o_.handoff.empty() && suspensions_ % o_.newProcessEvery == 0) {
+        if (!WriteHandoff()) return 1;
+        std::printf("handoff run %d turn %d to a new process\n", current_.number, turns_);
+        std::fflush(stdout);
+        return kHandoffExit;
+      }
+    }
 
     if (o_.verbose && frame_ % 600 == 0) {
       std::string why = "idle";

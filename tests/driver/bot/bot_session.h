@@ -37,7 +37,20 @@ struct SSessionOptions {
   // a person can look at what the runs showed.
   int shotsEvery = 0;
   std::string shotFolder;
+  // The save the walkthrough made gets every built-in dungeon opened (the test's own
+  // doing, as a player who has come far would have them) and the choice of difficulty, and
+  // the bot plays the list round after round, every other round in the expert forms, and
+  // visits the camp's storage, save, rankings and replays on the way.
+  bool allDungeons = false;
+  // Every K-th suspension is continued by a new process (0 never): this one writes what
+  // the session knows to the handoff file and ends with kHandoffExit; the driver's
+  // supervisor starts the next, which reads it (`handoff`) and continues from the title.
+  int newProcessEvery = 0;
+  std::string handoff;
 };
+
+// The exit code of a session process that handed its suspended run to the next process.
+inline constexpr int kHandoffExit = 3;
 
 struct SSessionDevices {
   CApp* app = nullptr;
