@@ -36,7 +36,7 @@ std::string DefaultFolder() {
 class CFileUserStore final : public IUserStore {
  public:
   explicit CFileUserStore(const std::string& path)
-      : settings_(Q(path), QSettings::IniFormat), lockPath_(path + ".lock") {}
+      : settings_(Q(path), QSettings::IniFormat), lockPath_(path + ".claim") {}
   ~CFileUserStore() override {
     if (lockFd_ >= 0) ::close(lockFd_);
   }
@@ -91,7 +91,8 @@ class CFileUserStore final : public IUserStore {
     return settings_.status() == QSettings::NoError ? 0 : 1;
   }
   // An advisory lock on a file beside the store: every process using this store takes the
-  // same one, and the system drops it when a holder dies.
+  // same one, and the system drops it when a holder dies. Not "<store>.lock": QSettings
+  // keeps a lock file of its own under that name for every sync, and would wait for ours.
   int Lock() override {
     if (lockFd_ >= 0) return 1;
     const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -204,12 +204,13 @@ TEST_F(CGameRecordsTest, AHeaderThatCannotBeReadIsReadFromTheBodyAndRebuilt) {
       {"empty", [&] { dir.Write("save/0002Aki.head", ""); }},
       {"missing", [&] { std::filesystem::remove(dir.path() / "save/0002Aki.head"); }},
   };
+  CGameServiceFactory otherFactory;
+  SGameResource other(otherFactory);
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Write("save/0002Aki.head", head);
     c.damage();
-    CGameServiceFactory otherFactory;
-    SGameResource other(otherFactory);
+    other.InitNewGame();
     ASSERT_EQ(CGameRecords::LoadSaveHeader(other, 2, "Aki", false), 0);
     EXPECT_EQ(other.saveSlot, 2);
     EXPECT_EQ(other.playerName, "Aki");
@@ -223,8 +224,6 @@ TEST_F(CGameRecordsTest, AHeaderThatCannotBeReadIsReadFromTheBodyAndRebuilt) {
   // With the body gone too there is nothing to read.
   std::filesystem::remove(dir.path() / "save/0002Aki.head");
   std::filesystem::remove(dir.path() / "save/0002Aki.main");
-  CGameServiceFactory otherFactory;
-  SGameResource other(otherFactory);
   EXPECT_EQ(CGameRecords::LoadSaveHeader(other, 2, "Aki", false), 1);
 }
 

@@ -334,7 +334,8 @@ TEST_F(SceneMenuTitleTest, CopiedSaveDataTakesTheNextSlotAndTheSourceStays) {
   Press(*menu, 0x1);
   EXPECT_EQ(menu->GetState(), 155);
   ASSERT_EQ(boxes->Shown().size(), 1u);
-  EXPECT_EQ(boxes->Shown()[0].text, SJ("ファイルがコピーできませんでした。"));
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("ファイルがコピーできませんでした。") + "\nsave/0002Ann.main")
+      << "the message names the file";
   EXPECT_EQ(GetGlobalConfig().nextRunNumber, 6);
 }
 

@@ -721,6 +721,9 @@ TEST_F(ResumeSlotTest, TwoFoldersStartedTogetherGetTwoSlots) {
   platform::SetUserStore(std::make_unique<CSlowSharedUserStore>());
   const auto a = Folder("a"), b = Folder("b");
   SGlobalConfig first, second;
+  // Each start writes its own main.cfg with the slot it claimed, as the game does.
+  first.FilePath = (a / "save" / "main.cfg").string();
+  second.FilePath = (b / "save" / "main.cfg").string();
   std::atomic<int> ready{0};
   auto start = [&ready](SGlobalConfig& config, const std::filesystem::path& folder, int& result) {
     ready.fetch_add(1);
