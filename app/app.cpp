@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -217,6 +218,17 @@ void CApp::CreateFolders() {
   }
 }
 
+void CApp::TellOfRecoveredSettings() {
+  SGlobalConfig& global = GetGlobalConfig();
+  if (global.RecoveredFrom.empty()) return;
+  std::string shown = global.RecoveredFrom;
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  ShowErrorBox(shown + SJ("が壊れていたため、\n最後に正しく保存された写しから読み込みました。"));
+  global.RecoveredFrom.clear();
+  // The damaged file is replaced by what was read, so the next start reads it again.
+  if (global.Save() != 0) LogFailure("the global settings could not be written");
+}
+
 void CApp::Setup() {
   if (!window_) CreateMainWindow();
   g_app = this;
@@ -234,6 +246,7 @@ void CApp::Setup() {
   // This game folder's resume stamps are mirrored under a slot no other folder uses; the
   // settings file that keeps the slot is written into the folder just made.
   ClaimRegistrySlot(GetGlobalConfig(), GetBaseFolder());
+  TellOfRecoveredSettings();
 
   if (game.doubleSpeed != 0) {
     game.doubleSpeed = 1;

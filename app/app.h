@@ -94,6 +94,9 @@ class CApp : public IAppServices {
   // defeated, the item kinds seen. Before the sets are written at exit.
   void CollectDictionary();
   void CreateFolders();
+  // A main.cfg found damaged and read from its last good copy: the player hears which file
+  // it was, and the file is written again.
+  void TellOfRecoveredSettings();
   void RequestClose();
 
   platform::CGameWindow* GetWindow() const { return window_.get(); }

@@ -236,6 +236,9 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   branchLength = 0;
   branchExitFloor = 0;
 
+  // A dungeon saved again since its tables were read (an author testing an edit in the
+  // table editor) is read again for a new run; a run in progress keeps what it read.
+  dungeonData.ForgetChangedTexts();
   LoadRunTables();
   floor = baseData.startFloor;
   dungeonData.floor.Load(*this, replayFolder);

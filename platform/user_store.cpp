@@ -1,6 +1,7 @@
 #include "platform/user_store.h"
 
 #include <map>
+#include <mutex>
 #include <variant>
 
 namespace platform {
@@ -36,8 +37,15 @@ class CMemoryUserStore final : public IUserStore {
     return 0;
   }
   int Flush() override { return 0; }
+  // One process holds the memory store: the lock keeps out its other threads.
+  int Lock() override {
+    lock_.lock();
+    return 0;
+  }
+  void Unlock() override { lock_.unlock(); }
 
  private:
+  std::mutex lock_;
   template <class T>
   int Get(const std::string& key, T& out) {
     auto it = values_.find(NormalizeKey(key));

@@ -27,6 +27,28 @@ class IUserStore {
   virtual int Remove(const std::string& key) = 0;
   // Writes pending changes to disk. 0 or 1.
   [[nodiscard]] virtual int Flush() = 0;
+  // Holds the store for this process alone until Unlock, so that a value read and a value
+  // written from it belong together while other processes (a second start of the game) use
+  // the same store. Waits for a holder in another process. 0, or 1 when no lock could be
+  // taken (the caller goes on unlocked). Not re-entrant.
+  virtual int Lock() = 0;
+  virtual void Unlock() = 0;
+};
+
+// Holds a store's lock for a scope.
+class CUserStoreLock {
+ public:
+  explicit CUserStoreLock(IUserStore& store) : store_(store), held_(store.Lock() == 0) {}
+  ~CUserStoreLock() {
+    if (held_) store_.Unlock();
+  }
+  CUserStoreLock(const CUserStoreLock&) = delete;
+  CUserStoreLock& operator=(const CUserStoreLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  IUserStore& store_;
+  bool held_;
 };
 
 // The store file "<folder>/<application>.ini"; an empty folder means the user's config

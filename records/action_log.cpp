@@ -12,6 +12,7 @@
 #include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
+#include "records/floor_snapshot.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
 #include "shell/temp_files.h"
@@ -263,7 +264,7 @@ bool CActionLog::StartFloorLog(const SGameResource& game) {
   WriteHeldAppends();
   appendFile_.Close();
   if (WriteFileAtomic(writePath_, bytes.data(), bytes.size()) != 0) {
-    ShowErrorBox(SJ("中断データが保存できません"));
+    ShowErrorBox(FloorStartNotSavedText(writePath_));
     return true;
   }
   image_ = std::move(header);

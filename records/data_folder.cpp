@@ -103,7 +103,8 @@ int DeleteSaveData() {
   }
   DeleteFolderFiles(GetTempFolder(), false);
   platform::IUserStore& store = platform::GetUserStore();
-  const bool removed = store.Remove(ResumeMirrorKey(global.registrySlot)) == 0;
+  const bool removed = store.Remove(ResumeMirrorKey(global.registrySlot)) == 0 &&
+                       store.Remove(PreviousResumeMirrorKey(global.registrySlot)) == 0;
   const bool written = store.Flush() == 0;
   return removed && written ? 0 : 3;
 }

@@ -47,17 +47,36 @@ int RankingFloor(const SGameResource& game) {
 
 }  // namespace
 
+std::string ShownPath(const std::string& path) {
+  std::string shown = path;
+  // A separator is a "\\" of its own; a trail byte 0x5C of a name stays.
+  for (size_t i = 0; i < shown.size(); i += sjis::IsLeadByte(static_cast<unsigned char>(shown[i])) ? 2 : 1)
+    if (shown[i] == '\\') shown[i] = '/';
+  return shown;
+}
+
+std::string FloorStartNotSavedText(const std::string& path) {
+  return SJ("中断データが保存できません") + "\n" + ShownPath(path) + "\n" +
+         SJ("中断すると、最後に保存できたところから再開します。");
+}
+
 int WriteFloorSnapshot(SGameResource& game) {
   const std::string folder = GetRunFolder(game, game.saveSlot);
   if (EnsureFolder(folder) != 0) {
-    ShowErrorBox(SJ("中断データが保存できません"));
+    ShowErrorBox(FloorStartNotSavedText(folder));
     return 1;
   }
   // The snapshot first, then its entry in the index: a kill between the two leaves an
   // index that lists only floors whose snapshots are there.
   CSerialize body;
   game.WriteSaveBody(body, true);
-  if (body.SaveFile(folder + "\\" + FloorFileStem(game.floor, game.subFloor) + ".flr") != 0) return 1;
+  const std::string snapshot = folder + "\\" + FloorFileStem(game.floor, game.subFloor) + ".flr";
+  // A full disk or a read-only folder: the player hears of it now, at the floor whose start
+  // could not be kept, not at the end of the run.
+  if (body.SaveFile(snapshot) != 0) {
+    ShowErrorBox(FloorStartNotSavedText(snapshot));
+    return 1;
+  }
   CFile index;
   if (index.Open(folder + "\\floor", "ab+") != 0) {
     ShowErrorBox(SJ("中断データが書き込めません"));

@@ -14,9 +14,14 @@ struct SGameResource;
 // Creates the run folder when needed, writes the snapshot and then appends the floor's
 // word to the index, so the index never lists a floor whose snapshot is not there: 0
 // written; 1 the run folder cannot be made, or the snapshot not written (nothing listed;
-// "中断データが保存できません" is shown for the folder; a failed index write only shows
-// "中断データが書き込めません" and goes on).
+// FloorStartNotSavedText is shown, naming the folder or the snapshot; a failed index write
+// only shows "中断データが書き込めません" and goes on).
 [[nodiscard]] int WriteFloorSnapshot(SGameResource& game);
+// "中断データが保存できません", the file that could not be written (as the platform writes
+// paths) and where a continue will come back.
+std::string FloorStartNotSavedText(const std::string& path);
+// A path as the platform writes it, for the player to read.
+std::string ShownPath(const std::string& path);
 // A floor drawn by hand that normal play reads from the dungeon's folder is copied into
 // the run folder under its own file name, so the run's package carries it. 0 copied or
 // nothing to copy; 1 the map could not be read or written.

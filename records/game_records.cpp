@@ -54,7 +54,8 @@ void CGameRecords::UpdateSaveFileNames(SGameResource& game) { bodyPath_ = GetSav
 int CGameRecords::Save(SGameResource& game) {
   if (game.saveSlot < 0) return 0;
   if (WriteSaveFiles(game, false) != 0) {
-    ShowErrorBox(SJ("セーブデータの保存に失敗しました。"));
+    const std::string shown = ShownPath(GetSaveBodyPath(game));
+    ShowErrorBox(SJ("セーブデータの保存に失敗しました。") + (shown.empty() ? "" : "\n" + shown));
     return 1;
   }
   return 0;
@@ -101,7 +102,10 @@ void CGameRecords::FinishFloorPlayData(SGameResource& game) {
   floor.RaiseCounter(IPlayData::kBestExperience, heroine.GetExp());
   floor.RaiseCounter(IPlayData::kBestGold, static_cast<uint32_t>(game.gold));
 
-  if (GetGlobalConfig().playRecordPerFloor) {
+  // The floor record goes into the run folder, which only a dungeon run of a chosen slot
+  // keeps: the storage run writes no snapshot, log or package, so its folder is not there
+  // (or is a suspended run's, whose record of its first floor must stay).
+  if (GetGlobalConfig().playRecordPerFloor && game.saveSlot >= 0 && !game.IsStorageRun()) {
     char path[64];
     std::snprintf(path, sizeof path,
                   game.editDungeon != 0 ? "temp\\edit%04d\\%04d%02d.ply" : "temp\\%04d\\%04d%02d.ply",
@@ -222,8 +226,41 @@ int CGameRecords::LoadSaveHeader(SGameResource& game, int slot, const std::strin
   game.editDungeon = edit ? 1 : 0;
   const std::string body = GetSaveBodyPath(game);
   if (body.empty()) return 1;
+  const std::string head = body.substr(0, body.size() - 5) + ".head";
+  const int fromHead = ReadSaveHeaderFile(game, head);
+  if (fromHead == 0 || fromHead == 255) return fromHead;
+  // The header is only a copy of the body's first fields for the list: a missing or
+  // damaged one must not lock the player out of an intact body. The slot is read from the
+  // body and its header written again.
+  game.saveSlot = slot;
+  game.playerName = name;
+  game.editDungeon = edit ? 1 : 0;
   CSerialize archive;
-  if (archive.LoadFile(body.substr(0, body.size() - 5) + ".head") != 0) return 1;
+  if (archive.LoadFile(body) != 0) return fromHead;
+  std::vector<uint8_t>& bytes = archive.GetBuffer();
+  if (!VerifyAndStripCrc(bytes)) return 2;
+  archive.SetStoring(false);
+  uint32_t version = 0;
+  archive.Serialize(version);
+  if (archive.IsFailed()) return 2;
+  game.saveVersion = version;
+  if (version > SGameResource::kSaveVersion) return 255;
+  game.SerializeSaveHeader(archive);
+  if (archive.IsFailed()) return 2;
+  // The header file is the body's version word and header fields under a check value of
+  // their own, so the body's leading bytes are that header as it was last written.
+  std::vector<uint8_t> rebuilt(bytes.begin(), bytes.begin() + archive.ReadPosition());
+  AppendSaveCrc(rebuilt);
+  if (WriteFileAtomic(head, rebuilt.data(), rebuilt.size()) != 0)
+    LogFailure("the save header %s could not be read nor rebuilt from %s", head.c_str(), body.c_str());
+  else
+    LogFailure("the save header %s could not be read; it was rebuilt from %s", head.c_str(), body.c_str());
+  return 0;
+}
+
+int CGameRecords::ReadSaveHeaderFile(SGameResource& game, const std::string& head) {
+  CSerialize archive;
+  if (archive.LoadFile(head) != 0) return 1;
   if (!VerifyAndStripCrc(archive.GetBuffer())) return 2;
   archive.SetStoring(false);
   uint32_t version = 0;
@@ -268,11 +305,17 @@ int CGameRecords::RecordFloorStart(SGameResource& game) {
   // The floor's map goes into the run folder before the index lists the floor, so a
   // package never lists a floor whose map it lacks.
   CopyFixedMapToRunFolder(game);
+  // Every step that fails tells the player itself, at this floor and naming its file; the
+  // steps after it are not taken, so the slot keeps the last start that was written whole.
   if (::WriteFloorSnapshot(game) != 0) return 1;
   // Each log begins empty right after the snapshot it continues.
   if (ActionLogOf(game).StartFloorLog(game)) return 1;
   if (game.Save() != 0) return 1;
-  return ::StoreResumeStamp(game, false) == 0 ? 0 : 1;
+  if (::StoreResumeStamp(game, false) != 0) {
+    ShowErrorBox(FloorStartNotSavedText(GetGlobalConfig().FilePath));
+    return 1;
+  }
+  return 0;
 }
 
 int CGameRecords::WriteFloorSnapshot(SGameResource& game) { return ::WriteFloorSnapshot(game); }

@@ -60,8 +60,10 @@ class CGameRecords : public IGameRecords {
   // "save\edit%04d.main" for an edit dungeon, else "save\%04d<player name>.main"; empty
   // when the player name is not one plain file-name part.
   static std::string GetSaveBodyPath(const SGameResource& game);
-  // Sets the slot, name and edit flag, then reads the slot's ".head" file: 0 read; 1 it
-  // cannot be read; 2 damaged; 255 a newer version (the header is then not read).
+  // Sets the slot, name and edit flag, then reads the slot's ".head" file; when that is
+  // missing or damaged, the same fields are read from the body and the header is written
+  // again from it. 0 read; 1 neither can be read; 2 damaged; 255 a newer version (the
+  // header is then not read).
   static int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit);
   // Loads the slot's body into a reset run: 0; 1 it cannot be read; 2 refused.
   static int LoadSave(SGameResource& game);
@@ -72,5 +74,6 @@ class CGameRecords : public IGameRecords {
   const std::string& GetBodyPath() const { return bodyPath_; }
 
  private:
+  static int ReadSaveHeaderFile(SGameResource& game, const std::string& head);
   std::string bodyPath_;
 };

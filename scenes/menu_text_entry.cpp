@@ -207,7 +207,7 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
     }
     if (text != game_.playerName) {
       if (host_.LoadSave(game_) != 0) {
-        ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
+        ShowErrorBox(NameFileInMessage(SJ("ファイルが読み込めませんでした。"), host_.GetSaveBodyPath(game_)));
         return;
       }
       const std::string oldBody = host_.GetSaveBodyPath(game_);

@@ -108,7 +108,8 @@ void CMenuTitle::BuildTitleMenu() {
   std::set<int> slots;
   for (const std::string& file : ListFolder("save", false)) {
     const size_t dot = file.rfind('.');
-    if (dot == std::string::npos || file.substr(dot) != ".head") continue;
+    // A slot is listed from its header or, when that is missing, from its body.
+    if (dot == std::string::npos || (file.substr(dot) != ".head" && file.substr(dot) != ".main")) continue;
     int slot = 0;
     std::string name;
     if (!ParseSaveFileName(file, slot, name)) continue;
@@ -345,9 +346,12 @@ void CMenuTitle::ConfirmTitleMenu(int cursor) {
 void CMenuTitle::ConfirmLoadList(int cursor) {
   CSelectWindow& select = SelectWindowOf(game_);
   menu_.BoxLine() = cursor;
-  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 ||
-      host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
+  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
     ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
+    return;
+  }
+  if (host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
+    ShowErrorBox(NameFileInMessage(SJ("ファイルが読み込めませんでした。"), host_.GetSaveBodyPath(game_)));
     return;
   }
   if (!game_.dungeonName.empty() && game_.floor > 0) {
@@ -599,7 +603,7 @@ void CMenuTitle::AdvanceNextSlotNumber() {
 
 void CMenuTitle::CopySaveData() {
   if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 || host_.LoadSave(game_) != 0) {
-    ShowErrorBox(SJ("ファイルがコピーできませんでした。"));
+    ShowErrorBox(NameFileInMessage(SJ("ファイルがコピーできませんでした。"), host_.GetSaveBodyPath(game_)));
     game_.InitNewGame();
     return;
   }
@@ -691,7 +695,7 @@ void CMenuTitle::BuildPendingReplayList() {
 void CMenuTitle::MakeReplayFromSave() {
   if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 ||
       host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
-    ShowErrorBox(SJ("データがロードできませんでした。"));
+    ShowErrorBox(NameFileInMessage(SJ("データがロードできませんでした。"), host_.GetSaveBodyPath(game_)));
     game_.InitNewGame();
     return;
   }

@@ -44,3 +44,11 @@ bool ParseSaveFileName(const std::string& fileName, int& slot, std::string& name
   name = rest;
   return true;
 }
+
+std::string NameFileInMessage(const std::string& text, const std::string& path) {
+  std::string shown = path;
+  // Only a lone "\\" separates: a trail byte that happens to be 0x5C stays.
+  for (size_t i = 0; i < shown.size(); i += sjis::IsLeadByte(static_cast<unsigned char>(shown[i])) ? 2 : 1)
+    if (shown[i] == '\\') shown[i] = '/';
+  return path.empty() ? text : text + "\n" + shown;
+}

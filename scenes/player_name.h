@@ -14,3 +14,7 @@ bool IsValidPlayerName(const std::string& name);
 // Reads "<four digits><name>.<anything>": true with the slot and the name when the file
 // name starts with exactly four ASCII digits followed by a valid player name.
 bool ParseSaveFileName(const std::string& fileName, int& slot, std::string& name);
+
+// A message about a file the player cannot reach, followed by the file's path as the
+// platform writes it ("save/0003<name>.main"), so the player knows which file to look at.
+std::string NameFileInMessage(const std::string& text, const std::string& path);

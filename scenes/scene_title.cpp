@@ -7,6 +7,7 @@
 #include "game/rand.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
+#include "scenes/player_name.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "scenes/scene_ranking.h"
@@ -122,7 +123,7 @@ void CSceneTitle::StartGame() {
   }
   const int mode = game_.playMode;
   if (host_.LoadSave(game_) != 0) {
-    ShowErrorBox(SJ("セーブデータが読み込めませんでした。"));
+    ShowErrorBox(NameFileInMessage(SJ("セーブデータが読み込めませんでした。"), host_.GetSaveBodyPath(game_)));
     game_.InitNewGame();
     return;
   }

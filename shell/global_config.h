@@ -41,10 +41,18 @@ struct SGlobalConfig : public IArchive {
   std::map<int32_t, SResumeStamp> ResumeStamps;
   // The path given to Load; Save writes there.
   std::string FilePath;
+  // Set by Load when the file was damaged and its last good copy was read instead: the
+  // damaged file's path, for the player to be told. Not stored.
+  std::string RecoveredFrom;
+  // The stamp total of the file as last read or written: the mirror keeps it beside the
+  // new total while the file is being replaced. Not stored.
+  uint32_t WrittenTotal = 0;
 
   void Serialize(CSerialize& archive) override;
 
-  // 0 loaded; 1 the file cannot be read; 2 the check value is wrong (nothing taken).
+  // 0 loaded; 1 the file cannot be read; 2 the check value is wrong (nothing taken). A
+  // damaged file whose last good copy (the path + ".bak", written after each save) reads
+  // is loaded from that copy: 0, with RecoveredFrom naming the damaged file.
   int Load(const std::string& path);
   // The same from a file image in memory (check value included); 2 when damaged.
   int LoadFromBuffer(std::vector<uint8_t> bytes);

@@ -45,6 +45,10 @@ std::string ResumeMirrorKey(int32_t slot) {
   return std::string("Software/Orlend/velmira/") + name;
 }
 
+std::string PreviousResumeMirrorKey(int32_t slot) { return ResumeMirrorKey(slot) + "Previous"; }
+
+std::string SettingsCopyPath(const std::string& path) { return path + ".bak"; }
+
 std::string RegistrySlotOwnerKey(int32_t slot) {
   char name[16];
   std::snprintf(name, sizeof name, "%04d", static_cast<int>(slot));
@@ -75,6 +79,11 @@ bool OwnerInUse(const std::string& owner) {
 
 int ClaimRegistrySlot(SGlobalConfig& config, const std::string& folder) {
   platform::IUserStore& store = platform::GetUserStore();
+  // Two copies of the game started together each read the owners and the counter and then
+  // write them: without one lock across both, each takes the same slot and one copy's
+  // resume stamps are later refused against the other's mirror.
+  platform::CUserStoreLock lock(store);
+  if (!lock.Held()) LogFailure("the per-user settings store could not be locked");
   const std::string self = FolderIdentity(folder);
   bool foreign = false;
   if (config.registrySlot >= 0) {
@@ -136,20 +145,38 @@ int SGlobalConfig::Save() {
     total += static_cast<uint32_t>(value);
   }
   if (count > 0) {
-    // The mirror makes a main.cfg copied from elsewhere lose its stamps.
+    // The mirror makes a main.cfg copied from elsewhere lose its stamps. It holds the total
+    // of the file on disk as the previous value before the new total goes in, so at every
+    // point until the new file has replaced the old one, one of the two is the file's.
     platform::IUserStore& store = platform::GetUserStore();
-    registryFailed = store.SetInt(ResumeMirrorKey(registrySlot), total) != 0 ||
-                     store.Flush() != 0;
+    registryFailed = store.SetInt(PreviousResumeMirrorKey(registrySlot), WrittenTotal) != 0 ||
+                     store.SetInt(ResumeMirrorKey(registrySlot), total) != 0 || store.Flush() != 0;
   }
   ar.Serialize(registryFailed);
-  return SaveChecked(FilePath, ar);
+  AppendSaveCrc(ar.GetBuffer());
+  if (ar.SaveFile(FilePath) != 0) return 1;
+  WrittenTotal = total;
+  // The copy follows the file it copies: a kill between the two leaves the file whole,
+  // and damage to the file later finds the copy of what it last held.
+  if (ar.SaveFile(SettingsCopyPath(FilePath)) != 0) LogFailure("the copy of %s could not be written", FilePath.c_str());
+  return 0;
 }
 
 int SGlobalConfig::Load(const std::string& path) {
   FilePath = path;
+  RecoveredFrom.clear();
   std::vector<uint8_t> bytes;
   if (ReadWhole(path, bytes) != 0) return 1;
-  return LoadFromBuffer(std::move(bytes));
+  const int loaded = LoadFromBuffer(std::move(bytes));
+  if (loaded != 2) return loaded;
+  // One damaged byte must not cost the suspended runs and the settings: the last good copy
+  // is read instead (its stamps still answer to the mirror), and the player is told.
+  std::vector<uint8_t> copy;
+  if (ReadWhole(SettingsCopyPath(path), copy) != 0 || LoadFromBuffer(std::move(copy)) != 0) return 2;
+  FilePath = path;
+  RecoveredFrom = path;
+  LogFailure("%s was damaged; its last good copy was read", path.c_str());
+  return 0;
 }
 
 int SGlobalConfig::LoadFromBuffer(std::vector<uint8_t> bytes) {
@@ -178,12 +205,18 @@ int SGlobalConfig::LoadFromBuffer(std::vector<uint8_t> bytes) {
   ar.Serialize(loaded.registryFailed);
   if (ar.IsFailed()) return 2;
   if (!loaded.registryFailed && count >= 1) {
-    int64_t mirror = 0;
-    if (platform::GetUserStore().GetInt(ResumeMirrorKey(loaded.registrySlot), mirror) != 0 ||
-        static_cast<uint32_t>(mirror) != total) {
-      loaded.ResumeStamps.clear();
-    }
+    platform::IUserStore& store = platform::GetUserStore();
+    int64_t mirror = 0, previous = 0;
+    const bool current = store.GetInt(ResumeMirrorKey(loaded.registrySlot), mirror) == 0 &&
+                         static_cast<uint32_t>(mirror) == total;
+    // The file that was on disk while a newer one was being written (the program was
+    // killed before the rename): its stamps are the ones the mirror held before.
+    const bool older = !current && store.GetInt(PreviousResumeMirrorKey(loaded.registrySlot), previous) == 0 &&
+                       static_cast<uint32_t>(previous) == total;
+    if (!current && !older) loaded.ResumeStamps.clear();
   }
+  loaded.WrittenTotal = 0;
+  for (const auto& [key, stamp] : loaded.ResumeStamps) loaded.WrittenTotal += static_cast<uint32_t>(stamp.Stamp);
   *this = std::move(loaded);
   return 0;
 }

@@ -28,6 +28,12 @@ std::string GetRuleConfigPath(const std::string& folder);
 // Name of the user-store value that mirrors the sum of the resume stamps of a main.cfg
 // whose registry slot is `slot`.
 std::string ResumeMirrorKey(int32_t slot);
+// Name of the user-store value that keeps the mirrored sum the main.cfg on disk had before
+// the one being written: a program killed between the mirror write and the file's rename
+// leaves the older file, and its stamps still hold.
+std::string PreviousResumeMirrorKey(int32_t slot);
+// The last good copy of a settings file: the path + ".bak".
+std::string SettingsCopyPath(const std::string& path);
 // Name of the user-store value that holds the game folder owning a registry slot.
 std::string RegistrySlotOwnerKey(int32_t slot);
 // Name of the user-store value that holds the next registry slot to hand out.

@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
@@ -61,6 +63,7 @@ struct SDungeonData::ReadState {
   std::set<std::string> reading;
   int depth = 0;
   std::string topPath;
+  std::vector<SSourceFile> files;
 };
 
 SDungeonData::SDungeonData() { SetText(std::make_shared<const std::vector<std::string>>()); }
@@ -111,7 +114,32 @@ void SDungeonData::SetText(std::shared_ptr<const std::vector<std::string>> lines
   m_textRevision = next.fetch_add(1, std::memory_order_relaxed);
 }
 
+SDungeonData::SSourceFile SDungeonData::StampOf(const std::string& path) {
+  SSourceFile file;
+  file.path = path;
+  struct stat st;
+  // A file served from a pack has no stamp of its own; it reads as unchanged.
+  if (::stat(ToNativePath(path).c_str(), &st) == 0) {
+    file.size = static_cast<long long>(st.st_size);
+    file.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  }
+  return file;
+}
+
+bool SDungeonData::SourcesUnchanged() const {
+  for (const SSourceFile& file : m_sourceFiles)
+    if (StampOf(file.path) != file) return false;
+  return true;
+}
+
+bool SDungeonData::ForgetIfChanged() {
+  if (m_sourceKey.empty() || SourcesUnchanged()) return false;
+  ForgetText();
+  return true;
+}
+
 void SDungeonData::ForgetText() {
+  m_sourceFiles.clear();
   SetText(std::make_shared<const std::vector<std::string>>());
   m_sourceKey.clear();
   m_sourceBase.clear();
@@ -161,7 +189,7 @@ bool SDungeonData::ReadDungeonText(IDungeonTableHost& host, const std::string& n
                                    const std::string& baseName) {
   if (name.empty()) return false;
   // The same dungeon's text is reused as it is, unless the base dungeon it starts with
-  // has changed since it was read.
+  // has changed since it was read (or ForgetIfChanged found its files saved again).
   if (name == m_sourceKey && baseName == m_sourceBase) return true;
 
   auto lines = std::make_shared<std::vector<std::string>>();
@@ -172,6 +200,7 @@ bool SDungeonData::ReadDungeonText(IDungeonTableHost& host, const std::string& n
     return false;
   }
   SetText(std::move(lines));
+  m_sourceFiles = std::move(state.files);
   m_sourceKey = name;
   m_sourceBase = baseName;
   m_resolvedPath = state.topPath;
@@ -199,6 +228,7 @@ bool SDungeonData::ReadFile(IDungeonTableHost& host, ReadState& state, const std
     return false;
   }
   if (state.depth == 0) state.topPath = path;
+  state.files.push_back(StampOf(path));
 
   CErrorLog& log = host.GetErrorLog();
   LogMute mute(log, builtin);

@@ -74,6 +74,11 @@ class SDungeonData {
   // the first cell of every entry (unknown names and directive words are skipped).
   void CollectItemIds(std::set<uint16_t>& ids, IDungeonTableHost& host);
 
+  // Drops the held text when one of the files it was read from was saved again since (its
+  // size or modification time differ), so the next load reads the files: an author who
+  // saves an edit while the game runs plays it in the next run. True when dropped.
+  bool ForgetIfChanged();
+
   bool IsLoaded() const { return m_loaded; }
   // True when a load for the host now would use the text this table already holds (no
   // file is opened): the last load succeeded and read the same dungeon, base dungeon or
@@ -115,8 +120,19 @@ class SDungeonData {
                      std::vector<std::string>& out);
   void ForgetText();
   void SetText(std::shared_ptr<const std::vector<std::string>> lines);
+  // The size and modification time of a file read, to tell a text saved again since (an
+  // author's edit in the table editor) from the one held.
+  struct SSourceFile {
+    std::string path;
+    long long size = -1;
+    long long modified = -1;
+    bool operator==(const SSourceFile&) const = default;
+  };
+  static SSourceFile StampOf(const std::string& path);
+  bool SourcesUnchanged() const;
 
   bool m_loaded = false;
+  std::vector<SSourceFile> m_sourceFiles;  // every file the held text was read from
   std::shared_ptr<const std::vector<std::string>> m_lines;
   uint64_t m_textRevision = 0;
   std::string m_sourceKey;

@@ -184,6 +184,10 @@ int SDungeonTables::LoadInOrder(IDungeonTableHost& host, const std::string& fold
   return failed;
 }
 
+void SDungeonTables::ForgetChangedTexts() {
+  for (int index = 0; index < kCount; ++index) Table(index).ForgetIfChanged();
+}
+
 int SDungeonTables::LoadAll(IDungeonTableHost& host, const std::string& storedCopyFolder) {
   return LoadInOrder(host, storedCopyFolder,
                      {kHeader, kItemConfig, kAbilityConfig, kMonsterConfig, kBase, kFloor,

@@ -62,6 +62,9 @@ struct SDungeonTables {
   // which happened; a caller that ends up building no floor loads them itself.
   int LoadFloorBeforeBuild(IDungeonTableHost& host, const std::string& storedCopyFolder,
                            bool& creaturesLoaded);
+  // Each table drops a text whose files were saved again since it was read (ForgetIfChanged).
+  // A new run calls it before it loads its tables; during a run the texts stay as read.
+  void ForgetChangedTexts();
 
   // The comparison of kept parses: while one is set, a load that holds a kept parse for
   // its inputs parses the text anew all the same and hands this the table's name and

@@ -6,7 +6,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -30,7 +35,11 @@ std::string DefaultFolder() {
 
 class CFileUserStore final : public IUserStore {
  public:
-  explicit CFileUserStore(const std::string& path) : settings_(Q(path), QSettings::IniFormat) {}
+  explicit CFileUserStore(const std::string& path)
+      : settings_(Q(path), QSettings::IniFormat), lockPath_(path + ".claim") {}
+  ~CFileUserStore() override {
+    if (lockFd_ >= 0) ::close(lockFd_);
+  }
 
   int GetInt(const std::string& key, int64_t& out) override {
     Reload();
@@ -81,6 +90,31 @@ class CFileUserStore final : public IUserStore {
     settings_.sync();
     return settings_.status() == QSettings::NoError ? 0 : 1;
   }
+  // An advisory lock on a file beside the store: every process using this store takes the
+  // same one, and the system drops it when a holder dies. Not "<store>.lock": QSettings
+  // keeps a lock file of its own under that name for every sync, and would wait for ours.
+  int Lock() override {
+    if (lockFd_ >= 0) return 1;
+    const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return 1;
+    int r;
+    do r = ::flock(fd, LOCK_EX);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      ::close(fd);
+      return 1;
+    }
+    lockFd_ = fd;
+    // What another holder wrote before it let go is read from here on.
+    Reload();
+    return 0;
+  }
+  void Unlock() override {
+    if (lockFd_ < 0) return;
+    ::flock(lockFd_, LOCK_UN);
+    ::close(lockFd_);
+    lockFd_ = -1;
+  }
 
  private:
   // Another process (a second start of the game, a tool) may have written the file since
@@ -88,6 +122,8 @@ class CFileUserStore final : public IUserStore {
   void Reload() { settings_.sync(); }
 
   QSettings settings_;
+  std::string lockPath_;
+  int lockFd_ = -1;
 };
 
 }  // namespace

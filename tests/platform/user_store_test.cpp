@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -87,6 +89,33 @@ TEST(UserStoreTest, FileStoreReadsWhatAnotherProcessWroteSinceItOpened) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   ASSERT_EQ(mine->GetInt("Software/Orlend/velmira/0001", n), 0);
   EXPECT_EQ(n, 2222);
+}
+
+TEST(UserStoreTest, FileStoreLockKeepsOutAnotherProcessUntilReleased) {
+  testsupport::TempDir dir;
+  const std::string folder = dir.path().string();
+  auto mine = MakeFileUserStore(folder, "velmira");
+  ASSERT_EQ(mine->Lock(), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A second start of the game: it waits for the lock, then writes.
+    auto other = MakeFileUserStore(folder, "velmira");
+    if (other->Lock() != 0) _exit(2);
+    const int written = other->SetInt("Software/Orlend/velmira/NextSlot", 7);
+    other->Unlock();
+    _exit(written);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  int64_t n = 0;
+  EXPECT_EQ(mine->GetInt("Software/Orlend/velmira/NextSlot", n), 1) << "the other process wrote under the lock";
+  mine->Unlock();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(mine->GetInt("Software/Orlend/velmira/NextSlot", n), 0);
+  EXPECT_EQ(n, 7);
 }
 
 TEST(UserStoreTest, UnwritableStoreReportsFailure) {

@@ -92,6 +92,8 @@ class CUnwritableUserStore final : public platform::IUserStore {
   int SetBytes(const std::string& key, const std::vector<uint8_t>& value) override { return inner_->SetBytes(key, value); }
   int Remove(const std::string& key) override { return inner_->Remove(key); }
   int Flush() override { return 1; }
+  int Lock() override { return inner_->Lock(); }
+  void Unlock() override { inner_->Unlock(); }
 
  private:
   std::unique_ptr<platform::IUserStore> inner_ = platform::MakeMemoryUserStore();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
@@ -172,6 +173,58 @@ TEST_F(CGameRecordsTest, ACopyIntoAnEditSlotIsWrittenInItsSnapshotForm) {
   dir.Write("save", "a file where the folder was");
   EXPECT_EQ(CGameRecords::WriteSaveFiles(game, true), 1);
   EXPECT_EQ(boxes->ShownCount(), 0u) << "the caller reports it";
+}
+
+// The header is only the body's first fields again: a header that is damaged, cut short,
+// empty or gone must not hide an intact body. The slot reads from the body and its header
+// is written again, byte for byte as the last save wrote it.
+TEST_F(CGameRecordsTest, AHeaderThatCannotBeReadIsReadFromTheBodyAndRebuilt) {
+  dir.Write("dungeon/試しの洞窟/base.txt", Cp932Lines({"初期所持金\t300", "目標階数\t2"}));
+  game.playerName = "Aki";
+  game.saveSlot = 2;
+  game.party = {2};
+  game.SetupRun(SJ("試しの洞窟"), 5, 1);
+  game.floor = 3;
+  game.replayCounter = 6;
+  ASSERT_EQ(CGameRecords().Save(game), 0);
+  const std::string head = dir.Read("save/0002Aki.head");
+  ASSERT_FALSE(head.empty());
+  struct SCase {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const SCase cases[] = {
+      {"one flipped byte",
+       [&] {
+         std::string bytes = head;
+         bytes[6] = static_cast<char>(bytes[6] ^ 0x20);
+         dir.Write("save/0002Aki.head", bytes);
+       }},
+      {"cut short", [&] { dir.Write("save/0002Aki.head", head.substr(0, head.size() - 9)); }},
+      {"empty", [&] { dir.Write("save/0002Aki.head", ""); }},
+      {"missing", [&] { std::filesystem::remove(dir.path() / "save/0002Aki.head"); }},
+  };
+  CGameServiceFactory otherFactory;
+  SGameResource other(otherFactory);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("save/0002Aki.head", head);
+    c.damage();
+    other.InitNewGame();
+    ASSERT_EQ(CGameRecords::LoadSaveHeader(other, 2, "Aki", false), 0);
+    EXPECT_EQ(other.saveSlot, 2);
+    EXPECT_EQ(other.playerName, "Aki");
+    EXPECT_EQ(other.dungeonName, SJ("試しの洞窟"));
+    EXPECT_EQ(other.floor, 3);
+    EXPECT_EQ(other.replayCounter, 6);
+    EXPECT_EQ(dir.Read("save/0002Aki.head"), head) << "the header is written again from the body";
+    ASSERT_EQ(CGameRecords::LoadSave(other), 0);
+    EXPECT_EQ(other.gold, 300);
+  }
+  // With the body gone too there is nothing to read.
+  std::filesystem::remove(dir.path() / "save/0002Aki.head");
+  std::filesystem::remove(dir.path() / "save/0002Aki.main");
+  EXPECT_EQ(CGameRecords::LoadSaveHeader(other, 2, "Aki", false), 1);
 }
 
 TEST_F(CGameRecordsTest, EditRecordsAreWrittenOnlyWhenChanged) {

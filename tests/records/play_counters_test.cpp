@@ -108,4 +108,41 @@ TEST_F(CPlayCountersTest, NegativeTicksGiveNoTurnsAndThePerFloorSettingOffWrites
   EXPECT_EQ(Floor().Counters[IPlayData::kKills], 0u);
 }
 
+// The storage run keeps no run folder (it writes no snapshot, log or package), so leaving
+// its floor writes no floor record: the write failed with "the floor record
+// temp\0000\000100.ply could not be written" on the first floor, and where a suspended
+// run's folder is there it would overwrite that run's record of its first floor.
+TEST_F(CPlayCountersTest, TheStorageRunWritesNoFloorRecord) {
+  struct SCase {
+    const char* name;
+    bool folder;  // a run folder of the slot is there
+  };
+  for (const SCase c : {SCase{"no run folder", false}, SCase{"a suspended run's folder", true}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path() / "temp" / "0000");
+    if (c.folder) dir.Write("temp/0000/000100.ply", "the suspended run's record");
+    game.saveSlot = 0;
+    game.floor = 1;
+    game.subFloor = 0;
+    game.dungeonName = GetBuiltinDungeonTableName(0);
+    ASSERT_TRUE(game.IsStorageRun());
+    Floor().Counters[IPlayData::kKills] = 1;
+    testing::internal::CaptureStderr();
+    game.FinishFloorPlayData();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("could not be written"), std::string::npos) << said;
+    if (c.folder)
+      EXPECT_EQ(dir.Read("temp/0000/000100.ply"), "the suspended run's record");
+    else
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp" / "0000"));
+    EXPECT_EQ(Floor().Counters[IPlayData::kKills], 0u) << "the floor is finished all the same";
+  }
+  // A dungeon run of the same slot writes its record into its folder.
+  game.dungeonName = SJ("試しの洞窟");
+  std::filesystem::create_directories(dir.path() / "temp" / "0000");
+  game.FinishFloorPlayData();
+  SPlayData file;
+  EXPECT_EQ(file.ReadFile("temp\\0000\\000100.ply"), 0);
+}
+
 }  // namespace

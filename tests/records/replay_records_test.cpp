@@ -465,6 +465,39 @@ TEST_F(CReplayRecordsTest, ReplayFileNamesFollowTheSlotAndCounter) {
   EXPECT_EQ(GetReplayFileName(game, false), "");
 }
 
+// A floor start on a full disk or a read-only folder tells the player at once, naming the
+// file that could not be written and where a continue comes back; nothing after the
+// failed step is written, so the slot keeps the last floor start that was written whole.
+TEST_F(CReplayRecordsTest, AFloorStartThatCannotBeWrittenTellsThePlayerThere) {
+  StartFloor(1, 0);
+  PlayTurns(1);
+  boxes->ClearShown();
+  const std::string body = dir.Read("save/0001Aki.main");
+  game.floor = 2;
+  game.subFloor = 0;
+  game.BeginFloor();
+  int result = 0;
+  {
+    // Writes beyond a few bytes fail as on a full disk.
+    struct rlimit kept {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+    void (*keptSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = kept;
+    small.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    result = game.records->RecordFloorStart(game);
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, keptSignal);
+  }
+  EXPECT_NE(result, 0);
+  const auto shown = boxes->Shown();
+  ASSERT_EQ(shown.size(), 1u) << "one box, at this floor";
+  EXPECT_NE(shown[0].text.find(SJ("中断データが保存できません")), std::string::npos);
+  EXPECT_NE(shown[0].text.find("temp/0001/000200.flr"), std::string::npos) << "the file is named";
+  EXPECT_NE(shown[0].text.find(SJ("最後に保存できたところから再開します")), std::string::npos);
+  EXPECT_EQ(dir.Read("save/0001Aki.main"), body) << "the slot keeps floor 1's start";
+}
+
 TEST_F(CReplayRecordsTest, FloorStartsOutsideNormalPlayLeaveNoFiles) {
   for (int mode : {SGameResource::kPlayModeResume, SGameResource::kPlayModeReplay}) {
     game.playMode = mode;

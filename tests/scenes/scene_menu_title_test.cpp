@@ -65,24 +65,24 @@ class SceneMenuTitleTest : public ::testing::Test {
   std::shared_ptr<platform::CHeadlessMessageBox> boxes;
 };
 
-TEST_F(SceneMenuTitleTest, SaveDataIsListedByHeaderFileNamesAndOrphanRunFoldersGo) {
+TEST_F(SceneMenuTitleTest, SaveDataIsListedByHeaderOrBodyFileNamesAndOrphanRunFoldersGo) {
   Touch("save/0003Mio.head");
   Touch("save/0001Ann.head");
   Touch("save/Note.head");
   Touch("save/00071x.head");
-  Touch("save/0005Bob.main");   // a body without its header keeps its run folder
+  Touch("save/0005Bob.main");   // a body without its header is listed, and keeps its run folder
   Touch("temp/0009/000901.act");
   Touch("temp/0003/000301.act");
   Touch("temp/0005/000501.act");
   Touch("temp/edit0001/000100.act");
   auto menu = OpenTitleMenu();
   EXPECT_EQ(menu->GetState(), 149);
-  EXPECT_EQ(menu->GetSaveSlots(), (std::map<int, std::string>{{1, "Ann"}, {3, "Mio"}}));
+  EXPECT_EQ(menu->GetSaveSlots(), (std::map<int, std::string>{{1, "Ann"}, {3, "Mio"}, {5, "Bob"}}));
   EXPECT_FALSE(fs::exists(dir.path() / "temp" / "0009"));
   EXPECT_TRUE(fs::exists(dir.path() / "temp" / "0003" / "000301.act"));
   EXPECT_TRUE(fs::exists(dir.path() / "temp" / "0005" / "000501.act"));
   EXPECT_TRUE(fs::exists(dir.path() / "temp" / "edit0001" / "000100.act"));
-  EXPECT_EQ(GetGlobalConfig().nextRunNumber, 4);
+  EXPECT_EQ(GetGlobalConfig().nextRunNumber, 6);
   // Nine items; those that lead to scenes not built yet are greyed.
   const auto& items = TopItems();
   ASSERT_EQ(items.size(), 9u);
@@ -194,7 +194,8 @@ TEST_F(SceneMenuTitleTest, ASaveWhoseHeaderCannotBeReadIsListedAndSaysSo) {
   Press(*menu, CSceneMenu::kDown);
   Press(*menu, 0x1);
   ASSERT_EQ(boxes->Shown().size(), 1u);
-  EXPECT_EQ(boxes->Shown()[0].text, SJ("ファイルが読み込めませんでした。"));
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("ファイルが読み込めませんでした。") + "\nsave/0002P2.main")
+      << "the message names the file";
   EXPECT_EQ(menu->GetState(), 150) << "the list stays open";
 
   Press(*menu, CSceneMenu::kDown);
@@ -333,7 +334,8 @@ TEST_F(SceneMenuTitleTest, CopiedSaveDataTakesTheNextSlotAndTheSourceStays) {
   Press(*menu, 0x1);
   EXPECT_EQ(menu->GetState(), 155);
   ASSERT_EQ(boxes->Shown().size(), 1u);
-  EXPECT_EQ(boxes->Shown()[0].text, SJ("ファイルがコピーできませんでした。"));
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("ファイルがコピーできませんでした。") + "\nsave/0002Ann.main")
+      << "the message names the file";
   EXPECT_EQ(GetGlobalConfig().nextRunNumber, 6);
 }
 

@@ -91,7 +91,8 @@ TEST_F(SceneTitleTest, AFailedLoadShowsItsErrorAndTheTitleStays) {
   title.OnReturn();
   Frame(title, 0x1);  // a button starts at once
   ASSERT_EQ(boxes->Shown().size(), 1u);
-  EXPECT_EQ(boxes->Shown()[0].text, SJ("セーブデータが読み込めませんでした。"));
+  EXPECT_EQ(boxes->Shown()[0].text.rfind(SJ("セーブデータが読み込めませんでした。") + "\nsave/0003", 0), 0u)
+      << "the message names the file: " << sjis::ToUtf8(boxes->Shown()[0].text);
   EXPECT_EQ(title.GetFadeCounter(), 0);
   EXPECT_EQ(GetGlobalConfig().lastRunNumber, -1);
 }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sjis.h"
@@ -157,7 +161,10 @@ TEST_F(SettingsFileTest, FlippedByteKeepsTheRecordAsItWas) {
   SSpecialRule rule;
   rule.monsterLevelAdd = 5;
   ASSERT_EQ(rule.Save(""), 0);
+  // main.cfg and its last good copy both damaged (a damaged main.cfg alone is read from
+  // the copy: MainConfigDamagedIsReadFromItsLastGoodCopy).
   FlipByte("save/main.cfg", 30);
+  FlipByte("save/main.cfg.bak", 30);
   FlipByte("save/graphic.cfg", 8);
   FlipByte("save/game.cfg", 20);
   FlipByte("save/rule.cfg", 6);
@@ -499,6 +506,76 @@ TEST_F(SettingsFileTest, ResumeStampsNeedTheirMirror) {
   EXPECT_TRUE(g4.ResumeStamps.empty());
 }
 
+TEST_F(SettingsFileTest, MainConfigDamagedIsReadFromItsLastGoodCopy) {
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  global.registrySlot = 4;
+  global.setupDone = true;
+  global.ResumeStamps[2] = {true, 1234};
+  ASSERT_EQ(global.Save(), 0);
+  const std::string good = dir_.Read("save/main.cfg");
+  struct SCase {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const SCase cases[] = {
+      {"one flipped byte", [&] { FlipByte("save/main.cfg", 9); }},
+      {"cut short", [&] { dir_.Write("save/main.cfg", good.substr(0, good.size() / 2)); }},
+      {"empty", [&] { dir_.Write("save/main.cfg", ""); }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("save/main.cfg", good);
+    c.damage();
+    SGlobalConfig read;
+    ASSERT_EQ(read.Load(kMainConfigPath), 0);
+    EXPECT_EQ(read.RecoveredFrom, kMainConfigPath) << "the player is told which file was damaged";
+    EXPECT_TRUE(read.setupDone) << "the first-start walkthrough does not run again";
+    EXPECT_EQ(read.registrySlot, 4);
+    ASSERT_EQ(read.ResumeStamps.count(2), 1u) << "the suspended run keeps its stamp";
+    EXPECT_EQ(read.ResumeStamps.at(2).Stamp, 1234);
+    EXPECT_EQ(read.FilePath, kMainConfigPath);
+  }
+  // An intact file says nothing of a copy.
+  dir_.Write("save/main.cfg", good);
+  SGlobalConfig intact;
+  ASSERT_EQ(intact.Load(kMainConfigPath), 0);
+  EXPECT_TRUE(intact.RecoveredFrom.empty());
+}
+
+// A kill after the mirror took the new total and before the new main.cfg replaced the old
+// one leaves the old file: its stamps still hold, so the run continues from that point.
+TEST_F(SettingsFileTest, TheFileBeforeAnUnfinishedSaveKeepsItsStamps) {
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  global.registrySlot = 5;
+  global.ResumeStamps[1] = {false, 300};
+  ASSERT_EQ(global.Save(), 0);
+  const std::string before = dir_.Read("save/main.cfg");
+  global.ResumeStamps[1] = {true, 777};
+  ASSERT_EQ(global.Save(), 0);
+  const std::string after = dir_.Read("save/main.cfg");
+  // The rename of the second save never happened.
+  dir_.Write("save/main.cfg", before);
+  SGlobalConfig older;
+  ASSERT_EQ(older.Load(kMainConfigPath), 0);
+  ASSERT_EQ(older.ResumeStamps.count(1), 1u);
+  EXPECT_EQ(older.ResumeStamps.at(1).Stamp, 300);
+  // It did: the new file holds too.
+  dir_.Write("save/main.cfg", after);
+  SGlobalConfig newer;
+  ASSERT_EQ(newer.Load(kMainConfigPath), 0);
+  ASSERT_EQ(newer.ResumeStamps.count(1), 1u);
+  EXPECT_EQ(newer.ResumeStamps.at(1).Stamp, 777);
+  // Only the two latest are taken: a file from two saves ago is not.
+  newer.ResumeStamps[1] = {false, 5};
+  ASSERT_EQ(newer.Save(), 0);
+  dir_.Write("save/main.cfg", before);
+  SGlobalConfig stale;
+  ASSERT_EQ(stale.Load(kMainConfigPath), 0);
+  EXPECT_TRUE(stale.ResumeStamps.empty());
+}
+
 TEST_F(SettingsFileTest, MainConfigWithoutStampsNeverTouchesTheStore) {
   SGlobalConfig global;
   global.FilePath = kMainConfigPath;
@@ -606,6 +683,70 @@ TEST_F(ResumeSlotTest, AMovedFolderKeepsItsSlotAndAGoneFoldersSlotIsReused) {
   EXPECT_EQ(Start(Folder("other")).registrySlot, 1);
 }
 
+// A store shared by two starts of the game that answer slowly, as a store on a busy disk
+// does: each read gives the other start time to read the same values before either writes.
+class CSlowSharedUserStore final : public platform::IUserStore {
+ public:
+  int GetInt(const std::string& key, int64_t& out) override { return Slow([&] { return inner_->GetInt(key, out); }); }
+  int GetString(const std::string& key, std::string& out) override {
+    return Slow([&] { return inner_->GetString(key, out); });
+  }
+  int GetBytes(const std::string& key, std::vector<uint8_t>& out) override {
+    return Slow([&] { return inner_->GetBytes(key, out); });
+  }
+  int SetInt(const std::string& key, int64_t value) override { return Slow([&] { return inner_->SetInt(key, value); }); }
+  int SetString(const std::string& key, const std::string& value) override {
+    return Slow([&] { return inner_->SetString(key, value); });
+  }
+  int SetBytes(const std::string& key, const std::vector<uint8_t>& value) override {
+    return Slow([&] { return inner_->SetBytes(key, value); });
+  }
+  int Remove(const std::string& key) override { return Slow([&] { return inner_->Remove(key); }); }
+  int Flush() override { return 0; }
+  int Lock() override { return inner_->Lock(); }
+  void Unlock() override { inner_->Unlock(); }
+
+ private:
+  template <class F>
+  int Slow(F op) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    std::lock_guard<std::mutex> one(access_);
+    return op();
+  }
+  std::mutex access_;
+  std::unique_ptr<platform::IUserStore> inner_ = platform::MakeMemoryUserStore();
+};
+
+TEST_F(ResumeSlotTest, TwoFoldersStartedTogetherGetTwoSlots) {
+  platform::SetUserStore(std::make_unique<CSlowSharedUserStore>());
+  const auto a = Folder("a"), b = Folder("b");
+  SGlobalConfig first, second;
+  // Each start writes its own main.cfg with the slot it claimed, as the game does.
+  first.FilePath = (a / "save" / "main.cfg").string();
+  second.FilePath = (b / "save" / "main.cfg").string();
+  std::atomic<int> ready{0};
+  auto start = [&ready](SGlobalConfig& config, const std::filesystem::path& folder, int& result) {
+    ready.fetch_add(1);
+    while (ready.load() < 2) std::this_thread::yield();
+    result = ClaimRegistrySlot(config, folder.string());
+  };
+  int r1 = -1, r2 = -1;
+  std::thread one(start, std::ref(first), std::cref(a), std::ref(r1));
+  std::thread two(start, std::ref(second), std::cref(b), std::ref(r2));
+  one.join();
+  two.join();
+  EXPECT_EQ(r1, 0);
+  EXPECT_EQ(r2, 0);
+  ASSERT_GE(first.registrySlot, 0);
+  ASSERT_GE(second.registrySlot, 0);
+  EXPECT_NE(first.registrySlot, second.registrySlot) << "each folder's stamps need a mirror of their own";
+  std::string owner;
+  ASSERT_EQ(platform::GetUserStore().GetString(RegistrySlotOwnerKey(first.registrySlot), owner), 0);
+  EXPECT_NE(owner.find("/a"), std::string::npos);
+  ASSERT_EQ(platform::GetUserStore().GetString(RegistrySlotOwnerKey(second.registrySlot), owner), 0);
+  EXPECT_NE(owner.find("/b"), std::string::npos);
+}
+
 // A settings file from before the folders had slots of their own (slot -1, its stamps
 // mirrored under "-001") keeps its stamps under the slot it is given.
 TEST_F(ResumeSlotTest, AnOlderSettingsFileKeepsItsStampsUnderItsNewSlot) {
@@ -692,11 +833,11 @@ TEST_F(SettingsFileTest, EachFileIsReplacedByANewFileNotRewrittenInPlace) {
     EXPECT_EQ(dir_.Read("link.old"), first);
     fs::remove(link);
   }
-  // Nothing but the four files is left in the folder.
+  // Nothing but the four files and main.cfg's last good copy is left in the folder.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_.path() / "save")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"game.cfg", "graphic.cfg", "main.cfg", "rule.cfg"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"game.cfg", "graphic.cfg", "main.cfg", "main.cfg.bak", "rule.cfg"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -404,6 +406,52 @@ TEST_F(DungeonTablesTest, TheConfigurationTablesIncludeTheBaseOfTheRunsOwnHeader
   EXPECT_FALSE(tables().itemConfig.Load(game.host, ""));
   EXPECT_EQ(game.host.itemOverrides.count(2), 1u);
   EXPECT_EQ(game.host.itemOverrides.count(50), 0u);
+}
+
+// A dungeon whose file was saved again since it was read (an author's edit in the table
+// editor while the game runs) is read again at the next run start, also when the new text
+// has the same size; an unchanged one keeps the text it holds.
+TEST_F(DungeonTablesTest, ADungeonSavedAgainSinceItWasReadIsReadAgain) {
+  namespace fs = std::filesystem;
+  game.host.header = &tables().header;
+  game.host.dungeon = "A";
+  const fs::path file = game.folder.dir().path() / "dungeon" / "A" / "config_item.txt";
+  struct SCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+    bool sameSize;
+  };
+  const SCase cases[] = {
+      {"another size", "銅の剣\t\t\t\t\t\t乙乙の剣\n", "乙乙の剣", false},
+      {"the same size", "銅の剣\t\t\t\t\t\t丙丙の剣\n", "丙丙の剣", true},
+  };
+  game.Write("config_item.txt", "銅の剣\t\t\t\t\t\t甲の剣\n");
+  ASSERT_FALSE(tables().itemConfig.Load(game.host, ""));
+  ASSERT_EQ(game.host.itemOverrides.count(2), 1u);
+  EXPECT_EQ(game.host.itemOverrides.at(2).name, SJ("甲の剣"));
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = fs::last_write_time(file);
+    const auto size = fs::file_size(file);
+    game.Write("config_item.txt", c.text);
+    ASSERT_EQ(fs::file_size(file) == size, c.sameSize);
+    // A save within the file system's clock step keeps the time: the edit is a second later.
+    fs::last_write_time(file, before + std::chrono::seconds(1));
+    tables().ForgetChangedTexts();
+    ASSERT_FALSE(tables().itemConfig.Load(game.host, ""));
+    ASSERT_EQ(game.host.itemOverrides.count(2), 1u);
+    EXPECT_EQ(game.host.itemOverrides.at(2).name, SJ(c.expected));
+  }
+  // Unchanged since: the held text serves, and no file is read (a text put aside in the
+  // file's place without touching its stamp would show otherwise).
+  const auto stamp = fs::last_write_time(file);
+  game.Write("config_item.txt", "銅の剣\t\t\t\t\t\t丁丁の剣\n");
+  fs::last_write_time(file, stamp);
+  tables().ForgetChangedTexts();
+  EXPECT_TRUE(tables().itemConfig.HoldsTextFor(game.host, ""));
+  ASSERT_FALSE(tables().itemConfig.Load(game.host, ""));
+  EXPECT_EQ(game.host.itemOverrides.at(2).name, SJ("丙丙の剣"));
 }
 
 }  // namespace
