@@ -118,7 +118,8 @@ TEST_F(ResumeKeptDriverTest, AnEndBetweenTheStairsAndTheNextFloorsStartLosesNoth
   ASSERT_TRUE(g_.game);
   SGameResource& game = *g_.game;
   CRecordedRun run(game);
-  ASSERT_EQ(run.Start(1, "Aki", SJ("初心の迷宮"), 2024, 5), 0);
+  // A seed whose first floor has no foe between the heroine and the stairs.
+  ASSERT_EQ(run.Start(1, "Aki", SJ("初心の迷宮"), 2025, 5), 0);
   bool down = false;
   for (int i = 0; i < 400 && !down; ++i) {
     const SActionRecord step = runtest::CRunFolderTest::TowardStairs(game);
