@@ -45,7 +45,7 @@ std::string RemoveGreyCodes(std::string text) {
   return text;
 }
 
-constexpr int kSupportX = 200, kSupportWidth = 160, kSupportNarrowest = 48;
+constexpr int kSupportX = 200, kSupportY = 32, kSupportWidth = 160, kSupportNarrowest = 48;
 
 // The width the support window needs for its lines: the widest line as drawn (markup codes
 // left out) between the pen (8 pixels in, plus the indent) and 8 pixels of margin, at most
@@ -143,7 +143,7 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   // wide as its lines need (up to 160) and moves left as far as that needs.
   const int width = SupportWindowWidth(text, indent, proportional);
   const int x = std::min(kSupportX, screen::kWidth - width);
-  select.CreateList(x, 32, false, text, width, rows, -1);
+  select.CreateList(x, kSupportY, false, text, width, rows, -1);
   select.SetTopWindowFont(proportional);
   select.SetTopWindowIndent(indent);
   if (abilityRow) menu_.Info().AddItemAbilityRow(*record, x + 8, 38, true);
@@ -152,6 +152,32 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
     menu_.DrawItemMarksAt(icon.content, x + 8, 38 + 18 * icon.row, storage);
   }
   if (drawNow) menu_.RedrawWindows();
+}
+
+bool CMenuItemCommands::HideSupportUnderCommands() {
+  supportSteppedAside_ = false;
+  if (!CSceneMenu::IsSupportWindowShown()) return false;
+  CSelectWindow& select = SelectWindowOf(game_);
+  std::vector<SWindowRecord>& windows = select.Windows();
+  // The support window is the one standing where it stands (the command windows and the
+  // list's label line stand elsewhere).
+  for (auto it = windows.end(); it != windows.begin();) {
+    --it;
+    if (it->y != kSupportY || it->x != std::min(kSupportX, screen::kWidth - it->width)) continue;
+    select.ClearWindowArea(*it, nullptr);
+    windows.erase(it);
+    supportSteppedAside_ = true;
+    return true;
+  }
+  return false;
+}
+
+void CMenuItemCommands::RestoreSupportUnderCommands(uint16_t item) {
+  if (!supportSteppedAside_) return;
+  supportSteppedAside_ = false;
+  const std::vector<SWindowRecord>& windows = SelectWindowOf(game_).Windows();
+  if (!CSceneMenu::IsSupportWindowShown() || windows.empty() || windows.back().y == kSupportY) return;
+  ShowItemSupportWindow(item, false);
 }
 
 void CMenuItemCommands::ShowEquipmentComparison(uint16_t item) {

@@ -394,7 +394,9 @@ void CMenuCamp::BuildDungeonList(bool descriptionOnly) {
     description = DescribeEntryRules(*dungeonHeaders_[static_cast<size_t>(e)], false);
   else if (e < count)
     description = " ";
-  select.CreateWindow(16, 136, false, description, 288, 5, -1, true);
+  // Right under the list (24 + 5 rows of 18 + 12), so that the camp menu below it does not
+  // show between the two windows.
+  select.CreateWindow(16, 126, false, description, 288, 5, -1, true);
   menu_.RedrawWindows();
 }
 

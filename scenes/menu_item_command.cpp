@@ -248,6 +248,10 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       }
       break;
     case kLookInto:
+      // The pot's list is narrower than the bag's support window beside it: the support
+      // window would show as a stray piece of frame at the list's edge, so it steps aside
+      // until the pot is closed.
+      HideSupportUnderCommands();
       shared_.openPot = item;
       shared_.potLine = 0;
       menu_.ShowPotContents();

@@ -48,6 +48,12 @@ class CMenuItemCommands {
   void QueueUseOnItem(uint16_t usedItem, int position);
   // The window beside the lists: abilities, pot contents or the ally a soul stands for.
   void ShowItemSupportWindow(uint16_t item, bool drawNow);
+  // Takes the support window beside the bag list out from under the command window (its
+  // area cleared); true when there was one.
+  bool HideSupportUnderCommands();
+  // Puts it back beside the list (for the item now under the list's cursor) when it was
+  // taken out.
+  void RestoreSupportUnderCommands(uint16_t item);
   // Attack (or defence) of the equipped weapon (or shield) above that of the item.
   void ShowEquipmentComparison(uint16_t item);
   // The ability-removal scroll: its list (kMenuStateAbilityRemovalChoice) and its two
@@ -73,6 +79,7 @@ class CMenuItemCommands {
   int CommandPosition() const;
   uint16_t ItemAtPosition(int position, uint16_t pot) const;
   bool InCamp() const;
+  bool supportSteppedAside_ = false;
   // Closes the command window (and the windows opened above it) back to where it stood.
   void CloseCommandWindows();
   void QueueGroup(int code);

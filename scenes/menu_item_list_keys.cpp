@@ -313,12 +313,14 @@ void CMenuItemList::CancelItemList() {
   const int cursor = SelectWindowOf(game_).GetCursor();
   switch (menu_.GetState()) {
     case kMenuStatePotContents: {
+      const uint16_t pot = shared_.openPot;
       shared_.openPot = kNoId;
       menu_.CloseTopLevel();
       // The bag's command window again, its cursor where it was.
       CSelectWindow& select = SelectWindowOf(game_);
       const int commandCursor = select.Windows().empty() ? 0 : select.Windows().back().cursor;
       menu_.CloseTopWindow();
+      menu_.ItemCommands().RestoreSupportUnderCommands(pot);
       menu_.ItemCommands().OpenItemCommandMenu();
       if (!select.Windows().empty() && commandCursor >= 0) select.SetLastWindowCursor(commandCursor);
       menu_.PopState();

@@ -110,6 +110,13 @@ TEST_F(SceneMenuCampTest, TheDungeonListOfANewGameHasOnlyTheGreyEntry) {
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 102);
   EXPECT_EQ(menu->GetDungeonNames(), std::vector<std::string>{SJ("#nダンジョンがありません")});
+  // The description window stands right under the list, so that no line of the camp menu
+  // below shows between the two.
+  const auto& windows = SelectWindowOf(game).Windows();
+  ASSERT_GE(windows.size(), 2u);
+  const SWindowRecord& list = windows[windows.size() - 2];
+  const SWindowRecord& description = windows.back();
+  EXPECT_EQ(description.y, list.y + list.height);
   Press(*menu, 0x1);
   EXPECT_EQ(menu->GetState(), 102);
   Press(*menu, 0x2);

@@ -142,6 +142,24 @@ TEST_F(KeeperMenuTest, WithdrawingThreeIntoABagOfEighteenMovesTwo) {
   EXPECT_EQ(0, menu->GetState());
 }
 
+// The withdraw chooser names each slot after the category it opens: with only a magic
+// stone stored, "魔法石" is the white slot and it lists the stone.
+TEST_F(KeeperMenuTest, TheWithdrawChooserNamesTheCategoryItsSlotOpens) {
+  const uint16_t stone = items().MoveToStorage(game, Make(kStone));
+  ASSERT_EQ(9, items().GetStorage(stone).category);
+  auto menu = OpenKeeper();
+  Choose(*menu, 1);
+  ASSERT_EQ(87, menu->GetState());
+  int white = -1;
+  for (size_t slot = 1; slot < TopItems().size(); ++slot)
+    if (TopItems()[slot].selectable) white = static_cast<int>(slot);
+  ASSERT_GE(white, 1);
+  EXPECT_EQ(S("魔法石"), TopItems()[static_cast<size_t>(white)].text);
+  Choose(*menu, white);
+  ASSERT_EQ(88, menu->GetState());
+  EXPECT_EQ(std::vector<uint16_t>{stone}, CTownMenuProbe::View(*menu));
+}
+
 TEST_F(KeeperMenuTest, ACategoryOfTheStorageListsOnlyItsEntriesForTheSale) {
   const uint16_t sword = items().MoveToStorage(game, Make(kSword));
   items().MoveToStorage(game, Make(kRice));

@@ -188,6 +188,34 @@ TEST_F(ItemCommandTest, TheStairsMenuOffersTheWayDownWithItsCursorHidden) {
   EXPECT_EQ(none->GetState(), 0);
 }
 
+// The stairs menu opens with no line chosen; the first up or down key places the cursor as
+// the hidden-cursor setting says (the default puts down on the top line and up on the bottom
+// one), and the setting that shows the cursor from the start puts it on the top line at once.
+TEST_F(ItemCommandTest, TheFirstKeyInTheStairsMenuPlacesTheCursorAsTheSettingSays) {
+  const SPlayer& heroine = CharactersOf(game()).GetPlayer();
+  SMapCell& cell = MapOf(game()).GetCell(heroine.x, heroine.y);
+  cell.object = IMapControl::kObjectStairs;
+  cell.objectValue = 0;
+  constexpr uint32_t kUp = 0x400, kDown = 0x1000;
+  struct SCase {
+    int mode;
+    bool fromStart;
+    uint32_t key;
+    int cursor;
+  };
+  for (const SCase& c : {SCase{1, false, kDown, 0}, SCase{1, false, kUp, 1}, SCase{0, false, kUp, 0},
+                         SCase{0, false, kDown, 0}, SCase{2, false, kUp, 0}, SCase{2, false, kDown, 1},
+                         SCase{1, true, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " from start " << c.fromStart << " key " << c.key);
+    GetGameConfig().hiddenCursorReset = c.mode;
+    GetGameConfig().showCursorFromStart = c.fromStart;
+    auto menu = OpenKind(1);
+    ASSERT_EQ(menu->GetState(), 12);
+    Press(*menu, c.key);
+    EXPECT_EQ(SelectWindowOf(game()).GetCursor(), c.cursor);
+  }
+}
+
 TEST_F(ItemCommandTest, TheWayDownIsGreyWhileTheFloorHoldsABossAsTheTurnLastFoundIt) {
   const SPlayer& heroine = CharactersOf(game()).GetPlayer();
   SMapCell& cell = MapOf(game()).GetCell(heroine.x, heroine.y);

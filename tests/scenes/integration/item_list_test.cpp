@@ -554,6 +554,33 @@ TEST_F(ItemListTest, TheSupportButtonHidesAndShowsTheWindowBesideTheList) {
   EXPECT_EQ(windows[windows.size() - 2].items[0].text, items().FormatShopLabel(items().Get(game().bag[1]), game()));
 }
 
+// Looking into a pot: its list is narrower than the support window beside the bag list, so
+// the support window steps aside while the pot is open (nothing of it is left at the list's
+// edge) and comes back, for the pot, when the pot is closed.
+TEST_F(ItemListTest, LookingIntoAPotLeavesNoPieceOfTheSupportWindowBesideItsList) {
+  FillBag({kPotKind, kHerbKind});
+  auto menu = Open(103);
+  const auto supportShown = [&] {
+    for (const SWindowRecord& w : SelectWindowOf(game()).Windows())
+      if (w.x == 200 && w.y == 32) return true;
+    return false;
+  };
+  ASSERT_TRUE(supportShown());
+  Press(*menu, 0x1);  // the pot's commands
+  ASSERT_EQ(menu->GetState(), kMenuStateItemCommand);
+  Press(*menu, 0x1);  // "見る"
+  ASSERT_EQ(menu->GetState(), kMenuStatePotContents);
+  EXPECT_FALSE(supportShown()) << "no support window under the pot's list";
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), kMenuStateItemCommand);
+  EXPECT_TRUE(supportShown()) << "back beside the bag list under the commands";
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), kMenuStateBagList);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().back().x, 200) << "the support window is the last one again";
+  EXPECT_EQ(SelectWindowOf(game()).Windows().back().height, 18 * items().Get(game().bag[0]).GetValue() + 12)
+      << "it has the pot's rows";
+}
+
 TEST_F(ItemListTest, TheUnderfootMenuListsTheItemThereWithItsCommands) {
   FillBag({kHerbKind});
   {

@@ -397,6 +397,38 @@ TEST_F(SceneMenuCommandTest, TheReplayFloorEntryStepsDigitsWithinTheRecordedFloo
   EXPECT_EQ(game().replayFloorB, 0);
 }
 
+// The digit marker stands under the digit the up and down keys change, as the player sees
+// it on the screen (its strip of the system sheet is not all colour key).
+TEST_F(SceneMenuCommandTest, TheFloorEntrysDigitMarkerIsDrawnUnderTheChosenDigit) {
+  platform::EnsureGuiApplication();
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  testsupport::CFakeAppServices app;
+  for (int floor = 1; floor <= 30; ++floor) game().recordedFloors.insert(static_cast<uint32_t>(floor) << 16);
+  game().floor = 12;
+  auto menu = Open(kMenuKindReplayFloor);
+  ASSERT_EQ(menu->GetState(), 172);
+  for (int digit = 0; digit < 2; ++digit) {
+    SCOPED_TRACE(digit);
+    if (digit == 1) Press(*menu, CSceneMenu::kLeft);
+    ASSERT_EQ(menu->GetDigitPos(), digit);
+    platform::CPlane with(320, 240);
+    menu->OnDraw(&with);
+    int marked = 0, elsewhere = 0;
+    for (int d = 0; d < 2; ++d) {
+      const int x = 180 - 14 * d;
+      for (int y = 121; y < 124; ++y)
+        for (int i = 0; i < 12; ++i) {
+          const uint32_t p = with.GetPixel(x + i, y) & 0xFFFFFF;
+          const bool bright = ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0;
+          (d == digit ? marked : elsewhere) += bright;
+        }
+    }
+    EXPECT_GT(marked, 12) << "the marker under the chosen digit";
+    EXPECT_EQ(elsewhere, 0) << "and not under the other";
+    if (digit == 1) ASSERT_EQ(platform::SavePlanePng(with, (testsupport::GameScreenshotFolder() / "floor_number_entry.png").string()), 0);
+  }
+}
+
 TEST_F(SceneMenuCommandTest, WithNineRecordedFloorsTheDigitStaysOnTheOnes) {
   for (int floor = 1; floor <= 9; ++floor) game().recordedFloors.insert(static_cast<uint32_t>(floor) << 16);
   game().floor = 9;
