@@ -348,9 +348,18 @@ TEST_F(CSaveFilesTest, TheHeaderFileHoldsVersionRunHeaderAndCheckValue) {
   AppendSaveCrc(newer);
   WriteBytes("save/0007Lina.head", newer);
   EXPECT_EQ(CGameRecords::LoadSaveHeader(other, 7, "Lina", false), 255);
+  // A damaged header does not lock the save away: the slot is read from its body and the
+  // header is written again from it.
   newer.back() ^= 1;
   WriteBytes("save/0007Lina.head", newer);
-  EXPECT_EQ(CGameRecords::LoadSaveHeader(other, 7, "Lina", false), 2);
+  other.dungeonName.clear();
+  EXPECT_EQ(CGameRecords::LoadSaveHeader(other, 7, "Lina", false), 0);
+  EXPECT_EQ(other.dungeonName, SJ("初心の迷宮"));
+  const std::vector<uint8_t> rebuilt = ReadBytes("save/0007Lina.head");
+  ASSERT_GE(rebuilt.size(), 4u);
+  EXPECT_EQ(CByteReader(rebuilt).U32(), 100u);
+  const std::vector<uint8_t> check(rebuilt.end() - 4, rebuilt.end());
+  EXPECT_EQ(CByteReader(check).U32BigEndian(), ComputeSaveCrc(rebuilt.data(), rebuilt.size() - 4));
 }
 
 TEST_F(CSaveFilesTest, TheEditRecordsFileHoldsItsRecordsInNameOrder) {
