@@ -177,16 +177,16 @@ bool SMonster::KeepShopWatch(SGameResource& game) {
   }
   const CMapControl& map = MapOf(game);
   if (!TouchesShopFloor(map, x, y)) return false;
-  // The stairs beside the shop that come first row by row. The map is stored column by
-  // column and its stairs are found that way (this runs on every turn of a shopkeeper):
-  // a later column wins only on a higher row.
+  // The stairs beside the shop that come first row by row. The map keeps its stairs'
+  // cells column by column (this runs on every turn of a shopkeeper): a later column wins
+  // only on a higher row.
   int wx = -1, wy = -1;
-  map.ForEachObjectCell(IMapControl::kObjectStairs, [&](int cx, int cy, const SMapCell&) {
-    if ((wx < 0 || cy < wy) && TouchesShopFloor(map, cx, cy)) {
-      wx = cx;
-      wy = cy;
+  for (const SPoint& c : map.StairsCells()) {
+    if ((wx < 0 || c.y < wy) && TouchesShopFloor(map, c.x, c.y)) {
+      wx = c.x;
+      wy = c.y;
     }
-  });
+  }
   if (wx < 0) {
     destinationX = rememberedTargetX;
     destinationY = rememberedTargetY;

@@ -238,10 +238,10 @@ class CMonsterTurn {
   void ClearStuck(bool blind);
   EFlow SeekOnTheWay();
   void PlanDestination(bool blind, CStepTester& steps);
-  void MoveRandomly(bool blind, bool confused);
+  void MoveRandomly(bool blind, bool confused, CStepTester& steps);
   EFlow HoldStill(bool blind, bool confused);
   void DigAhead(bool blind, bool confused);
-  EFlow WalkStep();
+  EFlow WalkStep(CStepTester& steps);
   void Finish();
 };
 
@@ -273,15 +273,16 @@ CMonsterTurn::EFlow CMonsterTurn::SpendStep() {
   if (ally_ && m_.allyTactic != 14) m_.noProgress = 0;
   ClearStuck(blind);
   if (SeekOnTheWay() == EFlow::kNextStep) return EFlow::kNextStep;
-  // The wandering choice and the step choice test steps from the same cell while nothing
-  // moves: they share one tester, so who stands around is looked up once.
+  // The wandering choice, the step choice, the random moves and the walk test steps from
+  // the same cell while nothing moves (until the walk itself): they share one tester, so
+  // its limits and who stands around are looked up once.
   CStepTester steps(m_, game_);
   PlanDestination(blind, steps);
   if (!blind && !confused) m_.ChooseStep(game_, tx_, ty_, code_, &steps);
-  MoveRandomly(blind, confused);
+  MoveRandomly(blind, confused, steps);
   if (HoldStill(blind, confused) == EFlow::kNextStep) return EFlow::kNextStep;
   DigAhead(blind, confused);
-  return WalkStep();
+  return WalkStep(steps);
 }
 
 // Clears this turn's thinking, lets go of a hold that no longer applies and takes the
@@ -538,7 +539,7 @@ CMonsterTurn::EFlow CMonsterTurn::SeekOnTheWay() {
 // Where to go: the ally's tactic, or the monster's item, target, wandering and digging.
 void CMonsterTurn::PlanDestination(bool blind, CStepTester& steps) {
   if (blind) {
-    if (m_.CanStep(m_.direction, game_, false)) m_.noProgress = 0;
+    if (steps.CanStep(m_.direction)) m_.noProgress = 0;
     return;
   }
   if (ally_) {
@@ -553,7 +554,7 @@ void CMonsterTurn::PlanDestination(bool blind, CStepTester& steps) {
 
 // Random moves: confused, a substitute, a random walker's coin, or nowhere to go. Tries
 // the directions around its facing until one can be stepped on or walked into.
-void CMonsterTurn::MoveRandomly(bool blind, bool confused) {
+void CMonsterTurn::MoveRandomly(bool blind, bool confused, CStepTester& steps) {
   bool random = false;
   if (record_ == kBehaviourRandom && !m_.IsSealedOrSubstitute()) random = game_.RandomChance(1, 2);
   if (blind || !(confused || m_.bad.substitute != 0 || random || !m_.HasDestination())) return;
@@ -562,17 +563,17 @@ void CMonsterTurn::MoveRandomly(bool blind, bool confused) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int d = m_.direction;
     m_.MaybeTurnRandomly(game_);
-    if (m_.CanStep(m_.direction, game_, false)) {
+    if (steps.CanStep(m_.direction)) {
       m_.turn.act = 0;
       m_.turnDone = 0;
       if (code_ == kBehaviourRandom) {
         m_.direction = d;
         m_.MaybeTurnRandomly(game_);
-        if (!m_.CanStep(m_.direction, game_, false)) m_.turnDone = 1;
+        if (!steps.CanStep(m_.direction)) m_.turnDone = 1;
       }
       break;
     }
-    if (m_.CanStepTerrain(m_.direction, game_)) {
+    if (steps.CanStepTerrain(m_.direction)) {
       m_.turnDone = 1;
       break;
     }
@@ -607,8 +608,8 @@ void CMonsterTurn::DigAhead(bool blind, bool confused) {
 
 // The walk itself, then what the new cell does to it (traps, pillars, water) and a fresh
 // look at the target; with no step possible the step counts as no progress.
-CMonsterTurn::EFlow CMonsterTurn::WalkStep() {
-  if (code_ != kBehaviourStill && m_.turnDone == 0 && m_.turn.act == 0 && m_.CanStep(m_.direction, game_, false)) {
+CMonsterTurn::EFlow CMonsterTurn::WalkStep(CStepTester& steps) {
+  if (code_ != kBehaviourStill && m_.turnDone == 0 && m_.turn.act == 0 && steps.CanStep(m_.direction)) {
     if (m_.turn.trapStop != 0) return EFlow::kNextStep;
     m_.Walk(game_, dash_, m_.turn.inSight != 0 ? tx_ : -1, ty_, code_);
     --m_.actionCount;

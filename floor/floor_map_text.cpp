@@ -570,6 +570,7 @@ int CFloorGenerator::PlaceMapObject(int x, int y, uint8_t object, uint16_t value
     cell.objectValue = value;
     cell.objectKnown = known;
     cell.objectCounter = counter;
+    if (object == IMapControl::kObjectStairs) map.ForgetStairs();
   }
   cell.objectChanged = 1;
   return 0;

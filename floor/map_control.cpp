@@ -108,6 +108,7 @@ void CMapControl::Clear() {
 void CMapControl::ForgetKeptAnswers() {
   ++roomsEpoch_;
   roomShown_.valid = false;
+  stairsKept_ = false;
   waterState_ = 0;
 }
 
@@ -137,10 +138,35 @@ int CMapControl::Animate(bool displayChanged) {
 void CMapControl::SetObject(int x, int y, uint8_t code, uint16_t value, bool known) {
   SMapCell& cell = GetCell(x, y);
   if (code == kObjectPillar) mayHoldPillars_ = true;
+  if (code == kObjectStairs || cell.object == kObjectStairs) stairsKept_ = false;
   cell.object = code;
   cell.objectValue = value;
   cell.objectKnown = known ? 1 : 0;
   cell.objectChanged = 1;
+}
+
+void CMapControl::FindStairsCells(std::vector<SPoint>& out) const {
+  out.clear();
+  ForEachObjectCell(kObjectStairs, [&](int x, int y, const SMapCell&) { out.push_back({x, y}); });
+}
+
+const std::vector<SPoint>& CMapControl::StairsCells() const {
+  if (stairsKept_) {
+    for (const SPoint& p : stairs_)
+      if (Cell(p.x, p.y).object != kObjectStairs) stairsKept_ = false;
+  }
+  if (!stairsKept_) {
+    FindStairsCells(stairs_);
+    stairsKept_ = true;
+  } else if (cachecheck::On()) {
+    std::vector<SPoint> fresh;
+    FindStairsCells(fresh);
+    bool same = fresh.size() == stairs_.size();
+    for (size_t i = 0; same && i < fresh.size(); ++i) same = fresh[i] == stairs_[i];
+    cachecheck::Compare("stairs cells of the floor", static_cast<long long>(stairs_.size()),
+                        same ? static_cast<long long>(stairs_.size()) : -1 - static_cast<long long>(fresh.size()));
+  }
+  return stairs_;
 }
 
 bool CMapControl::CanPlaceObject(int x, int y, uint8_t code) const {

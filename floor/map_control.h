@@ -119,6 +119,14 @@ class CMapControl : public IMapControl {
     for (size_t i = 0; i < n; ++i) take(i);
 #endif
   }
+  // The cells holding the stairs, in storage order (column by column). The list is kept
+  // between calls: a shopkeeper asks for it every turn, and a floor's stairs stay put
+  // except through SetObject, a floor's build and an object sliding off its cell. Cells
+  // may be written through GetCell, so a kept list is used only while every cell in it
+  // still holds the stairs; otherwise the map is searched again. Code that writes the
+  // stairs straight into a cell calls ForgetStairs afterwards.
+  const std::vector<SPoint>& StairsCells() const;
+  void ForgetStairs() { stairsKept_ = false; }
   int IsInMonsterHouseRoom(int x, int y) const;
   bool IsShopFloor(int x, int y) const override;
   void RevealObject(int x, int y) override;
@@ -391,8 +399,12 @@ class CMapControl : public IMapControl {
   void CheckNoPillars() const;
   bool IsClosed(int x, int y) const { return GetCell(x, y).terrain <= 2; }
 
+  void FindStairsCells(std::vector<SPoint>& out) const;
+
   std::array<SMapCell, kWidth * kHeight> cells_;
   mutable SMapCell scratchCell_;
+  mutable std::vector<SPoint> stairs_;
+  mutable bool stairsKept_ = false;
   bool mayHoldPillars_ = true;
   // Bumped by everything that may change a room byte: a kept room record of an older
   // epoch is scanned anew.

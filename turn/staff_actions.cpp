@@ -172,6 +172,7 @@ bool SlideFloorObject(SGameResource& game, int x, int y, int direction, int limi
     to.objectKnown = 1;
     to.objectChanged = 1;
     ClearCellObject(from);
+    MapOf(game).ForgetStairs();
     at = next;
   }
   game.map->InvalidateView();

@@ -91,8 +91,8 @@ TEST(FollowTest, AShopkeeperWatchesTheStairsBesideItsShopThatComeFirstRowByRow) 
   EXPECT_TRUE(keeper.KeepShopWatch(*g.game));
   EXPECT_EQ(keeper.destinationX, 29);
   EXPECT_EQ(keeper.destinationY, 12);
-  // On one row the earlier column wins.
-  g.map().GetCell(25, 12).object = IMapControl::kObjectStairs;
+  // On one row the earlier column wins (stairs placed later through the map count too).
+  g.map().SetObject(25, 12, IMapControl::kObjectStairs, 0, true);
   EXPECT_TRUE(keeper.KeepShopWatch(*g.game));
   EXPECT_EQ(keeper.destinationX, 25);
   EXPECT_EQ(keeper.destinationY, 12);

@@ -470,3 +470,33 @@ TEST_F(MapFixture, MonsterHouseRoomAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kept stairs cells follow every way the stairs come and go: placed through the map,
+// written into a cell and announced, slid off a cell, and wiped by the next floor.
+TEST_F(MapFixture, KeptStairsCellsFollowTheStairs) {
+  Room(10, 10, 30, 30, 0);
+  using V = std::vector<SPoint>;
+  EXPECT_EQ(map.StairsCells(), V{});
+  map.SetObject(20, 12, IMapControl::kObjectStairs, 0, true);
+  EXPECT_EQ(map.StairsCells(), (V{{20, 12}}));
+  // A second stairs placed through the map is listed in storage (column) order.
+  map.SetObject(15, 25, IMapControl::kObjectStairs, 2, true);
+  EXPECT_EQ(map.StairsCells(), (V{{15, 25}, {20, 12}}));
+  // Stairs moved by writing the cells straight: the emptied cell gives the list away.
+  map.GetCell(20, 12).object = 0;
+  map.GetCell(21, 12).object = IMapControl::kObjectStairs;
+  EXPECT_EQ(map.StairsCells(), (V{{15, 25}, {21, 12}}));
+  // Stairs written into a cell beside kept ones are announced by the writer.
+  map.GetCell(11, 11).object = IMapControl::kObjectStairs;
+  map.ForgetStairs();
+  EXPECT_EQ(map.StairsCells(), (V{{11, 11}, {15, 25}, {21, 12}}));
+  // Stairs overwritten through the map leave the list.
+  map.SetObject(15, 25, IMapControl::kObjectItem, 1, true);
+  EXPECT_EQ(map.StairsCells(), (V{{11, 11}, {21, 12}}));
+  map.Clear();
+  EXPECT_EQ(map.StairsCells(), V{});
+}
+
+}  // namespace
