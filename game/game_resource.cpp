@@ -265,6 +265,7 @@ void SGameResource::InitNewGame() {
   wingOrCollapseRequest = 0;
   pitRequest = 0;
   replayFolder.clear();
+  runTablesFolder.clear();
   replayFloorA = -1;
   replayFloorB = -1;
   passwords.clear();

@@ -375,7 +375,12 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool IsBuiltinDungeon(const std::string& name) const override {
     return IsBuiltinDungeonName(name);
   }
-  std::string GetReplayFolder() const override { return replayFolder; }
+  // Where the run's tables are read from instead of the dungeon's own files: the replay's
+  // package, or the copies a continued run wrote when it started.
+  std::string GetReplayFolder() const override { return TableCopyFolder(); }
+  const std::string& TableCopyFolder() const {
+    return replayFolder.empty() ? runTablesFolder : replayFolder;
+  }
   CErrorLog& GetErrorLog() override { return errorLog; }
   void ShowErrorBox(const std::string& text) override;
   // The game state is its tables' services itself.
@@ -626,6 +631,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t editReplayCounter = 1;
   std::unique_ptr<IActionLog> actionLog;
   std::string replayFolder;
+  // The run folder holding the copies of the tables a continued run started with (empty:
+  // the dungeon's own files, as read when the run started in this process).
+  std::string runTablesFolder;
   int32_t replayFloorA = -1;
   int32_t replayFloorB = -1;
   std::set<uint32_t> recordedFloors;

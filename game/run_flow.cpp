@@ -204,7 +204,7 @@ void SGameResource::LoadRunTables() {
   for (int index : {SDungeonTables::kHeader, SDungeonTables::kItemConfig,
                     SDungeonTables::kAbilityConfig, SDungeonTables::kMonsterConfig,
                     SDungeonTables::kBase})
-    dungeonData.Table(index).Load(*this, replayFolder);
+    dungeonData.Table(index).Load(*this, TableCopyFolder());
 }
 
 void SGameResource::DrawRunSeed(int& seed, uint16_t& second) const {
@@ -239,9 +239,10 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   // A dungeon saved again since its tables were read (an author testing an edit in the
   // table editor) is read again for a new run; a run in progress keeps what it read.
   dungeonData.ForgetChangedTexts();
+  runTablesFolder.clear();
   LoadRunTables();
   floor = baseData.startFloor;
-  dungeonData.floor.Load(*this, replayFolder);
+  dungeonData.floor.Load(*this, TableCopyFolder());
 
   if (trainingRun == 0 && !baseData.debugMode) {
     SRecord& record = GetRecordByName(name);
@@ -343,8 +344,9 @@ void SGameResource::StartStorageRun() {
   subFloor = 0;
   branchLength = 0;
   branchExitFloor = 0;
+  runTablesFolder.clear();
   LoadRunTables();
-  dungeonData.floor.Load(*this, replayFolder);
+  dungeonData.floor.Load(*this, TableCopyFolder());
   items->InitIdentification(*this);
   party.clear();
   uint8_t chosen = playerCharacter;
@@ -360,7 +362,7 @@ void SGameResource::StartRun() {
   ranking->Clear();
   specialRule.Load(GetRuleConfigPath(replayFolder));
   LoadRunTables();
-  dungeonData.floor.Load(*this, replayFolder);
+  dungeonData.floor.Load(*this, TableCopyFolder());
   rand.SetSeed(runSeed);
   items->ShuffleUnknownNames(rand);
   endedRun = {};
@@ -371,7 +373,7 @@ void SGameResource::StartRun() {
 }
 
 void SGameResource::ReloadCreatureTables() {
-  dungeonData.ReloadCreatureTables(*this, replayFolder);
+  dungeonData.ReloadCreatureTables(*this, TableCopyFolder());
 }
 
 void SGameResource::BeginFloor(bool restored) {

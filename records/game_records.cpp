@@ -305,6 +305,13 @@ int CGameRecords::RecordFloorStart(SGameResource& game) {
   // The floor's map goes into the run folder before the index lists the floor, so a
   // package never lists a floor whose map it lacks.
   CopyFixedMapToRunFolder(game);
+  // The run's tables as it started with them, before anything a continue would read them
+  // for (the first floor start of a run; the set stays whole from then on).
+  std::string failedCopy;
+  if (WriteRunTableCopies(game, failedCopy) != 0) {
+    ShowErrorBox(FloorStartNotSavedText(failedCopy));
+    return 1;
+  }
   // Every step that fails tells the player itself, at this floor and naming its file; the
   // steps after it are not taken, so the slot keeps the last start that was written whole.
   if (::WriteFloorSnapshot(game) != 0) return 1;

@@ -143,6 +143,50 @@ bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
   return true;
 }
 
+namespace {
+
+std::string TableCopyPath(const std::string& folder, const SDungeonData& table) {
+  return folder + "\\" + table.GetFileName();
+}
+
+bool IsWholeCopySet(const std::string& folder, const SGameResource& game) {
+  CFile header;
+  return header.Read(TableCopyPath(folder, game.dungeonData.header)) == 0 && header.GetSize() > 0;
+}
+
+}  // namespace
+
+int WriteRunTableCopies(SGameResource& game, std::string& failedPath) {
+  const std::string folder = GetRunFolder(game, game.saveSlot);
+  if (IsWholeCopySet(folder, game)) return 0;
+  if (EnsureFolder(folder) != 0) {
+    failedPath = folder;
+    return 1;
+  }
+  for (int index : {SDungeonTables::kBase, SDungeonTables::kFloor, SDungeonTables::kItem,
+                    SDungeonTables::kMonster, SDungeonTables::kMonsterHouse,
+                    SDungeonTables::kItemConfig, SDungeonTables::kAbilityConfig,
+                    SDungeonTables::kMonsterConfig, SDungeonTables::kHeader}) {
+    SDungeonData& table = game.dungeonData.Table(index);
+    // A table the dungeon lacks has no copy; its load fails from the copies as it does from
+    // the dungeon's files.
+    if (!table.HoldText(game)) continue;
+    const std::string bytes = EncodeStoredCopy(table.GetStoredLines());
+    const std::string path = TableCopyPath(folder, table);
+    if (WriteFileAtomic(path, bytes.data(), bytes.size()) != 0) {
+      failedPath = path;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+std::string RunTableCopyFolder(const SGameResource& game) {
+  if (game.saveSlot < 0 || game.dungeonName.empty()) return std::string();
+  const std::string folder = GetRunFolder(game, game.saveSlot);
+  return IsWholeCopySet(folder, game) ? folder : std::string();
+}
+
 int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
   // The floor's log goes into the package whole: the appends it holds are written first.
   if (auto* log = dynamic_cast<CActionLog*>(game.actionLog.get())) log->WriteHeldAppends();
@@ -168,16 +212,19 @@ int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
   if (writeHeld("rule.cfg", game.specialRule.FileBytes()) != 0) LogFailure("the run's special rules could not be written");
   if (auto* run = dynamic_cast<SPlayData*>(game.runPlayData.get()))
     if (writeHeld("result.ply", run->FileBytes(false)) != 0) LogFailure("the run's play record could not be written");
-  // The table copies exist only for the package and go once it is made: their bytes are
-  // packed from memory, and the folder only gets an empty file under each name, put in
-  // place as the copies always were and in their order, so that the listing below names
-  // and orders the folder's files as it always did. Nothing reads them from the folder: a
-  // run reads its tables from a package or from the dungeon's own files.
+  // The table copies are packed from memory (the run's tables as it read them, which are
+  // the copies it wrote when it started). A run folder holding the whole set keeps it: a
+  // suspended run packed from its save goes on reading them, and a kill during the end
+  // leaves them for the run brought back. Otherwise the folder only gets an empty file
+  // under each name, put in place as the copies always were and in their order, so that
+  // the listing below names and orders the folder's files as it always did; those go once
+  // the package is made.
+  const bool keepCopies = IsWholeCopySet(folder, game);
   for (int index = 0; index < SDungeonTables::kCount; ++index) {
     const SDungeonData& table = game.dungeonData.Table(index);
     if (table.GetSourceKey().empty()) continue;
     const std::string name = table.GetFileName();
-    if (ReplaceWithEmptyFile(ToNativePath(folder + "\\" + name)) != 0) {
+    if (!keepCopies && ReplaceWithEmptyFile(ToNativePath(folder + "\\" + name)) != 0) {
       LogFailure("dungeon table %d could not be copied", index);
       continue;
     }
@@ -207,7 +254,7 @@ int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
 
   if (deleteFolder) {
     DeleteFolderFiles(folder, false);
-  } else {
+  } else if (!keepCopies) {
     for (int index = 0; index < SDungeonTables::kCount; ++index)
       game.dungeonData.Table(index).DeleteFile(folder);
   }
@@ -251,8 +298,9 @@ void PrepareReplayEntry(SGameResource& game) {
     entry->RunSeed = static_cast<int32_t>(game.runSeed);
     entry->EndCause = -1;
   }
+  game.runTablesFolder = RunTableCopyFolder(game);
   for (int index = 0; index < SDungeonTables::kCount; ++index)
-    game.dungeonData.Table(index).Load(game, std::string());
+    game.dungeonData.Table(index).Load(game, game.TableCopyFolder());
 }
 
 int MakeReplayFromSave(SGameResource& game) {

@@ -37,6 +37,17 @@ int RunFolderSlot(const SGameResource& game);
 // from a suspended save has the end cause -1: false).
 bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry);
 
+// A run's copies of its nine tables, written into its run folder when the run starts, so
+// that a continue (in any process) and a package made from the save read the tables the
+// run started with, whatever has been saved over the dungeon's files since. The header's
+// copy is written last: the set is whole once it is there, and a set that is whole is not
+// written again. 0 written or already whole; 1 a copy could not be written (`failedPath`
+// names it; the copies written are left for the next floor start to complete).
+[[nodiscard]] int WriteRunTableCopies(SGameResource& game, std::string& failedPath);
+// The run folder when it holds the whole set of copies, else empty (a run started before
+// its copies were kept reads the dungeon's own files).
+std::string RunTableCopyFolder(const SGameResource& game);
+
 // Makes the package of the run folder: -1 the run folder does not exist (nothing done);
 // 0 made, `outPath` = "temp\<file name>"; 1 the pack writer failed; 2 the package could
 // not be moved to its name. With `deleteFolder` the run folder goes afterwards, else only
@@ -53,8 +64,8 @@ void RemovePendingReplay(const std::string& fileName);
 int KeepReplay(const std::string& fileName);
 
 // Fills the ranking entry of a package made from a save (slot, replay number, player,
-// floor, seeds; end cause -1) and loads the nine tables of the run's dungeon from its own
-// location.
+// floor, seeds; end cause -1) and loads the nine tables of the run's dungeon from the
+// run's copies (from the dungeon's own files when the run has none).
 void PrepareReplayEntry(SGameResource& game);
 // The title menu's package of a suspended save: loads the slot, prepares the entry, packs
 // the run folder (which stays, without its table copies) and keeps the package in

@@ -5,6 +5,7 @@
 #include "platform/sjis.h"
 #include "records/action_log.h"
 #include "records/game_records.h"
+#include "records/replay_package.h"
 #include "shell/error_log.h"
 #include "shell/settings_file.h"
 
@@ -53,6 +54,9 @@ int StartResume(SGameResource& game) {
     return 1;
   }
   if (game.replayFolder.empty()) game.playMode = SGameResource::kPlayModeResume;
+  // The log is played again against the tables the run started with, not the dungeon's
+  // files as they stand now (an author may have saved them since).
+  game.runTablesFolder = RunTableCopyFolder(game);
   if (ActionLogOf(game).LoadResumeLog(game.saveSlot, static_cast<int>(game.floor), game.subFloor,
                                       game.editDungeon != 0))
     return 2;

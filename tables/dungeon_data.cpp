@@ -308,6 +308,13 @@ int SDungeonData::SaveScrambled(const std::string& folder) const {
   return file.Write(folder + "\\" + GetFileName(), bytes.data(), bytes.size()) == 0 ? 0 : 1;
 }
 
+bool SDungeonData::HoldText(IDungeonTableHost& host) {
+  if (!m_sourceKey.empty()) return true;
+  CErrorLog& log = host.GetErrorLog();
+  LogMute mute(log, log.enabled);
+  return ReadDungeonText(host, host.GetDungeonName(), host.GetBaseDungeonName());
+}
+
 void SDungeonData::DeleteFile(const std::string& folder) const {
   CFile file;
   file.DeleteFile(folder + "\\" + GetFileName());

@@ -68,6 +68,11 @@ class SDungeonData {
   // Writes the stored copy to folder\<file name>. 0 done (also when nothing is stored),
   // 1 the file cannot be written.
   [[nodiscard]] int SaveScrambled(const std::string& folder) const;
+  // Makes sure the text a Load would read is held (read from the dungeon's files, its errors
+  // unlogged, when nothing is held yet): a run's copies of its tables are written at its
+  // start, before the first floor's build has read the creature tables. False when there
+  // is no text.
+  bool HoldText(IDungeonTableHost& host);
   // Deletes folder\<file name>.
   void DeleteFile(const std::string& folder) const;
   // Reads the text as Load would, without preprocessing, and adds the item kind named by

@@ -257,9 +257,9 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   const bool builds = !options.recordsOnly && !storageRunEnds;
   bool creaturesLoaded = true;
   if (builds)
-    game.dungeonData.LoadFloorBeforeBuild(game, game.replayFolder, creaturesLoaded);
+    game.dungeonData.LoadFloorBeforeBuild(game, game.TableCopyFolder(), creaturesLoaded);
   else
-    game.dungeonData.LoadFloor(game, game.replayFolder);
+    game.dungeonData.LoadFloor(game, game.TableCopyFolder());
   if (replay && !FindReplayFixedMap(game)) {
     if (!creaturesLoaded) game.ReloadCreatureTables();
     game.PostMessage(SJ("固定マップのファイルが開けません"), -1, 1);

@@ -18,6 +18,7 @@
 #include "shell/archive.h"
 #include "shell/file.h"
 #include "platform/user_store.h"
+#include "platform/sjis.h"
 #include "tables/no_id.h"
 
 namespace {
@@ -299,6 +300,39 @@ TEST_F(CResumeRunTest, AResumeInAFreshGameRebuildsTheSuspendedStateAndPlaysOn) {
   // Normal play goes on from there and reaches the next floor.
   PlayToFloor(run, *later.game, 3);
   EXPECT_EQ(later.game->floor, 3);
+}
+
+// The author saves the dungeon again while a run of it is suspended (a bigger first HP,
+// smaller floors with more items): the continue plays the log again against the tables the
+// run started with, and the run comes back as it was suspended.
+TEST_F(CResumeRunTest, ARunContinuedAfterItsDungeonWasEditedComesBackAsItWasSuspended) {
+  RecordAndSuspend();
+  const std::filesystem::path folder = dir.path() / "dungeon" / sjis::ToUtf8(QuietDungeon());
+  const auto rewrite = [&](const char* file, const std::string& key, const std::string& row) {
+    const std::string path = (folder / file).string();
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = text.find("\n" + key + "\t");
+    ASSERT_NE(at, std::string::npos) << file;
+    const size_t end = text.find('\n', at + 1);
+    text.replace(at + 1, end - at - 1, row);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  };
+  rewrite("base.txt", SJ("初期ＨＰ"), SJ("初期ＨＰ") + "\t90");
+  rewrite("floor.txt", SJ("マップの広さ"), SJ("マップの広さ") + "\t1\t\t40");
+  rewrite("floor.txt", SJ("アイテム配置数"), SJ("アイテム配置数") + "\t1\t\t20,24");
+
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  ASSERT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_TRUE(SnapshotBytes(*later.game) == before) << "the continued run is not the suspended one";
+  EXPECT_EQ(boxes->ShownCount(), 0u);
+  // The run plays on with its own tables: the next floor is built from them too.
+  PlayToFloor(run, *later.game, 3);
+  EXPECT_EQ(later.game->floor, 3);
+  EXPECT_NE(later.game->dungeonData.floor.GetSourceKey(), QuietDungeon());
 }
 
 TEST_F(CResumeRunTest, ATamperedLogGivesTheRunUp) {
