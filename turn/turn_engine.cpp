@@ -724,16 +724,21 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
       turn.phaseStep = 2;  // the turn is counted once
       return false;
     }
-    if (base.endWhenAllyFalls && !end.limitReached && RequiredCompanionMissing(game)) {
-      end.limitReached = true;
-      player.hp = 0;
-      game.SetDeathCause(death_cause::kAllyDefeated, 0);
-      // The run is over and the game is back at the base: the phase finishes here, as
-      // after a defeat. Going on would find her HP at 0 and end the run a second time,
-      // counting its play data into her totals again and skipping a replay number.
-      game.EndRun();
-      return true;
-    }
+  }
+  // A companion's fall follows from the run's own commands, so a replay ends on it as the
+  // run did, in the same state; only the clock's limits above are the live run's alone.
+  const bool replaying = game.playMode == SGameResource::kPlayModeReplay;
+  if ((game.playMode == SGameResource::kPlayModeNormal || replaying) && base.endWhenAllyFalls &&
+      !end.limitReached && RequiredCompanionMissing(game)) {
+    end.limitReached = true;
+    player.hp = 0;
+    game.SetDeathCause(death_cause::kAllyDefeated, 0);
+    if (game.records->EndReplay(game)) return true;
+    // The run is over and the game is back at the base: the phase finishes here, as
+    // after a defeat. Going on would find her HP at 0 and end the run a second time,
+    // counting its play data into her totals again and skipping a replay number.
+    game.EndRun();
+    return true;
   }
   const int turns = game.floorTurns / 6;
   CMapControl& map = MapOf(game);

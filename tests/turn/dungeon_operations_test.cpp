@@ -250,6 +250,23 @@ TEST_F(DungeonOperationsTest, WithTheRuleOnTheRunEndsOnceACompanionChosenForItIs
   EXPECT_EQ(game.replayCounter, replaysBefore + 1);
 }
 
+// The fall follows from the commands alone, so a replay of such a run ends where the run
+// ended and in its state: the heroine's HP at 0 and the cause the run's end recorded.
+TEST_F(DungeonOperationsTest, AReplayEndsOnACompanionsFallAsTheRunDid) {
+  game.baseData.endWhenAllyFalls = true;
+  game.party = {1};
+  Place(0, 2, 5, 20, 24);
+  game.playMode = SGameResource::kPlayModeReplay;
+  ASSERT_GT(RunTurn(SActionRecord{10, 0, 0, 0, ""}), 0);
+  EXPECT_GT(heroine().hp, 0);
+  roster().RemoveCharacter(0, game);
+  records().replayRunning = true;
+  RunTurn(SActionRecord{10, 0, 0, 0, ""});
+  EXPECT_EQ(heroine().hp, 0);
+  EXPECT_EQ(game.deathCause, 25);
+  EXPECT_EQ(records().replayEnds, 1) << "the replay ends there";
+}
+
 // ------------------------------------------------------------------ changing places
 
 TEST_F(DungeonOperationsTest, TheOneSheChangesPlacesWithTakesTheCellSheLeft) {
