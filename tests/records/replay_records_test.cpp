@@ -493,7 +493,9 @@ TEST_F(CReplayRecordsTest, AFloorStartThatCannotBeWrittenTellsThePlayerThere) {
   const auto shown = boxes->Shown();
   ASSERT_EQ(shown.size(), 1u) << "one box, at this floor";
   EXPECT_NE(shown[0].text.find(SJ("中断データが保存できません")), std::string::npos);
-  EXPECT_NE(shown[0].text.find("temp/0001/000200.flr"), std::string::npos) << "the file is named";
+  // The first write that fails is named: a file of the run's folder (the run's table
+  // copies come first where this run has none yet, then the floor's snapshot).
+  EXPECT_NE(shown[0].text.find("temp/0001/"), std::string::npos) << "the file is named: " << shown[0].text;
   EXPECT_NE(shown[0].text.find(SJ("最後に保存できたところから再開します")), std::string::npos);
   EXPECT_EQ(dir.Read("save/0001Aki.main"), body) << "the slot keeps floor 1's start";
 }
