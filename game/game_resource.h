@@ -186,6 +186,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // that pass is not run a second time, as it would undo its own work (goods carried off
   // unpaid are shop goods again only once, a temporary enhancement is lost only once).
   void BeginFloor(bool restored = false);
+  // Marks the shop goods she carries (in the bag and in its pots) unpaid as she leaves a floor.
+  void MarkCarriedShopGoodsUnpaid();
   // The end of a run: ranking, play records, replay package, pending list, the return to
   // the base with the slot's save, and only then the run folder goes. A kill at any moment
   // leaves either a run that resumes and ends again (every step before the save takes

@@ -25,26 +25,6 @@ const char* const kBuiltinNames[kBuiltinDungeonCount] = {
     "強者の迷宮", "絆の迷宮",   "複数要素ダンジョン", "罠師の迷宮",    "魂魄の迷宮", "団結の迷宮", "時限の迷宮",
     "決闘の迷宮", "経験の迷宮", "予備ダンジョン4",    "基本ダンジョン"};
 
-// Shop goods still in the bag (or in a pot in it) when the heroine leaves the floor were
-// never paid for: they leave as unpaid goods, so that the floor pass names her a thief
-// whichever way she left (stairs, a trap, a fall, the debug key).
-void MarkCarriedShopGoodsUnpaid(SGameResource& game) {
-  IItemControl& items = *game.items;
-  const auto mark = [&items](uint16_t index) {
-    const uint16_t flags = items.GetFlags(index);
-    if ((flags & item_flag::kShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
-  };
-  for (uint16_t held : game.bag) {
-    if (held == kNoId) continue;
-    mark(held);
-    if (items.GetCategory(held) != item_category::kPot) continue;
-    for (int slot = 0; slot < 10; ++slot) {
-      const uint16_t inside = items.GetContent(held, slot);
-      if (inside != kNoId) mark(inside);
-    }
-  }
-}
-
 std::string FullWidthNumber(int value) {
   static const char* const kDigits[] = {"０", "１", "２", "３", "４",
                                         "５", "６", "７", "８", "９"};
@@ -376,6 +356,25 @@ void SGameResource::ReloadCreatureTables() {
   dungeonData.ReloadCreatureTables(*this, TableCopyFolder());
 }
 
+// Shop goods still in the bag (or in a pot in it) when the heroine leaves the floor were
+// never paid for: they leave as unpaid goods, so that the floor pass names her a thief
+// whichever way she left (stairs, a trap, a fall, the debug key, a collapsing floor).
+void SGameResource::MarkCarriedShopGoodsUnpaid() {
+  const auto mark = [this](uint16_t index) {
+    const uint16_t flags = items->GetFlags(index);
+    if ((flags & item_flag::kShopGoods) != 0) items->SetFlags(index, flags | item_flag::kUnpaid);
+  };
+  for (uint16_t held : bag) {
+    if (held == kNoId) continue;
+    mark(held);
+    if (items->GetCategory(held) != item_category::kPot) continue;
+    for (int slot = 0; slot < 10; ++slot) {
+      const uint16_t inside = items->GetContent(held, slot);
+      if (inside != kNoId) mark(inside);
+    }
+  }
+}
+
 void SGameResource::BeginFloor(bool restored) {
   if (GetFloorRules().resetAllStrength) {
     SetupNewRunPlayer();
@@ -422,7 +421,7 @@ void SGameResource::BeginFloor(bool restored) {
   characters->ResetForNewFloor(saveVersion);
   map->Clear();
   if (!restored) {
-    MarkCarriedShopGoodsUnpaid(*this);
+    MarkCarriedShopGoodsUnpaid();
     items->LeaveFloor(*this);
   }
   spellCircles->ClearFloor();

@@ -142,25 +142,6 @@ void ClearCollapsingCell(SGameResource& game, int x, int y) {
   if (cell.object != 0) ClearCellObject(cell);
 }
 
-// The shop goods she carries off a collapsing floor (in the bag, and in the pots in it)
-// leave unpaid.
-void MarkCarriedGoodsUnpaid(SGameResource& game) {
-  IItemControl& items = *game.items;
-  auto mark = [&items](uint16_t index) {
-    const uint16_t flags = items.GetFlags(index);
-    if ((flags & item_flag::kShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
-  };
-  for (uint16_t held : game.bag) {
-    if (held == kNoId) continue;
-    mark(held);
-    if (items.GetCategory(held) != item_category::kPot) continue;
-    for (int slot = 0; slot < 10; ++slot) {
-      const uint16_t inside = items.GetContent(held, slot);
-      if (inside != kNoId) mark(inside);
-    }
-  }
-}
-
 }  // namespace
 
 void GiveUpStaleResume(SGameResource& game) {
@@ -212,7 +193,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
   }
   if (heroine.GetHP() > 0 && !goal) {
     game.floorChangePending = 1;
-    MarkCarriedGoodsUnpaid(game);
+    game.MarkCarriedShopGoodsUnpaid();
   } else {
     heroine.AddHP(-heroine.GetHP(), game);
     game.messages->AddMessage(SJ("地割れに飲み込まれてしまった……。"), -1, 1, true);
