@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/image_loader.h"
+#include "support/game_folder_images.h"
 
 namespace {
 
@@ -148,6 +153,59 @@ TEST_F(CPortraitDrawTest, FadesBlendAndOutgoingPicturesOnlyWhenAsked) {
   EXPECT_EQ(dirty[0].right, 210);
   EXPECT_EQ(dirty[0].bottom, 220);
   EXPECT_EQ(dirty[1].right, 320) << "a fading picture marks the whole screen";
+}
+
+// The talk scenes show up to three portraits at once (the ending: the heroine, each
+// companion in turn in the centre, the guide): drawn from the generated pictures, no face
+// covers another and every picture stays on the screen.
+TEST(CPortraitPicturesTest, ThreePortraitsShownAtOnceCoverNoPixelTwice) {
+  const std::map<int, std::string> files = testsupport::InstallGameFolderImages();
+  ASSERT_FALSE(files.empty()) << "generated image list missing under " << VELMIRA_GAME_DIR;
+  constexpr int kHeroine = 14000, kGuide = 14080;
+  const int companions[] = {14020, 14040, 14060};
+  OrlendGameBase::CBltSupport blt;
+  // The pixels one slot's picture covers: drawn alone on black and on white, a pixel is
+  // the picture's where either plane changed (the picture is drawn without a colour key).
+  std::map<std::pair<int, int>, std::vector<uint8_t>> coverage;  // (slot, image) -> pixels
+  auto covered = [&](int slot, int image) -> const std::vector<uint8_t>& {
+    std::vector<uint8_t>& out = coverage[{slot, image}];
+    if (!out.empty()) return out;
+    CPortraitSlots p;
+    p.Set(slot, image);
+    p.Finish();
+    platform::CPlane onBlack(320, 240, 0x000000), onWhite(320, 240, 0xFFFFFF);
+    p.Draw(blt, onBlack, -1, false);
+    p.Draw(blt, onWhite, -1, false);
+    out.resize(320 * 240);
+    uint8_t* at = out.data();
+    for (int y = 0; y < 240; ++y) {
+      const uint32_t* black = onBlack.Row(y);
+      const uint32_t* white = onWhite.Row(y);
+      for (int x = 0; x < 320; ++x) *at++ = (black[x] & 0xFFFFFF) != 0 || (white[x] & 0xFFFFFF) != 0xFFFFFF;
+    }
+    return out;
+  };
+  for (int centre : companions)
+    for (int right : {kGuide, 14020, 14040, 14060}) {
+      if (right == centre) continue;
+      const int shown[3] = {kHeroine, centre, right};
+      std::vector<uint8_t> count(320 * 240, 0);
+      for (int slot = 0; slot < 3; ++slot) {
+        const platform::CPlane& picture = GetImage(shown[slot]);
+        ASSERT_FALSE(picture.IsEmpty()) << shown[slot];
+        const uint8_t* pixels = covered(slot, shown[slot]).data();
+        uint8_t* counted = count.data();
+        int drawn = 0;
+        for (size_t i = 0; i < count.size(); ++i) {
+          counted[i] = static_cast<uint8_t>(counted[i] + pixels[i]);
+          drawn += pixels[i];
+        }
+        EXPECT_EQ(drawn, picture.Width() * picture.Height()) << "the whole picture is on the screen: " << shown[slot];
+      }
+      const int twice = static_cast<int>(std::count_if(count.begin(), count.end(), [](uint8_t n) { return n > 1; }));
+      EXPECT_EQ(twice, 0) << "pixels covered by two portraits, centre " << centre << ", right " << right;
+    }
+  GetImage(0, 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The camp picture and the talk portraits. Both are painted by a colour function of the
-// picture's own coordinates (320 x 240 for the camp, 120 x 160 for a portrait), sampled
+// picture's own coordinates (320 x 240 for the camp, 80 x 160 for a portrait), sampled
 // four times per pixel, so the normal and the double-size twin are the same painting at two
 // resolutions rather than a pixel-doubled copy.
 #include <algorithm>
@@ -276,6 +276,11 @@ Rgb TitleAt(double u, double v) {
 
 // --- the portraits ----------------------------------------------------------------------
 
+// A talk scene shows up to three portraits side by side, their centres 80 pixels apart
+// (left, centre and right thirds of the screen). A portrait is a card of that width, so
+// three of them stand edge to edge and no face covers another.
+constexpr int kPortraitWidth = 80, kPortraitHeight = 160;
+
 struct SFace {
   uint32_t hair, eyes, cloth, accent, backdrop;
   int hairStyle;  // 0 long, 1 short spiky, 2 ponytail, 3 bob with glasses, 4 long under a hood
@@ -303,7 +308,7 @@ const SFace kFaces[5] = {
 Rgb PortraitAt(const SFace& f, double u, double v) {
   const Rgb skin = FromHex(0xF6D2B4), skinShade = FromHex(0xD8A488), ink = FromHex(0x2A1A1A);
   const Rgb hair = FromHex(f.hair), hairDark = Mul(FromHex(f.hair), 0.55), hairLight = Lerp(FromHex(f.hair), FromHex(0xFFFFFF), 0.45);
-  const double cx = 60, headY = 70;
+  const double cx = kPortraitWidth / 2.0, headY = 70;
   // Backdrop: a soft radial light behind the head.
   Rgb c = Lerp(Lerp(FromHex(f.backdrop), FromHex(0xFFFFFF), 0.25), FromHex(f.backdrop), Smooth(10, 90, std::hypot(u - cx, v - 60)));
   c = Lerp(c, Mul(FromHex(f.backdrop), 0.6), Smooth(120, 160, v));
@@ -436,8 +441,9 @@ Rgb PortraitAt(const SFace& f, double u, double v) {
       break;
   }
   // A thin frame.
-  if (u < 1.5 || v < 1.5 || u > 118.5 || v > 158.5) c = FromHex(0x1A1620);
-  else if (u < 2.5 || v < 2.5 || u > 117.5 || v > 157.5) c = Lerp(FromHex(f.backdrop), FromHex(0xFFFFFF), 0.5);
+  const double right = kPortraitWidth, bottom = kPortraitHeight;
+  if (u < 1.5 || v < 1.5 || u > right - 1.5 || v > bottom - 1.5) c = FromHex(0x1A1620);
+  else if (u < 2.5 || v < 2.5 || u > right - 2.5 || v > bottom - 2.5) c = Lerp(FromHex(f.backdrop), FromHex(0xFFFFFF), 0.5);
   return c;
 }
 
@@ -452,8 +458,8 @@ void AddScenePictures(std::vector<SSheet>& out) {
   for (int i = 0; i < 5; ++i) {
     const SFace& f = kFaces[i];
     auto at = [&f](double u, double v) { return PortraitAt(f, u, v); };
-    out.push_back({14000 + 20 * i, std::string(files[i]) + ".bmp", Paint(120, 160, 1, at)});
-    out.push_back({14001 + 20 * i, std::string(files[i]) + "2x.bmp", Paint(120, 160, 2, at)});
+    out.push_back({14000 + 20 * i, std::string(files[i]) + ".bmp", Paint(kPortraitWidth, kPortraitHeight, 1, at)});
+    out.push_back({14001 + 20 * i, std::string(files[i]) + "2x.bmp", Paint(kPortraitWidth, kPortraitHeight, 2, at)});
   }
 }
 
