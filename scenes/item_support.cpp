@@ -10,6 +10,7 @@
 #include "game/screen_draw.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
+#include "game/monster_families.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -185,7 +186,7 @@ void CMenuItemCommands::ShowEquipmentComparison(uint16_t item) {
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   if (item == kNoId || game_.items->IsFree(item)) {
     select.CreateWindow(236, 148, false, SJ("？"), 80, -1, -1, true);
-  } else if (heroine.GetFamilyOf(false) == 2) {
+  } else if (heroine.GetFamilyOf(false) == monster_family::kZid) {
     // That form equips nothing.
     select.CreateWindow(236, 148, false, " ", 80, -1, -1, true);
   } else {

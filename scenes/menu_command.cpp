@@ -7,6 +7,7 @@
 #include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
+#include "game/monster_families.h"
 #include "game/select_window.h"
 #include "game/sound_ids.h"
 #include "game/story_flags.h"
@@ -137,7 +138,7 @@ CMenuDungeonCommands::SCommandFlags CMenuDungeonCommands::ComputeCommandFlags() 
   // the deepest sleep), never while sealed or stood in for, never in a replay.
   const bool inForm = heroine.GetFormType() != kNoId;
   f.skills = story::SkillsEnabled(game_.flag);
-  if (heroine.GetFamily(false) == 2 || inForm || f.blocked) f.skills = true;
+  if (heroine.GetFamily(false) == monster_family::kZid || inForm || f.blocked) f.skills = true;
   if (heroine.IsSealedOrSubstitute() || replay) f.skills = false;
   f.dictionary = !replay;
   return f;

@@ -12,6 +12,7 @@
 #include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
+#include "game/monster_families.h"
 #include "game/select_window.h"
 #include "game/sound_ids.h"
 #include "game/trigger_kinds.h"
@@ -70,20 +71,20 @@ uint16_t PlayerForm(SGameResource& game) { return CharactersOf(game).GetPlayer()
 
 void CMenuInfo::OpenSkillMenu(bool keep) {
   const SPlayer& player = CharactersOf(game_).GetPlayer();
-  const int family = abilityListOnly_ ? 3 : player.GetFamilyOf(true);
-  if (family == 0) {
+  const int family = abilityListOnly_ ? monster_family::kVoz : player.GetFamilyOf(true);
+  if (family == monster_family::kHeroine) {
     // The heroine composes items: she chooses the first material from her bag.
     shared_.changeItem = kNoId;
     menu_.PushState(kMenuStateCompositionBaseChooser);
     menu_.ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
   }
-  if (family == 3) {
+  if (family == monster_family::kVoz) {
     if (!keep) menu_.PushState(kMenuStateAbilityList);
     ShowAbilityList(keep, false);
     return;
   }
-  if (family == 1 || family == 2) {
+  if (family == monster_family::kVaz || family == monster_family::kZid) {
     if (!keep) menu_.PushState(kMenuStateSkillList);
     skillEntries_.clear();
     for (uint16_t id : game_.skills) skillEntries_.push_back(0x30000 | id);
@@ -126,7 +127,7 @@ void CMenuInfo::ConfirmComposition(int cursor) {
     game_.commandQueue.push_back({command_kind::kComposeOnBase, 0, shared_.changeItem, shared_.compositionMaterial, ""});
   } else {
     const int family = CharactersOf(game_).GetPlayer().GetFamilyOf(true);
-    game_.commandQueue.push_back({family == 0 ? command_kind::kSpecialSkill : command_kind::kFreeComposition, 0, shared_.compositionBase, shared_.compositionMaterial, ""});
+    game_.commandQueue.push_back({family == monster_family::kHeroine ? command_kind::kSpecialSkill : command_kind::kFreeComposition, 0, shared_.compositionBase, shared_.compositionMaterial, ""});
   }
   menu_.PushState(kMenuStateNone);
 }
@@ -281,7 +282,7 @@ void CMenuInfo::ShowAbilityList(bool redraw, bool keep) {
     }
   }
   std::string detail = " ";
-  if (skillLine_ >= 0 && skillLine_ < count && CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3)
+  if (skillLine_ >= 0 && skillLine_ < count && CharactersOf(game_).GetPlayer().GetFamilyOf(true) == monster_family::kVoz)
     detail = DescribeTriggerEntry(0x40000u | game_.learnedAbilities[static_cast<size_t>(skillLine_)]);
   select.CreateWindow(32, 206, false, detail, 256, 1, -1, true);
   menu_.RedrawWindows();
@@ -399,7 +400,7 @@ void CMenuInfo::ConfirmAbilityListLine() {
   CSelectWindow& select = SelectWindowOf(game_);
   const int type = CurrentLearnedAbility();
   std::string text;
-  if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3) {
+  if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) == monster_family::kVoz) {
     // A form needs magic power strictly above the monster's value.
     const bool affordable =
         type != kNoId && game_.GetMagicPower() > MonsterValue(game_, static_cast<uint16_t>(type));
@@ -415,7 +416,7 @@ void CMenuInfo::ConfirmAbilityListLine() {
 void CMenuInfo::ConfirmAbilityActions(int cursor) {
   CSelectWindow& select = SelectWindowOf(game_);
   int line = cursor;
-  if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) != 3) line += 2;
+  if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) != monster_family::kVoz) line += 2;
   const int type = CurrentLearnedAbility();
   if (line == 2) {
     menu_.PushState(kMenuStateAbilityDetail);

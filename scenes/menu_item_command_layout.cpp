@@ -150,7 +150,7 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
     case 1:
     case 2:
       b.NameRow(1, kEquip, kNone);
-      if (f.family != 2 && bagItem) {
+      if (f.family != monster_family::kZid && bagItem) {
         b.Add(kEquip, 1, kLeft);
         out.comparison = true;
       }
@@ -228,12 +228,12 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
 
   if (f.storageRun) {
     b.Add(kDiscard, 5, kRight);
-  } else if (f.family == 2 && IsWeaponOrShield(m) && f.magicUsed) {
+  } else if (f.family == monster_family::kZid && IsWeaponOrShield(m) && f.magicUsed) {
     b.Add(kAbsorb, 5, kRight);
-  } else if (f.family == 2 && m == item_category::kScroll && f.magicUsed) {
+  } else if (f.family == monster_family::kZid && m == item_category::kScroll && f.magicUsed) {
     if (f.wetOrFrozen) b.Name(5, kRight, kChange);
     else b.Add(kChange, 5, kRight);
-  } else if (f.family == 0 && f.magicUsed && f.isItem && m != item_category::kSoul) {
+  } else if (f.family == monster_family::kHeroine && f.magicUsed && f.isItem && m != item_category::kSoul) {
     b.Add(kCompose, 5, kRight);
   }
   b.Add(kDescribe, 5, kLeft);

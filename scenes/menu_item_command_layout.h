@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/command_kinds.h"
+#include "game/monster_families.h"
 
 // The label of a command for an item of the category; `flag` is the equipped flag (for
 // code 14 whether possessing is possible).
@@ -34,7 +35,7 @@ struct SItemCommandFacts {
   bool inCamp = false;
   int playMode = 0;          // 0 normal, 1 resume, 2 replay
   bool monsterForm = false;  // the heroine is transformed or possessing
-  int family = 0;            // the heroine's family
+  int family = monster_family::kHeroine;  // the family of the one who leads
   bool storageRun = false;
   bool magicUsed = false;        // floor setting "魔力使用"
   bool trapsPickable = false;    // floor setting "罠を拾える"

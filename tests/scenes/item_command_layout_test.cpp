@@ -207,16 +207,16 @@ TEST(ItemCommandLayoutTest, TheSituationChangesTheCommands) {
          f.isItem = false;
          f.cellObject = 12;
        }), 0, "説明　", {11}},
-      {"magic: compose for the heroine", magic(ItemOf(4), 0), 0, "食べる|投げる|置く|メモ|合成|説明　",
+      {"magic: compose for the heroine", magic(ItemOf(4), monster_family::kHeroine), 0, "食べる|投げる|置く|メモ|合成|説明　",
        {3, 2, 7, 16, 19, 11}},
-      {"magic: absorb a sword for family 2", magic(ItemOf(1), 2), 0, "投げる|置く|メモ|吸収|説明　",
+      {"magic: absorb a sword for zid", magic(ItemOf(1), monster_family::kZid), 0, "投げる|置く|メモ|吸収|説明　",
        {2, 7, 16, 17, 11}},
-      {"magic: change a scroll for family 2", magic(ItemOf(6), 2), 0,
+      {"magic: change a scroll for zid", magic(ItemOf(6), monster_family::kZid), 0,
        "読む|投げる|置く|命名|メモ|変化|説明　", {3, 2, 7, 10, 16, 20, 11}},
-      {"magic: a wet scroll cannot be changed", With(magic(ItemOf(6), 2), [](SItemCommandFacts& f) {
+      {"magic: a wet scroll cannot be changed", With(magic(ItemOf(6), monster_family::kZid), [](SItemCommandFacts& f) {
          f.wetOrFrozen = true;
        }), 0, "読む|投げる|置く|命名|メモ|説明　", {3, 2, 7, 10, 16, 11}},
-      {"magic: souls are not composed", magic(ItemOf(13), 0), 0, "放つ|入れる|作戦|投げる|置く|命名|説明　",
+      {"magic: souls are not composed", magic(ItemOf(13), monster_family::kHeroine), 0, "放つ|入れる|作戦|投げる|置く|命名|説明　",
        {5, 3, 15, 2, 7, 16, 11}},
       {"possessing souls", With(ItemOf(13), [](SItemCommandFacts& f) { f.soulsPossess = true; }), 0,
        "放つ|入れる|作戦|憑依|投げる|置く|命名|説明　", {5, 3, 15, 14, 2, 7, 16, 11}},
@@ -267,8 +267,8 @@ TEST(ItemCommandLayoutTest, SealsMakeUseLinesRedAndACircleGreysLettingGo) {
 TEST(ItemCommandLayoutTest, TheFourSettingsArrangeTheLinesAndTheCursor) {
   const SItemCommandFacts scroll = Place(ItemOf(6), ESituation::kUnderfoot);
   const SItemCommandFacts potion = ItemOf(5);
-  SItemCommandFacts sword2 = ItemOf(1);
-  sword2.family = 2;
+  SItemCommandFacts zidsSword = ItemOf(1);
+  zidsSword.family = monster_family::kZid;
   struct SArranged {
     const char* what;
     SItemCommandFacts facts;
@@ -304,7 +304,7 @@ TEST(ItemCommandLayoutTest, TheFourSettingsArrangeTheLinesAndTheCursor) {
       {"food in the bag, two columns: the same five rows, naming grey", ItemOf(4), 1,
        "食べる|置く|#n出す|#n命名|説明　|#n装備|投げる|#n |メモ|#n ",
        {3, 7, 0, 0, 11, 0, 2, 0, 16, 0}, 196, 20, 0, 5},
-      {"a sword family 2 does not equip: the equip slot shown grey", sword2, 1,
+      {"zid equips no sword: the equip slot shown grey", zidsSword, 1,
        "#n装備|置く|#n出す|#n命名|説明　|#n |投げる|#n |メモ|#n ", {0, 7, 0, 0, 11, 0, 2, 0, 16, 0},
        196, 20, 0, 5},
       {"potion in the bag, use first without pick-up changes nothing", potion, 2 | 4,
