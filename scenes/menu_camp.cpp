@@ -649,7 +649,7 @@ void CMenuCamp::ShowDungeonDescription(int page) {
   }
   select.CreateWindow(16, 32, true, text, 288, 10, -1, true);
   if (n > 0) menu_.DrawPageNumber(304, 32, page + 1, n + 1);
-  menu_.BoxPage() = page;
+  shared_.boxPage = page;
   menu_.RedrawWindows();
 }
 
@@ -706,17 +706,17 @@ bool CMenuCamp::OnDungeonInfoState(uint32_t mask) {
     }
     if (mask & CSceneMenu::kConfirm) {
       menu_.PlaySE(se::kConfirm);
-      ShowDungeonDescription(menu_.BoxPage() + 1);
+      ShowDungeonDescription(shared_.boxPage + 1);
       return true;
     }
     if (mask & (CSceneMenu::kLeft | CSceneMenu::kUp)) {
       menu_.PlaySE(se::kCursorMoved);
-      ShowDungeonDescription(menu_.BoxPage() - 1);
+      ShowDungeonDescription(shared_.boxPage - 1);
       return true;
     }
     if (mask & (CSceneMenu::kRight | CSceneMenu::kDown)) {
       menu_.PlaySE(se::kCursorMoved);
-      ShowDungeonDescription(menu_.BoxPage() + 1);
+      ShowDungeonDescription(shared_.boxPage + 1);
       return true;
     }
     return false;

@@ -222,7 +222,7 @@ bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
       OpenSkillCommandWindow();
       break;
     case 4:
-      menu_.BoxLine() = 0;
+      shared_.boxLine = 0;
       menu_.Info().OpenPartyList();
       break;
     case 5:

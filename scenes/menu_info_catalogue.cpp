@@ -278,7 +278,7 @@ bool CMenuInfo::OnCatalogListState(uint32_t mask) {
     menu_.CloseTopLevel();
     menu_.PopState();
     // Back at the item's command window (the rewrite lists): its cursor where it was.
-    if (menu_.GetState() == kMenuStateItemCommand) select.SetCursor(menu_.BoxLine());
+    if (menu_.GetState() == kMenuStateItemCommand) select.SetCursor(shared_.boxLine);
     return true;
   }
   return false;

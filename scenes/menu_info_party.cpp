@@ -83,12 +83,12 @@ void CMenuInfo::BuildPartyList(bool refresh) {
     // The floor's spell circles, greyed while there is none.
     menu_.DungeonCommands().BuildSpellCircleList();
     text += (menu_.DungeonCommands().GetSpellCircleLines().empty() ? "#n" : "") + SJ("魔法陣確認\n");
-    menu_.BoxLine() = std::clamp(menu_.BoxLine(), 0, members + 1);
-    select.CreateWindow(24, 20, true, text, 224, 7, menu_.BoxLine(), true);
+    shared_.boxLine = std::clamp(shared_.boxLine, 0, members + 1);
+    select.CreateWindow(24, 20, true, text, 224, 7, shared_.boxLine, true);
     select.SetTopWindowIndent(8);
   }
   // The heroine's line and the lines below it have no tactic to show.
-  const int slot = PartySlotAtLine(menu_.BoxLine());
+  const int slot = PartySlotAtLine(shared_.boxLine);
   const std::string tactic =
       SJ("作戦：") + (slot >= 0 ? characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" "));
   select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
@@ -132,7 +132,7 @@ void CMenuInfo::ShowTacticList(int tactic, bool refresh) {
   std::string description = SJ(kTacticDescriptions[tactic - 12]);
   if (tactic == 17) {
     // The soul-monster line: for a heart item, or for an ally of an ordinary monster type.
-    const int slot = PartySlotAtLine(menu_.BoxLine());
+    const int slot = PartySlotAtLine(shared_.boxLine);
     const bool ordinaryAlly =
         slot >= 0 && CMonsterTable::IsOrdinaryMonsterType(CharactersOf(game_).GetSlot(slot).monsterType);
     if (shared_.chosenItem != kNoId || ordinaryAlly) description += SJ("\n魂モンスターの場合は可能なら壺に戻る");
@@ -164,8 +164,8 @@ bool CMenuInfo::OnPartyListState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   const int members = PartyMemberCount();
-  if (cursor >= 0 && cursor != menu_.BoxLine()) {
-    menu_.BoxLine() = cursor;
+  if (cursor >= 0 && cursor != shared_.boxLine) {
+    shared_.boxLine = cursor;
     BuildPartyList(true);
     return true;
   }
@@ -223,7 +223,7 @@ void CMenuInfo::SwapMarkedPartyMember(int cursor) {
 void CMenuInfo::ConfirmPartyLine(int cursor, int members) {
   menu_.PlaySE(se::kConfirm);
   menu_.ClearMarks();
-  menu_.BoxLine() = cursor;
+  shared_.boxLine = cursor;
   if (cursor > members) {
     menu_.PushState(kMenuStateSpellCircleList);
     menu_.Camp().OpenScrollText(0);
@@ -318,7 +318,7 @@ bool CMenuInfo::OnTacticListState(uint32_t mask) {
 void CMenuInfo::ApplyTacticChoice() {
   if (menu_.GetState() == kMenuStateTacticList) {
     if (shared_.chosenItem == kNoId)
-      SetAllyTactic(PartySlotAtLine(menu_.BoxLine()), tacticChoice_);
+      SetAllyTactic(PartySlotAtLine(shared_.boxLine), tacticChoice_);
     else
       SetHeartTactic(shared_.chosenItem, tacticChoice_);
     menu_.PopState();
@@ -350,7 +350,7 @@ bool CMenuInfo::OnPartyState(uint32_t mask) {
 
 void CMenuInfo::ConfirmReleaseAlly(int cursor) {
   if (cursor != 0) return;
-  game_.commandQueue.push_back({command_kind::kReleaseAlly, 0, CharactersOf(game_).GetAllyListEntry(menu_.BoxLine()), 0, ""});
+  game_.commandQueue.push_back({command_kind::kReleaseAlly, 0, CharactersOf(game_).GetAllyListEntry(shared_.boxLine), 0, ""});
   menu_.PushState(kMenuStateNone);
 }
 
@@ -372,7 +372,7 @@ void CMenuInfo::OpenFacingAllyTactic(int /*kind*/) {
   const auto& order = roster.GetAllyOrder();
   const auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
   if (it == order.end() || it - order.begin() >= 5) return;
-  menu_.BoxLine() = static_cast<int>(it - order.begin());
+  shared_.boxLine = static_cast<int>(it - order.begin());
   shared_.chosenItem = kNoId;
   ShowTacticList(roster.GetSlot(slot).allyTactic, false);
   menu_.PushState(kMenuStateTacticList);

@@ -111,7 +111,7 @@ void CMenuInfo::OpenSkillItemChooser(int /*kind*/) {
     skillPage_ = index / kSkillsPerPage;
     skillLine_ = index % kSkillsPerPage;
   }
-  menu_.BoxPage() = 0;
+  shared_.boxPage = 0;
   menu_.PushState(kMenuStateSkillItemChooser);
   menu_.ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
 }

@@ -385,7 +385,7 @@ std::string CMenuInfo::HeartAllyText(uint16_t item) {
   SMonster scratch;
   SCharacter* shown = nullptr;
   if (menu_.GetState() == kMenuStatePartyList) {
-    const int slot = PartySlotAtLine(menu_.BoxLine());
+    const int slot = PartySlotAtLine(shared_.boxLine);
     if (slot >= 0) shown = &CharactersOf(game_).GetSlot(slot);
   } else if (item != kNoId) {
     const bool storage =

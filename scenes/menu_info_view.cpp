@@ -203,7 +203,7 @@ void CMenuDungeonCommands::DrawDigitCursor(SceneSurface& surface) {
   if (menu_.GetState() == kMenuStateTrainingFloorEntry || menu_.GetState() == kMenuStateReplayFloorEntry)
     x = 180 - 14 * digitPos_;
   else if (menu_.GetState() == kMenuStateDepositGold || menu_.GetState() == kMenuStateWithdrawGold)
-    x = 212 - 14 * menu_.BoxLine();
+    x = 212 - 14 * shared_.boxLine;
   else return;
   const platform::Rect source{128, 45, 140, 48};
   menu_.BltByIndex(surface, image::kSystemSheet, x, 121, &source);

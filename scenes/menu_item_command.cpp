@@ -56,7 +56,7 @@ void CSceneMenu::AddItemCommandMenus(SMenuTables& t) {
 // ------------------------------------------------------------------ positions and facts
 
 int CMenuItemCommands::CommandPosition() const {
-  return shared_.openPot != kNoId ? shared_.potLine : menu_.OrderLine() + 10 * menu_.OrderPage();
+  return shared_.openPot != kNoId ? shared_.potLine : shared_.orderLine + 10 * shared_.orderPage;
 }
 
 uint16_t CMenuItemCommands::ItemAtPosition(int position, uint16_t pot) const {
@@ -278,11 +278,12 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       menu_.PushState(game_.headerData.carryInCount != 0 || game_.headerData.carryInMoney != 0
                           ? kMenuStateChangeAnyKind
                           : kMenuStateChangeKnownKinds);
-      menu_.BoxLine() = cursor;
+      shared_.boxLine = cursor;
       menu_.Info().BuildCatalogueList(CItemControl::GetCategorySortOrder(item_category::kScroll), false, false);
       return;
     case kDescribe:
-      menu_.SetDescribedItem(item, 0);
+      shared_.describedItem = item;
+      shared_.descriptionPage = 0;
       if (item != kNoId && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoId) {
         // A soul holding a monster is described by the status of the ally it makes.
         menu_.PushState(kMenuStateStatusView);
@@ -328,7 +329,7 @@ void CMenuItemCommands::QueueUseOnItem(uint16_t usedItem, int position) {
 
 void CMenuItemCommands::ExecuteSecondItemChoice(int line) {
   if (shared_.exchangeMode) {
-    QueueItemCommand(item_command::kExchange, shared_.openPot != kNoId ? shared_.potLine : line + 10 * menu_.BoxPage(),
+    QueueItemCommand(item_command::kExchange, shared_.openPot != kNoId ? shared_.potLine : line + 10 * shared_.boxPage,
                      shared_.openPot);
   } else if (!shared_.markedRows.empty()) {
     SActionRecord open;
@@ -339,7 +340,7 @@ void CMenuItemCommands::ExecuteSecondItemChoice(int line) {
     close.kind = command_kind::kListEnd;
     game_.commandQueue.push_back(close);
   } else {
-    QueueUseOnItem(shared_.chosenItem, line + 10 * menu_.BoxPage());
+    QueueUseOnItem(shared_.chosenItem, line + 10 * shared_.boxPage);
   }
   menu_.PushState(kMenuStateNone);
 }
@@ -347,7 +348,7 @@ void CMenuItemCommands::ExecuteSecondItemChoice(int line) {
 // ------------------------------------------------------------------ discard and absorb
 
 void CMenuItemCommands::ConfirmDiscard(bool absorb) {
-  const int position = menu_.OrderLine() + 10 * menu_.OrderPage();
+  const int position = shared_.orderLine + 10 * shared_.orderPage;
   std::string text;
   int offset = 0;
   if (absorb) {
@@ -382,7 +383,7 @@ void CMenuItemCommands::ExecuteDiscard(bool absorb) {
   if (!shared_.markedRows.empty()) {
     QueueGroup(code);
   } else {
-    QueueItemCommand(code, shared_.openPot != kNoId ? shared_.potLine : menu_.OrderLine() + 10 * menu_.OrderPage(),
+    QueueItemCommand(code, shared_.openPot != kNoId ? shared_.potLine : shared_.orderLine + 10 * shared_.orderPage,
                      shared_.openPot);
   }
   menu_.PushState(kMenuStateNone);

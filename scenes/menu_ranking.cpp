@@ -69,7 +69,7 @@ void CMenuRankings::OpenReplayScore() {
 }
 
 void CMenuRankings::OpenRankings() {
-  menu_.OrderPage() = 0;
+  shared_.orderPage = 0;
   menu_.PushState(kMenuStateRankingFiles);
   BuildFileList(-1);
 }
@@ -80,23 +80,23 @@ void CMenuRankings::BuildFileList(int page) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (page == -1) {
     files_ = host_.GetRankingBook().ListFiles();
-    menu_.OrderLine() = 0;
+    shared_.orderLine = 0;
   } else {
     select.CloseTopWindow(false, nullptr);
   }
   const int count = static_cast<int>(files_.size());
-  if (menu_.OrderPage() * kPageLines >= count) menu_.OrderPage() = 0;
+  if (shared_.orderPage * kPageLines >= count) shared_.orderPage = 0;
   std::string text;
   int lines = 0;
-  for (int i = menu_.OrderPage() * kPageLines; i < count && lines < kPageLines; ++i, ++lines)
+  for (int i = shared_.orderPage * kPageLines; i < count && lines < kPageLines; ++i, ++lines)
     text += UpToFirstDot(files_[static_cast<size_t>(i)]) + "\n";
   if (lines == 0) {
     select.CreateWindow(-1, -1, true, SJ("記録がありません"), -1, -1, -1, true);
   } else {
-    if (menu_.OrderLine() >= lines) menu_.OrderLine() = lines - 1;
-    select.CreateWindow(16, 16, true, text, 280, kPageLines, menu_.OrderLine(), true);
+    if (shared_.orderLine >= lines) shared_.orderLine = lines - 1;
+    select.CreateWindow(16, 16, true, text, 280, kPageLines, shared_.orderLine, true);
     select.SetTopWindowIndent(8);
-    menu_.DrawPageNumber(296, 16, menu_.OrderPage() + 1, (count + kPageLines - 1) / kPageLines);
+    menu_.DrawPageNumber(296, 16, shared_.orderPage + 1, (count + kPageLines - 1) / kPageLines);
   }
   menu_.RedrawWindows();
 }
@@ -106,14 +106,14 @@ void CMenuRankings::BuildEntryList(const std::string& fileName) {
   IRankingBook& book = host_.GetRankingBook();
   if (!fileName.empty()) {
     book.Read(fileName);
-    menu_.BoxPage() = menu_.BoxLine() = 0;
+    shared_.boxPage = shared_.boxLine = 0;
   } else {
     select.CloseTopWindow(false, nullptr);
   }
   std::string text;
   int lines = 0;
   SRankingView entry;
-  for (int i = menu_.BoxPage() * kPageLines; lines < kPageLines && book.GetEntry(i, entry); ++i, ++lines) {
+  for (int i = shared_.boxPage * kPageLines; lines < kPageLines && book.GetEntry(i, entry); ++i, ++lines) {
     if (entry.SlotNumber == -1) break;
     if (entry.Protected) text += "#g";
     char line[128];
@@ -124,14 +124,14 @@ void CMenuRankings::BuildEntryList(const std::string& fileName) {
   }
   if (lines == 0) {
     text = SJ("登録されていません");
-    menu_.BoxLine() = -1;
-  } else if (menu_.BoxLine() >= lines) {
-    menu_.BoxLine() = lines - 1;
+    shared_.boxLine = -1;
+  } else if (shared_.boxLine >= lines) {
+    shared_.boxLine = lines - 1;
   }
-  select.CreateWindow(8, 24, true, text, 304, kPageLines, menu_.BoxLine(), true);
+  select.CreateWindow(8, 24, true, text, 304, kPageLines, shared_.boxLine, true);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
-  menu_.DrawPageNumber(312, 24, menu_.BoxPage() + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
+  menu_.DrawPageNumber(312, 24, shared_.boxPage + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
   menu_.RedrawWindows();
 }
 
@@ -236,8 +236,8 @@ void CMenuRankings::Back() {
 bool CMenuRankings::OnFileList(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (ListConfirmed(mask)) {
-    menu_.OrderLine() = select.GetCursor();
-    const size_t index = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+    shared_.orderLine = select.GetCursor();
+    const size_t index = static_cast<size_t>(shared_.orderPage * kPageLines + shared_.orderLine);
     if (index < files_.size()) {
       menu_.PushState(kMenuStateRankingList);
       BuildEntryList(files_[index]);
@@ -248,10 +248,10 @@ bool CMenuRankings::OnFileList(uint32_t mask) {
     const int pages = (static_cast<int>(files_.size()) + kPageLines - 1) / kPageLines;
     if (pages > 1) {
       menu_.PlaySE(se::kCursorMoved);
-      menu_.OrderPage() = (mask & CSceneMenu::kLeft) ? (menu_.OrderPage() + pages - 1) % pages
-                                                     : (menu_.OrderPage() + 1) % pages;
-      menu_.OrderLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
-      BuildFileList(menu_.OrderPage());
+      shared_.orderPage = (mask & CSceneMenu::kLeft) ? (shared_.orderPage + pages - 1) % pages
+                                                     : (shared_.orderPage + 1) % pages;
+      shared_.orderLine = select.GetCursor() < 0 ? 0 : select.GetCursor();
+      BuildFileList(shared_.orderPage);
     }
     return true;
   }
@@ -267,11 +267,11 @@ bool CMenuRankings::OnEntryList(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   IRankingBook& book = host_.GetRankingBook();
   if (ListConfirmed(mask)) {
-    menu_.BoxLine() = select.GetCursor();
-    const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
+    shared_.boxLine = select.GetCursor();
+    const int index = shared_.boxPage * kPageLines + shared_.boxLine;
     book.GetEntry(index, shownEntry_);
     shownPosition_ = index;
-    const size_t file = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+    const size_t file = static_cast<size_t>(shared_.orderPage * kPageLines + shared_.orderLine);
     if (file < files_.size()) {
       shownEntry_.DungeonName = UpToFirstDot(files_[file]);
       menu_.PushState(kMenuStateRankingRecord);
@@ -283,9 +283,9 @@ bool CMenuRankings::OnEntryList(uint32_t mask) {
     const int pages = (book.GetCount() + kPageLines - 1) / kPageLines;
     if (pages > 1) {
       menu_.PlaySE(se::kCursorMoved);
-      menu_.BoxPage() = (mask & CSceneMenu::kLeft) ? (menu_.BoxPage() + pages - 1) % pages
-                                                   : (menu_.BoxPage() + 1) % pages;
-      menu_.BoxLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
+      shared_.boxPage = (mask & CSceneMenu::kLeft) ? (shared_.boxPage + pages - 1) % pages
+                                                   : (shared_.boxPage + 1) % pages;
+      shared_.boxLine = select.GetCursor() < 0 ? 0 : select.GetCursor();
       BuildEntryList("");
     }
     return true;
@@ -338,7 +338,7 @@ bool CMenuRankings::OnRunResult(uint32_t mask) {
 bool CMenuRankings::OnProtectEntryQuestion(uint32_t mask) {
   if (ListConfirmed(mask)) {
     CSelectWindow& select = SelectWindowOf(game_);
-    const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
+    const int index = shared_.boxPage * kPageLines + shared_.boxLine;
     if (select.GetCursor() == 0) {
       host_.GetRankingBook().ToggleProtected(index);
       menu_.PopState();
@@ -369,7 +369,7 @@ bool CMenuRankings::OnDeleteEntryQuestion(uint32_t mask) {
       return true;
     }
     IRankingBook& book = host_.GetRankingBook();
-    const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
+    const int index = shared_.boxPage * kPageLines + shared_.boxLine;
     if (book.Remove(index) != 0) {
       ShowErrorBox(SJ("記録を削除できませんでした。"));
       menu_.PopState();
@@ -380,7 +380,7 @@ bool CMenuRankings::OnDeleteEntryQuestion(uint32_t mask) {
     }
     for (int i = 0; i < 4; ++i) menu_.PopState();
     for (int i = 0; i < 3; ++i) menu_.CloseTopLevel();
-    const size_t file = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+    const size_t file = static_cast<size_t>(shared_.orderPage * kPageLines + shared_.orderLine);
     if (index < book.GetCount() && file < files_.size()) {
       menu_.PushState(kMenuStateRankingList);
       BuildEntryList(files_[file]);

@@ -18,10 +18,12 @@
 struct SGameResource;
 class ISceneHost;
 class CSceneMenu;
+struct SMenuShared;
 
 class CMenuRankings {
  public:
-  CMenuRankings(CSceneMenu& menu, SGameResource& game, ISceneHost& host) : menu_(menu), game_(game), host_(host) {}
+  CMenuRankings(CSceneMenu& menu, SGameResource& game, ISceneHost& host, SMenuShared& shared)
+      : menu_(menu), game_(game), host_(host), shared_(shared) {}
 
   // The run's result screen (kMenuKindResult): the run's own entry and its rank.
   void OpenResultScreen();
@@ -63,6 +65,7 @@ class CMenuRankings {
   CSceneMenu& menu_;
   SGameResource& game_;
   ISceneHost& host_;
+  SMenuShared& shared_;
   std::vector<std::string> files_;  // the ranking files, one per dungeon
   std::vector<std::string> recordPages_;
   int recordPage_ = 0;

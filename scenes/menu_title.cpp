@@ -144,13 +144,13 @@ void CMenuTitle::BuildTitleMenu() {
 void CMenuTitle::BuildSaveSlotList(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!refresh) {
-    menu_.BoxLine() = menu_.BoxPage() = 0;
+    shared_.boxLine = shared_.boxPage = 0;
     select.CreateWindow(24, 8, true, SJ(HeadingOf(menu_.GetState())), 272, -1, -1, true);
     int k = 0;
     for (const auto& [slot, name] : saveSlots_) {
       if (slot == GetGlobalConfig().lastRunNumber) {
-        menu_.BoxPage() = k / 3;
-        menu_.BoxLine() = k % 3;
+        shared_.boxPage = k / 3;
+        shared_.boxLine = k % 3;
         break;
       }
       ++k;
@@ -159,12 +159,12 @@ void CMenuTitle::BuildSaveSlotList(bool refresh) {
     select.CloseTopWindow(false, nullptr);
   }
   const int count = static_cast<int>(saveSlots_.size());
-  if (menu_.BoxPage() * 3 >= count) menu_.BoxPage() = 0;
+  if (shared_.boxPage * 3 >= count) shared_.boxPage = 0;
   std::string text;
   std::vector<SSaveSlotGoals> slotGoals;
   int shown = 0, k = 0;
   for (const auto& [slot, name] : saveSlots_) {
-    if (k++ < menu_.BoxPage() * 3) continue;
+    if (k++ < shared_.boxPage * 3) continue;
     if (shown == 3) break;
     if (host_.LoadSaveHeader(game_, slot, name, false) != 0) {
       // A header that cannot be read keeps its place in the list, so every entry after it
@@ -204,12 +204,12 @@ void CMenuTitle::BuildSaveSlotList(bool refresh) {
     menu_.PushState(kMenuStateNone);
     return;
   }
-  if (menu_.BoxLine() >= shown) menu_.BoxLine() = shown - 1;
-  select.CreateThreeLineList(32, 36, false, text, 272, 9, menu_.BoxLine());
+  if (shared_.boxLine >= shown) shared_.boxLine = shown - 1;
+  select.CreateThreeLineList(32, 36, false, text, 272, 9, shared_.boxLine);
   for (size_t k = 0; k < slotGoals.size(); ++k)
     for (const SGoalIcon& icon : titlemenu::GoalIcons(slotGoals[k], 76 + 54 * static_cast<int>(k)))
       select.AddSprite(image::kIconSheet, icon.x, icon.y, icon.source);
-  menu_.DrawPageNumber(304, 36, menu_.BoxPage() + 1, (count + 2) / 3);
+  menu_.DrawPageNumber(304, 36, shared_.boxPage + 1, (count + 2) / 3);
   menu_.RedrawWindows();
 }
 
@@ -218,7 +218,7 @@ void CMenuTitle::ShowDifficultyMenu(bool refresh) {
   if (!refresh) {
     select.CreateWindow(-1, 82, true, SJ("ビギナー\nノーマル\nエキスパート"), -1, -1, 1, true);
     select.SetTopWindowIndent(8);
-    menu_.BoxLine() = 1;
+    shared_.boxLine = 1;
   } else {
     select.CloseTopWindow(false, nullptr);
   }
@@ -228,7 +228,7 @@ void CMenuTitle::ShowDifficultyMenu(bool refresh) {
        "ダンジョンの内容はノーマルと同じです。\n"),
       "標準のモードです。\n遊び方をご存知の方にお勧めです。",
       "とにかく難しいダンジョンが遊びたい\nという方のためのモードです。\n物語の流れはノーマルと同じです。"};
-  const int line = menu_.BoxLine() < 0 || menu_.BoxLine() > 2 ? 1 : menu_.BoxLine();
+  const int line = shared_.boxLine < 0 || shared_.boxLine > 2 ? 1 : shared_.boxLine;
   select.CreateWindow(8, 160, false, SJ(kDescriptions[line]), 300, 3, -1, true);
   menu_.RedrawWindows();
 }
@@ -345,8 +345,8 @@ void CMenuTitle::ConfirmTitleMenu(int cursor) {
 
 void CMenuTitle::ConfirmLoadList(int cursor) {
   CSelectWindow& select = SelectWindowOf(game_);
-  menu_.BoxLine() = cursor;
-  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
+  shared_.boxLine = cursor;
+  if (SelectSaveSlot(shared_.boxPage * 3 + shared_.boxLine) != 0) {
     ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
     return;
   }
@@ -393,8 +393,8 @@ void CMenuTitle::ConfirmGiveUpRun(int cursor) {
 
 void CMenuTitle::ConfirmDeleteList(int cursor) {
   CSelectWindow& select = SelectWindowOf(game_);
-  menu_.BoxLine() = cursor;
-  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
+  shared_.boxLine = cursor;
+  if (SelectSaveSlot(shared_.boxPage * 3 + shared_.boxLine) != 0) {
     ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
     return;
   }
@@ -414,7 +414,7 @@ void CMenuTitle::ConfirmDeleteQuestion(int cursor) {
     menu_.PopState();
     return;
   }
-  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
+  if (SelectSaveSlot(shared_.boxPage * 3 + shared_.boxLine) != 0) {
     ShowErrorBox(SJ("ファイルが削除できませんでした。"));
     return;
   }
@@ -445,8 +445,8 @@ void CMenuTitle::ConfirmReplayMenu(int cursor) {
 }
 
 void CMenuTitle::ConfirmReplaySaveList(int cursor) {
-  menu_.BoxLine() = cursor;
-  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
+  shared_.boxLine = cursor;
+  if (SelectSaveSlot(shared_.boxPage * 3 + shared_.boxLine) != 0) {
     ShowErrorBox(SJ("データが読み込めませんでした"));
     return;
   }
@@ -455,8 +455,8 @@ void CMenuTitle::ConfirmReplaySaveList(int cursor) {
 }
 
 void CMenuTitle::ConfirmReplayFileList(int cursor) {
-  menu_.BoxLine() = cursor;
-  const size_t index = static_cast<size_t>(menu_.BoxPage() * 10 + menu_.BoxLine());
+  shared_.boxLine = cursor;
+  const size_t index = static_cast<size_t>(shared_.boxPage * 10 + shared_.boxLine);
   if (index >= fileList_.size()) return;
   if (game_.records->LoadReplay(game_, fileList_[index]) != 0) {
     ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。"));
@@ -495,7 +495,7 @@ bool CMenuTitle::TitleConfirm(int cursor) {
     case kMenuStateContinueOrGiveUp: ConfirmContinueOrGiveUp(cursor); break;
     case kMenuStateGiveUpRunQuestion: ConfirmGiveUpRun(cursor); break;
     case kMenuStateRenameList:
-      menu_.BoxLine() = cursor;
+      shared_.boxLine = cursor;
       menu_.PushState(kMenuStateRenameEntry);
       menu_.OpenTextEntry();
       break;
@@ -506,19 +506,19 @@ bool CMenuTitle::TitleConfirm(int cursor) {
       StartNameEntry();
       break;
     case kMenuStateCopyList:
-      menu_.BoxLine() = cursor;
+      shared_.boxLine = cursor;
       CopySaveData();
       break;
     case kMenuStateReplayMenu: ConfirmReplayMenu(cursor); break;
     case kMenuStateReplaySaveList: ConfirmReplaySaveList(cursor); break;
     case kMenuStateReplayFileList: ConfirmReplayFileList(cursor); break;
     case kMenuStateReplayPackageList:
-      menu_.BoxLine() = cursor;
+      shared_.boxLine = cursor;
       MakeReplayFromSave();
       break;
     case kMenuStateEditSlotList: ConfirmEditSlotList(cursor); break;
     case kMenuStateEditSaveList:
-      menu_.BoxLine() = cursor;
+      shared_.boxLine = cursor;
       CopyIntoEditSlot();
       break;
     case kMenuStatePendingReplayList: ConfirmPendingReplayList(cursor); break;
@@ -547,27 +547,27 @@ bool CMenuTitle::OnState(uint32_t mask) {
   if (menu_.GetState() == kMenuStateReplayFileList && (mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) &&
       !fileList_.empty()) {
     const int pages = (static_cast<int>(fileList_.size()) + 9) / 10;
-    const int page = (mask & CSceneMenu::kLeft) ? (menu_.BoxPage() + pages - 1) % pages : (menu_.BoxPage() + 1) % pages;
-    if (page != menu_.BoxPage()) {
+    const int page = (mask & CSceneMenu::kLeft) ? (shared_.boxPage + pages - 1) % pages : (shared_.boxPage + 1) % pages;
+    if (page != shared_.boxPage) {
       menu_.PlaySE(se::kCursorMoved);
-      menu_.BoxPage() = page;
-      menu_.BoxLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
+      shared_.boxPage = page;
+      shared_.boxLine = select.GetCursor() < 0 ? 0 : select.GetCursor();
       BuildReplayFileList(true);
     }
     return true;
   }
-  if (menu_.GetState() == kMenuStateNewDataDifficulty && select.GetCursor() != menu_.BoxLine() &&
+  if (menu_.GetState() == kMenuStateNewDataDifficulty && select.GetCursor() != shared_.boxLine &&
       select.GetCursor() >= 0) {
-    menu_.BoxLine() = select.GetCursor();
+    shared_.boxLine = select.GetCursor();
     ShowDifficultyMenu(true);
   }
   if (IsSaveListState(menu_.GetState()) && (mask & (CSceneMenu::kLeft | CSceneMenu::kRight))) {
     const int pages = (static_cast<int>(saveSlots_.size()) + 2) / 3;
-    const int page = (mask & CSceneMenu::kLeft) ? (menu_.BoxPage() + pages - 1) % pages : (menu_.BoxPage() + 1) % pages;
-    if (page != menu_.BoxPage()) {
+    const int page = (mask & CSceneMenu::kLeft) ? (shared_.boxPage + pages - 1) % pages : (shared_.boxPage + 1) % pages;
+    if (page != shared_.boxPage) {
       menu_.PlaySE(se::kCursorMoved);
-      menu_.BoxPage() = page;
-      menu_.BoxLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
+      shared_.boxPage = page;
+      shared_.boxLine = select.GetCursor() < 0 ? 0 : select.GetCursor();
       BuildSaveSlotList(true);
     }
     return true;
@@ -602,7 +602,7 @@ void CMenuTitle::AdvanceNextSlotNumber() {
 }
 
 void CMenuTitle::CopySaveData() {
-  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 || host_.LoadSave(game_) != 0) {
+  if (SelectSaveSlot(shared_.boxPage * 3 + shared_.boxLine) != 0 || host_.LoadSave(game_) != 0) {
     ShowErrorBox(NameFileInMessage(SJ("ファイルがコピーできませんでした。"), host_.GetSaveBodyPath(game_)));
     game_.InitNewGame();
     return;
@@ -637,7 +637,7 @@ void CMenuTitle::ShowReplayMenu() {
 void CMenuTitle::BuildReplayFileList(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!refresh) {
-    menu_.BoxPage() = menu_.BoxLine() = 0;
+    shared_.boxPage = shared_.boxLine = 0;
     fileList_.clear();
     fileLabels_.clear();
     std::vector<std::string> names;
@@ -668,13 +668,13 @@ void CMenuTitle::BuildReplayFileList(bool refresh) {
   }
   std::string text;
   int lines = 0;
-  for (size_t i = static_cast<size_t>(menu_.BoxPage()) * 10; i < fileLabels_.size() && lines < 10; ++i, ++lines)
+  for (size_t i = static_cast<size_t>(shared_.boxPage) * 10; i < fileLabels_.size() && lines < 10; ++i, ++lines)
     text += fileLabels_[i] + "\n";
-  if (menu_.BoxLine() >= lines) menu_.BoxLine() = lines > 0 ? lines - 1 : 0;
-  select.CreateWindow(4, 36, false, text, 312, 10, menu_.BoxLine(), false);
+  if (shared_.boxLine >= lines) shared_.boxLine = lines > 0 ? lines - 1 : 0;
+  select.CreateWindow(4, 36, false, text, 312, 10, shared_.boxLine, false);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
-  menu_.DrawPageNumber(312, 36, menu_.BoxPage() + 1, (static_cast<int>(fileList_.size()) + 9) / 10);
+  menu_.DrawPageNumber(312, 36, shared_.boxPage + 1, (static_cast<int>(fileList_.size()) + 9) / 10);
   menu_.RedrawWindows();
 }
 
@@ -693,7 +693,7 @@ void CMenuTitle::BuildPendingReplayList() {
 }
 
 void CMenuTitle::MakeReplayFromSave() {
-  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 ||
+  if (SelectSaveSlot(shared_.boxPage * 3 + shared_.boxLine) != 0 ||
       host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
     ShowErrorBox(NameFileInMessage(SJ("データがロードできませんでした。"), host_.GetSaveBodyPath(game_)));
     game_.InitNewGame();
@@ -805,7 +805,7 @@ void CMenuTitle::OpenEditDungeons() {
 }
 
 void CMenuTitle::CopyIntoEditSlot() {
-  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
+  if (SelectSaveSlot(shared_.boxPage * 3 + shared_.boxLine) != 0) {
     ShowErrorBox(SJ("ファイルがコピーできませんでした。"));
     return;
   }

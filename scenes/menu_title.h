@@ -20,10 +20,12 @@
 struct SGameResource;
 class ISceneHost;
 class CSceneMenu;
+struct SMenuShared;
 
 class CMenuTitle {
  public:
-  CMenuTitle(CSceneMenu& menu, SGameResource& game, ISceneHost& host) : menu_(menu), game_(game), host_(host) {}
+  CMenuTitle(CSceneMenu& menu, SGameResource& game, ISceneHost& host, SMenuShared& shared)
+      : menu_(menu), game_(game), host_(host), shared_(shared) {}
 
   // The title menu over the title background.
   void Open();
@@ -86,6 +88,7 @@ class CMenuTitle {
   CSceneMenu& menu_;
   SGameResource& game_;
   ISceneHost& host_;
+  SMenuShared& shared_;
   std::map<int, std::string> saveSlots_;  // slot number -> player name
   int chosenDifficulty_ = 1;              // of the new save data
   int editSlot_ = 0;                      // the edit slot the edit dungeons play in

@@ -232,18 +232,18 @@ bool CMenuTown::OnTownListState(uint32_t mask) {
   menu_.PlaySE(se::kConfirm);
   switch (menu_.GetState()) {
     case kMenuStateKeeperStorageSellList:
-      menu_.BoxLine() = cursor;
+      shared_.boxLine = cursor;
       ConfirmSalePrice(cursor, selectable);
       break;
     case kMenuStateShopSellList:
     case kMenuStateKeeperBagSellList:
     case kMenuStateResidentSellList:
     case kMenuStateSecondResidentSellList:
-      menu_.OrderLine() = cursor;
+      shared_.orderLine = cursor;
       ConfirmSalePrice(cursor, selectable);
       break;
     case kMenuStateDepositList: {
-      std::vector<int> rows = MarkedOrCursorRows(cursor + 10 * menu_.OrderPage());
+      std::vector<int> rows = MarkedOrCursorRows(cursor + 10 * shared_.orderPage);
       std::sort(rows.begin(), rows.end());
       depositQueue_.clear();
       for (int row : rows)
@@ -253,20 +253,20 @@ bool CMenuTown::OnTownListState(uint32_t mask) {
       break;
     }
     case kMenuStateWithdrawList:
-      menu_.BoxLine() = cursor;
+      shared_.boxLine = cursor;
       WithdrawMarked();
       break;
     case kMenuStateRegisterEquipmentList:
     case kMenuStateRegisterSoulPotList:
-      menu_.OrderLine() = cursor;
+      shared_.orderLine = cursor;
       RegisterMarked();
       break;
     case kMenuStateUnregisterList:
-      menu_.OrderLine() = cursor;
+      shared_.orderLine = cursor;
       UnregisterMarked();
       break;
     default:  // 82, 83
-      menu_.BoxLine() = cursor;
+      shared_.boxLine = cursor;
       QueueChosenItems();
       menu_.PushState(kMenuStateNone);
       break;
@@ -292,7 +292,7 @@ std::vector<uint16_t> CMenuTown::ChosenSaleItems(int line) const {
     }
     return chosen;
   }
-  const int position = line + 10 * (IsBagSaleState(menu_.GetState()) ? menu_.OrderPage() : menu_.BoxPage());
+  const int position = line + 10 * (IsBagSaleState(menu_.GetState()) ? shared_.orderPage : shared_.boxPage);
   const uint16_t item = storage ? StorageEntryAt(position) : bagItem(position);
   if (item != kNoId) chosen.push_back(item);
   return chosen;
@@ -337,7 +337,7 @@ void CMenuTown::SellBagItems() {
     for (int row : shared_.markedRows)
       if (const uint16_t item = sellable(row); item != kNoId) QueueListedItem(item);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
-  } else if (const uint16_t item = sellable(menu_.OrderLine() + 10 * menu_.OrderPage()); item != kNoId) {
+  } else if (const uint16_t item = sellable(shared_.orderLine + 10 * shared_.orderPage); item != kNoId) {
     QueueListedItem(item);
   }
   // In the dungeon the shopkeeper's action sells when the menu has returned; in the camp
@@ -351,7 +351,7 @@ void CMenuTown::SellStorageItems() {
     for (int row : shared_.markedRows)
       if (const uint16_t entry = StorageEntryAt(row); entry != kNoId) QueueListedItem(entry);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
-  } else if (const uint16_t entry = StorageEntryAt(menu_.BoxLine() + 10 * menu_.BoxPage()); entry != kNoId) {
+  } else if (const uint16_t entry = StorageEntryAt(shared_.boxLine + 10 * shared_.boxPage); entry != kNoId) {
     QueueListedItem(entry);
   }
   game_.SellStorageItems();
@@ -371,7 +371,7 @@ void CMenuTown::QueueChosenItems() {
     for (int row : shared_.markedRows)
       if (const uint16_t item = itemAt(row); item != kNoId) QueueListedItem(item);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
-  } else if (const uint16_t item = itemAt(menu_.BoxLine() + 10 * menu_.BoxPage()); item != kNoId) {
+  } else if (const uint16_t item = itemAt(shared_.boxLine + 10 * shared_.boxPage); item != kNoId) {
     QueueListedItem(item);
   }
 }

@@ -75,8 +75,8 @@ bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
   menu_.PlaySE(se::kConfirm);
   CItemControl& items = ItemsOf(game_);
   const auto resetLists = [this] {
-    menu_.OrderPage() = menu_.OrderLine() = 0;
-    menu_.BoxPage() = menu_.BoxLine() = 0;
+    shared_.orderPage = shared_.orderLine = 0;
+    shared_.boxPage = shared_.boxLine = 0;
   };
   switch (cursor) {
     case 0:
@@ -122,7 +122,7 @@ bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
       } else if (static_cast<uint32_t>(std::max(game_.balance, 0)) >= townrules::kGoldLimit) {
         KeeperReply(SJ("zav「流石にこれ以上は貯めておけないわ……」"));
       } else {
-        menu_.BoxLine() = 0;
+        shared_.boxLine = 0;
         amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.gold), static_cast<uint32_t>(game_.gold),
                                                static_cast<uint32_t>(std::max(game_.balance, 0)));
         menu_.PushState(kMenuStateDepositGold);
@@ -135,7 +135,7 @@ bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
       } else if (static_cast<uint32_t>(std::max(game_.gold, 0)) >= townrules::kGoldLimit) {
         KeeperReply(SJ("zav「そんなにお金は持ちきれないでしょ？」"), false);
       } else {
-        menu_.BoxLine() = 0;
+        shared_.boxLine = 0;
         amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.balance),
                                                static_cast<uint32_t>(game_.balance),
                                                static_cast<uint32_t>(std::max(game_.gold, 0)));
@@ -234,7 +234,7 @@ bool CMenuTown::OnStorageCategoryState(uint32_t mask) {
   if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
   menu_.PlaySE(se::kConfirm);
   shared_.storageView.clear();
-  menu_.BoxPage() = menu_.BoxLine() = 0;
+  shared_.boxPage = shared_.boxLine = 0;
   if (cursor != 0) {
     constexpr int kOthersSlot = 14;
     const int category = cursor >= kOthersSlot ? kOthersSlot : CItemControl::GetCategoryAtSortOrder(cursor);
@@ -273,7 +273,7 @@ bool CMenuTown::OnSavingsAmountState(uint32_t mask) {
   const uint32_t gold = static_cast<uint32_t>(std::max(game_.gold, 0));
   const uint32_t balance = static_cast<uint32_t>(std::max(game_.balance, 0));
   uint64_t step = 1;
-  for (int i = 0; i < menu_.BoxLine(); ++i) step *= 10;
+  for (int i = 0; i < shared_.boxLine; ++i) step *= 10;
   bool changed = true;
   if (mask & CSceneMenu::kUp) {
     amount_ = deposit ? townrules::ClampGoldTransfer(amount_ + step, gold, balance)
@@ -281,9 +281,9 @@ bool CMenuTown::OnSavingsAmountState(uint32_t mask) {
   } else if (mask & CSceneMenu::kDown) {
     amount_ = amount_ >= step ? static_cast<uint32_t>(amount_ - step) : 0;
   } else if (mask & CSceneMenu::kLeft) {
-    menu_.BoxLine() = (menu_.BoxLine() + 1) % 10;
+    shared_.boxLine = (shared_.boxLine + 1) % 10;
   } else if (mask & CSceneMenu::kRight) {
-    menu_.BoxLine() = (menu_.BoxLine() + 9) % 10;
+    shared_.boxLine = (shared_.boxLine + 9) % 10;
   } else {
     changed = false;
   }
@@ -425,7 +425,7 @@ void CMenuTown::WithdrawMarked() {
     return;
   }
   std::vector<uint16_t> entries;
-  for (int row : MarkedOrCursorRows(menu_.BoxLine() + 10 * menu_.BoxPage())) {
+  for (int row : MarkedOrCursorRows(shared_.boxLine + 10 * shared_.boxPage)) {
     const uint16_t entry = StorageEntryAt(row);
     if (entry != kNoId) entries.push_back(entry);
   }
@@ -450,7 +450,7 @@ void CMenuTown::WithdrawMarked() {
 void CMenuTown::RegisterMarked() {
   std::vector<int> rows = shared_.markedRows;
   if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable())
-    rows.push_back(menu_.OrderLine() + 10 * menu_.OrderPage());
+    rows.push_back(shared_.orderLine + 10 * shared_.orderPage);
   CItemControl& items = ItemsOf(game_);
   std::vector<uint16_t> registered;
   bool soul = false;
@@ -480,7 +480,7 @@ void CMenuTown::RegisterMarked() {
 void CMenuTown::UnregisterMarked() {
   std::vector<int> rows = shared_.markedRows;
   if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable())
-    rows.push_back(menu_.OrderLine() + 10 * menu_.OrderPage());
+    rows.push_back(shared_.orderLine + 10 * shared_.orderPage);
   CItemControl& items = ItemsOf(game_);
   int n = 0;
   uint16_t last = kNoId;

@@ -81,14 +81,14 @@ void CMenuTown::BuildOrderList(bool pageTurn) {
   } else {
     select.CreateWindow(8, 0, true, SJ("発注したいアイテムを選択します"), 224, -1, -1, true);
     orderCandidates_ = townrules::ListOrderCandidates(OrderRows(game_), OrderPoints(game_));
-    menu_.OrderPage() = 0;
-    menu_.OrderLine() = 0;
+    shared_.orderPage = 0;
+    shared_.orderLine = 0;
   }
   const std::vector<townrules::SOrderRow> rows = OrderRows(game_);
   CItemControl& items = ItemsOf(game_);
   std::string text;
   std::vector<int> categories;
-  const int first = 10 * menu_.OrderPage();
+  const int first = 10 * shared_.orderPage;
   for (int e = first; e < first + 10 && e < static_cast<int>(orderCandidates_.size()); ++e) {
     const townrules::SOrderRow& row = rows[static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)])];
     bool pot = false;
@@ -102,7 +102,7 @@ void CMenuTown::BuildOrderList(bool pageTurn) {
     categories.push_back(items.GetItemDef(row.kind).category);
   }
   if (categories.empty()) text = SJ("#n候補がありません");
-  select.CreateIconList(24, 24, false, text, 288, 10, menu_.OrderLine());
+  select.CreateIconList(24, 24, false, text, 288, 10, shared_.orderLine);
   for (size_t line = 0; line < categories.size(); ++line) {
     const int category = categories[line];
     select.AddSprite(10, 40, 32 + 18 * static_cast<int>(line),
@@ -145,13 +145,13 @@ bool CMenuTown::OnOrderMenuState(uint32_t mask) {
     case 0:
       menu_.PushState(menu_.GetState() == kMenuStateResidentMenu ? kMenuStateResidentOrderList
                                                                  : kMenuStateSecondResidentOrderList);
-      menu_.OrderPage() = menu_.OrderLine() = 0;
+      shared_.orderPage = shared_.orderLine = 0;
       BuildOrderList(false);
       break;
     case 1:
       menu_.PushState(menu_.GetState() == kMenuStateResidentMenu ? kMenuStateResidentSellList
                                                                  : kMenuStateSecondResidentSellList);
-      menu_.OrderPage() = menu_.OrderLine() = 0;
+      shared_.orderPage = shared_.orderLine = 0;
       menu_.OpenSellList(false);
       break;
     case 2: ShowTalkTopics(); break;
@@ -167,14 +167,14 @@ bool CMenuTown::OnOrderListState(uint32_t mask) {
     const int cursor = select.GetCursor();
     if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
     menu_.PlaySE(se::kConfirm);
-    menu_.OrderLine() = cursor;
-    const int e = 10 * menu_.OrderPage() + menu_.OrderLine();
-    if (menu_.OrderLine() >= count || e >= count) return true;
+    shared_.orderLine = cursor;
+    const int e = 10 * shared_.orderPage + shared_.orderLine;
+    if (shared_.orderLine >= count || e >= count) return true;
     const SGameResource::SBaseShopEntry& row = game_.baseShop.at(static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)]));
     const SItemDef& def = ItemsOf(game_).GetItemDef(row.kind);
     std::string text = def.name;
     if (def.category == item_category::kPot) text += "[5]";
-    text += "\n" + ToFullWidthNumber(shared_.orderPrices[static_cast<size_t>(menu_.OrderLine())]) +
+    text += "\n" + ToFullWidthNumber(shared_.orderPrices[static_cast<size_t>(shared_.orderLine)]) +
             SJ("Ｇになります。\n発注しますか？");
     select.CreateWindow(32, 78, true, text, -1, -1, -1, true);
     select.CreateYesNo(32, 136, false, 0);
@@ -185,9 +185,9 @@ bool CMenuTown::OnOrderListState(uint32_t mask) {
   }
   if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && count > 10) {
     const int pages = (count + 9) / 10;
-    menu_.OrderLine() = std::max(select.GetCursor(), 0);
-    menu_.OrderPage() =
-        (mask & CSceneMenu::kLeft) ? (menu_.OrderPage() + pages - 1) % pages : (menu_.OrderPage() + 1) % pages;
+    shared_.orderLine = std::max(select.GetCursor(), 0);
+    shared_.orderPage =
+        (mask & CSceneMenu::kLeft) ? (shared_.orderPage + pages - 1) % pages : (shared_.orderPage + 1) % pages;
     menu_.PlaySE(se::kCursorMoved);
     BuildOrderList(true);
     return true;
@@ -201,8 +201,8 @@ bool CMenuTown::OnOrderListState(uint32_t mask) {
 
 // "はい" to the order question: paid now, delivered into the storage at the next run.
 void CMenuTown::PlaceOrder() {
-  const int e = 10 * menu_.OrderPage() + menu_.OrderLine();
-  if (menu_.OrderLine() < 0 || e < 0 || e >= static_cast<int>(orderCandidates_.size())) return;
+  const int e = 10 * shared_.orderPage + shared_.orderLine;
+  if (shared_.orderLine < 0 || e < 0 || e >= static_cast<int>(orderCandidates_.size())) return;
   const size_t row = static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)]);
   if (row >= game_.baseShop.size() || row >= game_.flag.stock.size()) return;
   const SGameResource::SBaseShopEntry& entry = game_.baseShop[row];
@@ -212,7 +212,7 @@ void CMenuTown::PlaceOrder() {
     BackOutOfLevel(se::kCancel);
     return;
   }
-  game_.AddGold(-shared_.orderPrices[static_cast<size_t>(menu_.OrderLine())]);
+  game_.AddGold(-shared_.orderPrices[static_cast<size_t>(shared_.orderLine)]);
   game_.flag.delivery.push_back(static_cast<int16_t>(entry.kind));
   points = static_cast<int16_t>(static_cast<uint16_t>(points) - entry.cost);
   game_.messages->AddWrappedText(SJ("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」"), -1);

@@ -106,11 +106,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void CloseTopLevel();
   void CloseTopWindow();
   void PlaySE(int number);
-  // The list pages and lines the families share (see the members below).
-  int& OrderPage() { return shared_.orderPage; }
-  int& OrderLine() { return shared_.orderLine; }
-  int& BoxPage() { return shared_.boxPage; }
-  int& BoxLine() { return shared_.boxLine; }
   // The title background under the windows instead of the dungeon or the camp.
   void UseTitleBackground() { titleBackground_ = true; }
   // The kana text entry of the state just pushed (names, memos, passwords).
@@ -253,7 +248,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Inspection.
   int GetOrderPage() const { return shared_.orderPage; }
   int GetOrderLine() const { return shared_.orderLine; }
-  int GetPotLine() const { return shared_.potLine; }
   uint16_t GetOpenPot() const { return shared_.openPot; }
   const std::vector<int>& GetMarkedRows() const { return shared_.markedRows; }
   const std::array<int, 10>& GetOrderPrices() const { return shared_.orderPrices; }
@@ -346,8 +340,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   SMenuShared shared_;
 
   // the families the scene owns
-  CMenuRankings rankings_{*this, game_, host_};
-  CMenuTitle title_{*this, game_, host_};
+  CMenuRankings rankings_{*this, game_, host_, shared_};
+  CMenuTitle title_{*this, game_, host_, shared_};
   CMenuAdviceBook adviceBook_{*this, game_};
   CMenuDungeonCommands dungeonCommands_{*this, game_, shared_};
   CMenuInfo info_{*this, game_, shared_};
