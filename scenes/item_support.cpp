@@ -125,7 +125,7 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
       } else if (content != kNoId) {
         const SItem& c = storage ? items.GetStorage(content) : items.Get(content);
         if (!c.IsFree()) {
-          text += menu_.FormatItemRow(c, false, false);
+          text += menu_.ItemList().FormatItemRow(c, false, false);
           wrote = true;
           int variant = c.IsPlated() ? 1 : 0;
           if (!storage) variant += (c.kind == item_kind::kIce) + (c.category == item_category::kPot && c.extraC != 0);
@@ -149,8 +149,8 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   select.SetTopWindowIndent(indent);
   if (abilityRow) menu_.Info().AddItemAbilityRow(*record, x + 8, 38, true);
   for (const SIcon& icon : icons) {
-    menu_.AddCategoryIcon(icon.category, icon.variant, x + 8, 38 + 18 * icon.row);
-    menu_.DrawItemMarksAt(icon.content, x + 8, 38 + 18 * icon.row, storage);
+    menu_.ItemList().AddCategoryIcon(icon.category, icon.variant, x + 8, 38 + 18 * icon.row);
+    menu_.ItemList().DrawItemMarksAt(icon.content, x + 8, 38 + 18 * icon.row, storage);
   }
   if (drawNow) menu_.RedrawWindows();
 }

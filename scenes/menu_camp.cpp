@@ -180,10 +180,10 @@ bool CMenuCamp::OnCampMenuState(uint32_t mask) {
       break;
     case 1:
       menu_.PushState(kMenuStateBagList);
-      menu_.ShowItemList(kNoId, false, false);
+      menu_.ItemList().ShowItemList(kNoId, false, false);
       shared_.markedRows.clear();
       shared_.priceMode = 0;
-      menu_.UpdateBagPrices();
+      menu_.ItemList().UpdateBagPrices();
       break;
     case 2:
       menu_.GetSceneControl()->GetFactory()->SetParam(0);
@@ -384,7 +384,7 @@ void CMenuCamp::BuildDungeonList(bool descriptionOnly) {
     select.CreatePagedList(16, 24, true, names + records, 288, kEntriesPerPage, std::max(dungeonCursor_, 0), true);
     select.SetTopWindowIndent(8);
     const int pages = (count + kEntriesPerPage - 1) / kEntriesPerPage;
-    if (pages > 1) menu_.DrawPageNumber(304, 24, dungeonPage_ + 1, pages);
+    if (pages > 1) menu_.ItemList().DrawPageNumber(304, 24, dungeonPage_ + 1, pages);
   }
   const int e = ChosenEntry();
   std::string description = SJ("　");
@@ -648,7 +648,7 @@ void CMenuCamp::ShowDungeonDescription(int page) {
     text = DescribeEntryRules(*header, true);
   }
   select.CreateWindow(16, 32, true, text, 288, 10, -1, true);
-  if (n > 0) menu_.DrawPageNumber(304, 32, page + 1, n + 1);
+  if (n > 0) menu_.ItemList().DrawPageNumber(304, 32, page + 1, n + 1);
   shared_.boxPage = page;
   menu_.RedrawWindows();
 }
@@ -692,7 +692,7 @@ void CMenuCamp::ShowChallengeRecords() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 78, true, text, 256, -1, -1, true);
   select.SetTopWindowFont(false);
-  if (story::PlayerChoiceEnabled(game_.flag)) menu_.DrawPageNumber(272, 78, recordPlayer_ + 1, 5);
+  if (story::PlayerChoiceEnabled(game_.flag)) menu_.ItemList().DrawPageNumber(272, 78, recordPlayer_ + 1, 5);
   menu_.RedrawWindows();
 }
 

@@ -198,7 +198,7 @@ bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
   switch (cursor) {
     case 0:
       menu_.PushState(kMenuStateBagList);
-      menu_.ShowItemList(kNoId, false, false);
+      menu_.ItemList().ShowItemList(kNoId, false, false);
       shared_.markedRows.clear();
       shared_.priceMode = 0;
       break;
@@ -210,7 +210,7 @@ bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
         if (menu_.GetState() != kMenuStateNone) menu_.PushState(kMenuStateStairsMenu);
       } else {
         menu_.PushState(kMenuStateUnderfootList);
-        menu_.ShowUnderfootList();
+        menu_.ItemList().ShowUnderfootList();
       }
       break;
     }
@@ -471,9 +471,9 @@ void CSceneMenu::ChoiceBack() {
   }
   PopState();
   if (state_ == kMenuStateBagList && supportWindowShown_)
-    RefreshItemList();
+    itemList_.RefreshItemList();
   else RedrawWindows();
-  InvalidateMarks();
+  itemList_.InvalidateMarks();
 }
 
 // ------------------------------------------------------------------ choice actions

@@ -37,7 +37,7 @@ void CMenuAdviceBook::BuildList(bool pageTurn) {
   line_ = std::clamp(line_, 0, std::max(shown - 1, 0));
   select.CreateWindow(24, 24, true, text, -1, -1, line_, true);
   select.SetTopWindowIndent(8);
-  menu_.DrawPageNumber(264, 24, page_ + 1, (count + kPerPage - 1) / kPerPage);
+  menu_.ItemList().DrawPageNumber(264, 24, page_ + 1, (count + kPerPage - 1) / kPerPage);
   menu_.RedrawWindows();
 }
 
@@ -55,7 +55,7 @@ void CMenuAdviceBook::ShowPage(bool refresh) {
   const std::string text =
       readPage_ >= 0 && readPage_ < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(readPage_)] : " ";
   select.CreateTextWindow(15, 40, true, text.empty() ? " " : text, 300, 10, -1);
-  menu_.DrawPageNumber(315, 40, readPage_ + 1, readPages_);
+  menu_.ItemList().DrawPageNumber(315, 40, readPage_ + 1, readPages_);
   select.CreateWindow(60, 16, false, game_.advice.GetTitle(entry), 200, 1, -1, true);
   menu_.RedrawWindows();
 }

@@ -123,7 +123,7 @@ void CMenuInfo::ShowCatalogueLines(int per, bool historyNames) {
     const int category = items.GetItemDef(catalogueEntries_[static_cast<size_t>(first + i)].first).category;
     if (category > 0) select.AddSprite(10, 40, 32 + 18 * i, {112, 128 + 16 * category, 128, 144 + 16 * category});
   }
-  menu_.DrawPageNumber(264, 24, cataloguePage_ + 1, (count + per - 1) / per);
+  menu_.ItemList().DrawPageNumber(264, 24, cataloguePage_ + 1, (count + per - 1) / per);
 }
 
 void CMenuInfo::BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly) {
@@ -191,7 +191,7 @@ void CMenuInfo::ShowCatalogueEntry() {
   const int category = items.GetItemDef(shared_.describedItem).category;
   if ((menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus) &&
       category != item_category::kSoul) {
-    menu_.ShowItemDescription(false);
+    menu_.ItemList().ShowItemDescription(false);
     menu_.RedrawWindows();
     return;
   }

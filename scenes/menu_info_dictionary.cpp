@@ -73,7 +73,7 @@ void CMenuInfo::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
     listLine_ = shown > 0 ? std::clamp(listLine_, 0, shown - 1) : 0;
     select.CreateWindow(24, 24, true, text, 240, 11, shown > 0 ? listLine_ : -1, true);
     select.SetTopWindowIndent(8);
-    menu_.DrawPageNumber(264, 24, listPage_ + 1, (total + kDictionaryPerPage - 1) / kDictionaryPerPage);
+    menu_.ItemList().DrawPageNumber(264, 24, listPage_ + 1, (total + kDictionaryPerPage - 1) / kDictionaryPerPage);
   }
   (void)count;
   const int at = listPage_ * kDictionaryPerPage + listLine_;

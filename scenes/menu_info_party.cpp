@@ -70,7 +70,7 @@ void CMenuInfo::BuildPartyList(bool refresh) {
     if (CSceneMenu::IsSupportWindowShown()) select.CloseTopWindow(false, nullptr);
     select.CloseTopWindow(false, nullptr);
   } else {
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
     const int members = PartyMemberCount();
     std::string text;
     auto line = [&](const SCharacter& c) {
@@ -180,7 +180,7 @@ bool CMenuInfo::OnPartyListState(uint32_t mask) {
       menu_.ItemCommands().ShowItemSupportWindow(kNoId, false);
     else select.CloseTopWindow(false, nullptr);
     menu_.RedrawWindows();
-    menu_.InvalidateMarks();
+    menu_.ItemList().InvalidateMarks();
     return true;
   }
   if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
@@ -194,7 +194,7 @@ bool CMenuInfo::OnPartyListState(uint32_t mask) {
     menu_.PlaySE(se::kCancel);
     menu_.CloseTopLevel();
     menu_.PopState();
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
     return true;
   }
   if ((mask & CSceneMenu::kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
@@ -207,7 +207,7 @@ bool CMenuInfo::OnPartyListState(uint32_t mask) {
 void CMenuInfo::SwapMarkedPartyMember(int cursor) {
   menu_.PlaySE(se::kEntryMarked);
   if (shared_.markedRows.empty()) {
-    menu_.ToggleMark(cursor);
+    menu_.ItemList().ToggleMark(cursor);
     return;
   }
   const int marked = shared_.markedRows.front();
@@ -217,12 +217,12 @@ void CMenuInfo::SwapMarkedPartyMember(int cursor) {
     BuildPartyList(false);
     game_.commandQueue.push_back({command_kind::kSwapAllyOrder, 0, cursor, marked, ""});
   }
-  menu_.ClearMarks();
+  menu_.ItemList().ClearMarks();
 }
 
 void CMenuInfo::ConfirmPartyLine(int cursor, int members) {
   menu_.PlaySE(se::kConfirm);
-  menu_.ClearMarks();
+  menu_.ItemList().ClearMarks();
   shared_.boxLine = cursor;
   if (cursor > members) {
     menu_.PushState(kMenuStateSpellCircleList);
@@ -246,7 +246,7 @@ bool CMenuInfo::OnPartyMemberMenuState(uint32_t mask) {
     menu_.PlaySE(se::kCancel);
     menu_.CloseTopWindow();
     menu_.PopState();
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
     return true;
   }
   if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
@@ -309,7 +309,7 @@ bool CMenuInfo::OnTacticListState(uint32_t mask) {
     menu_.PlaySE(se::kCancel);
     menu_.CloseTopLevel();
     menu_.PopState();
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
     return true;
   }
   return false;

@@ -76,7 +76,7 @@ void CMenuInfo::OpenSkillMenu(bool keep) {
     // The heroine composes items: she chooses the first material from her bag.
     shared_.changeItem = kNoId;
     menu_.PushState(kMenuStateCompositionBaseChooser);
-    menu_.ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
+    menu_.ItemList().ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
   }
   if (family == monster_family::kVoz) {
@@ -113,7 +113,7 @@ void CMenuInfo::OpenSkillItemChooser(int /*kind*/) {
   }
   shared_.boxPage = 0;
   menu_.PushState(kMenuStateSkillItemChooser);
-  menu_.ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
+  menu_.ItemList().ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
 }
 
 // "はい" to the composition question: the heroine composes (24), a companion composes for
@@ -199,7 +199,7 @@ void CMenuInfo::ResetOrCloseSkillList(bool redraw, bool keep) {
   if (!redraw) {
     skillLine_ = 0;
     skillPage_ = 0;
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
   } else if (keep) {
     SelectWindowOf(game_).CloseTopWindow(false, nullptr);
   } else {
@@ -247,7 +247,7 @@ void CMenuInfo::ShowSkillList(bool redraw, bool keep) {
       if (menu_.GetState() != kMenuStateLearnedSkills && game_.IsTriggerRegistered(trigger_kind::kSkill, id))
         select.AddSprite(image::kSystemSheet, 48, y, kTriggerMark);
     }
-    menu_.DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
+    menu_.ItemList().DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   }
   const int rows = menu_.GetState() == kMenuStateTriggerWindow ? std::max(shown, 1) : kSkillsPerPage;
   const int at = skillLine_ + first;
@@ -387,7 +387,7 @@ void CMenuInfo::ConfirmSkillActions(int cursor) {
     if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
       // The item the skill consumes is chosen from the bag; the item list queues the use.
       menu_.PushState(kMenuStateSkillItemChooser);
-      menu_.ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
+      menu_.ItemList().ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
       return;
     }
     if (cursor == 0) game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, id, 255, ""});
@@ -447,7 +447,7 @@ void CMenuInfo::SwapMarkedSkill(int cursor, int entryCount) {
   menu_.PlaySE(se::kEntryMarked);
   const int at = cursor + kSkillsPerPage * skillPage_;
   if (shared_.markedRows.empty()) {
-    menu_.ToggleMark(cursor);
+    menu_.ItemList().ToggleMark(cursor);
     return;
   }
   const int marked = shared_.markedRows.front();
@@ -459,7 +459,7 @@ void CMenuInfo::SwapMarkedSkill(int cursor, int entryCount) {
     SelectWindowOf(game_).SetCursor(cursor);
     skillLine_ = cursor;
   }
-  menu_.ClearMarks();
+  menu_.ItemList().ClearMarks();
 }
 
 void CMenuInfo::TurnSkillPage(uint32_t mask, int entryCount) {
@@ -510,7 +510,7 @@ bool CMenuInfo::OnSkillState(uint32_t mask) {
       menu_.GetState() == kMenuStateAbilityList ? LearnedAbilityCount(game_) : static_cast<int>(skillEntries_.size());
   // 2. Confirm.
   if ((mask & CSceneMenu::kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
     menu_.PlaySE(se::kConfirm);
     switch (menu_.GetState()) {
       case kMenuStateSkillList: ConfirmSkillListLine(cursor, entryCount); break;
@@ -552,7 +552,7 @@ bool CMenuInfo::OnSkillState(uint32_t mask) {
     else menu_.CloseTopLevel();
     menu_.PopState();
     menu_.RedrawWindows();
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
     return true;
   }
   return (mask & (CSceneMenu::kConfirm | 0x4)) != 0;
@@ -683,7 +683,7 @@ bool CMenuInfo::OnTriggerWindowState(uint32_t mask) {
   if ((mask & kSortButton) && !form && cursor >= 0 && select.IsCursorItemSelectable()) {
     menu_.PlaySE(se::kEntryMarked);
     if (shared_.markedRows.empty()) {
-      menu_.ToggleMark(cursor);
+      menu_.ItemList().ToggleMark(cursor);
       return true;
     }
     const int marked = shared_.markedRows.front();
@@ -696,7 +696,7 @@ bool CMenuInfo::OnTriggerWindowState(uint32_t mask) {
       ShowTriggerWindow(true, true);
       deleteMode = false;
     }
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
     return true;
   }
   if (mask & 0x2) {

@@ -375,7 +375,7 @@ void CMenuInfo::ShowAllyStatus(bool refresh) {
   if (shared_.descriptionPage == 2)
     AddCharacterAbilityRow(c, 23, 48, true, true);
   else AddCharacterAbilityRow(c, 23, 66, true, false);
-  menu_.DrawPageBoxes(315, 40, shared_.descriptionPage, shared_.descriptionPageCount);
+  menu_.ItemList().DrawPageBoxes(315, 40, shared_.descriptionPage, shared_.descriptionPageCount);
   select.CreateWindow(60, 16, false, CharacterName(c), 200, 1, -1, true);
   menu_.RedrawWindows();
 }

@@ -78,7 +78,7 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
     default:
       CloseTopWindow();
       PopState();
-      InvalidateMarks();
+      itemList_.InvalidateMarks();
       break;
   }
   RedrawWindows();
@@ -91,7 +91,7 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
 void CMenuDungeonCommands::ShowDescriptionPage() {
   menu_.CloseTopLevel();
   if (menu_.GetState() == kMenuStateItemDescription)
-    menu_.ShowItemDescription(false);
+    menu_.ItemList().ShowItemDescription(false);
   else menu_.Info().ShowAllyStatus(true);
   menu_.RedrawWindows();
 }
@@ -100,8 +100,8 @@ void CMenuDungeonCommands::CloseDescription() {
   shared_.describedAbility = kNoId;
   menu_.CloseTopLevel();
   menu_.PopState();
-  menu_.InvalidateMarks();
-  menu_.UpdateBagPrices();
+  menu_.ItemList().InvalidateMarks();
+  menu_.ItemList().UpdateBagPrices();
 }
 
 bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {

@@ -61,7 +61,7 @@ int CMenuItemCommands::CommandPosition() const {
 
 uint16_t CMenuItemCommands::ItemAtPosition(int position, uint16_t pot) const {
   if (pot != kNoId) return game_.items->GetContent(pot, position);
-  if (position == item_command::kUnderfoot) return menu_.GetUnderfootItem();
+  if (position == item_command::kUnderfoot) return menu_.ItemList().GetUnderfootItem();
   if (position < 0 || position >= kBagSize) return kNoId;
   return game_.bag[static_cast<size_t>(position)];
 }
@@ -91,7 +91,7 @@ SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16
       f.equipped = item == game_.weapon || item == game_.shield || game_.IsTriggerRegistered(trigger_kind::kBagItem, item) ||
                    (!f.potOpen && record.Has(item_flag::kEquipped));
   }
-  if (underfoot) f.category = menu_.GetUnderfootKind();
+  if (underfoot) f.category = menu_.ItemList().GetUnderfootKind();
 
   f.inCamp = InCamp();
   f.playMode = game_.playMode;
@@ -104,7 +104,7 @@ SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16
   if (!f.inCamp) {
     f.blockedByCircle = game_.spellCircles->CountAffecting(circle::kItemsStayInHand, game_, heroine) > 0;
     if (CMapControl::IsInGrid(heroine.x, heroine.y)) f.cellObject = game_.map->GetCell(heroine.x, heroine.y).object;
-    f.underfootCategory = menu_.GetUnderfootKind();
+    f.underfootCategory = menu_.ItemList().GetUnderfootKind();
   }
   return f;
 }
@@ -150,7 +150,7 @@ void CMenuItemCommands::OpenBulkCommandMenu() {
   if (commandCodes_.empty()) text = "#n" + SJ("何もしない");
   select.CreateWindow(200, 40, true, text, 120, -1, 0, true);
   select.SetTopWindowIndent(8);
-  menu_.InvalidateMarks();
+  menu_.ItemList().InvalidateMarks();
   menu_.RedrawWindows();
 }
 
@@ -216,7 +216,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
     shared_.exchangeMode = true;
     shared_.chosenItem = item;
     menu_.PushState(kMenuStateSecondItemChooser);
-    menu_.ShowItemChooser(false, std::string(), -1);
+    menu_.ItemList().ShowItemChooser(false, std::string(), -1);
     return;
   }
   switch (code) {
@@ -234,8 +234,8 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
         }
       }
       menu_.PushState(kMenuStateCompositionMaterialChooser);
-      menu_.ShowItemChooser(false, std::string(), 0);
-      menu_.ClearMarks();
+      menu_.ItemList().ShowItemChooser(false, std::string(), 0);
+      menu_.ItemList().ClearMarks();
       return;
     }
     case kUse:
@@ -243,7 +243,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
         shared_.exchangeMode = false;
         shared_.chosenItem = item;
         menu_.PushState(kMenuStateSecondItemChooser);
-        menu_.ShowItemChooser(false, std::string(), -1);
+        menu_.ItemList().ShowItemChooser(false, std::string(), -1);
         return;
       }
       break;
@@ -254,7 +254,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       HideSupportUnderCommands();
       shared_.openPot = item;
       shared_.potLine = 0;
-      menu_.ShowPotContents();
+      menu_.ItemList().ShowPotContents();
       menu_.PushState(kMenuStatePotContents);
       return;
     case kNameKind:
@@ -291,7 +291,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
         return;
       }
       menu_.PushState(kMenuStateItemDescription);
-      menu_.ShowItemDescription(false);
+      menu_.ItemList().ShowItemDescription(false);
       return;
     case kAbsorb:
       ConfirmDiscard(true);
@@ -358,7 +358,7 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
     if (item != kNoId && !game_.items->IsFree(item)) {
       const CItemControl& items = ItemsOf(game_);
       const double gain = items.GetRank(game_, items.Get(item), false) * game_.baseData.equipmentMagicRatio;
-      text += menu_.FormatItemRowAt(item, false, false) + "\n" + SJ("#g獲得魔力量[") +
+      text += menu_.ItemList().FormatItemRowAt(item, false, false) + "\n" + SJ("#g獲得魔力量[") +
               ToFullWidthNumber(static_cast<int64_t>(std::trunc(gain))) + "]\n";
     }
     text += SJ("魔力を吸収するとアイテムは無くなります。\nよろしいですか？");
@@ -366,7 +366,7 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
   } else {
     text = SJ("捨てたアイテムは消えてしまいますが\nよろしいですか？");
     if (position == item_command::kUnderfoot && shared_.openPot == kNoId) {
-      const int kind = menu_.GetUnderfootKind();
+      const int kind = menu_.ItemList().GetUnderfootKind();
       if (kind == item_category::kTrap) text = SJ("罠を壊して消します。\nよろしいですか？");
       if (kind == item_category::kCircle) text = SJ("魔法陣を消します。\nよろしいですか？");
     }
@@ -374,7 +374,7 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(32, 96 - offset, true, text, -1, -1, -1, true);
   select.CreateYesNo(32, 144 + offset, false, 0);
-  menu_.InvalidateMarks();
+  menu_.ItemList().InvalidateMarks();
   menu_.RedrawWindows();
 }
 
@@ -454,7 +454,7 @@ void CMenuItemCommands::OpenStairsMenu(bool fromCommandMenu) {
 // ------------------------------------------------------------------ rebuilding
 
 void CMenuItemCommands::ReopenItemCommandMenu() {
-  menu_.InvalidateMarks();
+  menu_.ItemList().InvalidateMarks();
   if (menu_.GetState() == kMenuStateItemCommand) {
     if (shared_.markedRows.empty()) return;
     CloseCommandWindows();

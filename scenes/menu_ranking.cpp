@@ -96,7 +96,7 @@ void CMenuRankings::BuildFileList(int page) {
     if (shared_.orderLine >= lines) shared_.orderLine = lines - 1;
     select.CreateWindow(16, 16, true, text, 280, kPageLines, shared_.orderLine, true);
     select.SetTopWindowIndent(8);
-    menu_.DrawPageNumber(296, 16, shared_.orderPage + 1, (count + kPageLines - 1) / kPageLines);
+    menu_.ItemList().DrawPageNumber(296, 16, shared_.orderPage + 1, (count + kPageLines - 1) / kPageLines);
   }
   menu_.RedrawWindows();
 }
@@ -131,7 +131,7 @@ void CMenuRankings::BuildEntryList(const std::string& fileName) {
   select.CreateWindow(8, 24, true, text, 304, kPageLines, shared_.boxLine, true);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
-  menu_.DrawPageNumber(312, 24, shared_.boxPage + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
+  menu_.ItemList().DrawPageNumber(312, 24, shared_.boxPage + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
   menu_.RedrawWindows();
 }
 
@@ -151,7 +151,7 @@ void CMenuRankings::BuildRecordView(int page) {
                                              page, recordPages_, NamesOf(game_));
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 8, true, text, 288, 12, -1, true);
-  menu_.DrawPageNumber(304, 8, page + 1, GetRecordPageCount());
+  menu_.ItemList().DrawPageNumber(304, 8, page + 1, GetRecordPageCount());
   if (page == 0) {
     // The category icons of the weapon and the shield in hand at the end.
     const SItem* equipment[2] = {&shownEntry_.Weapon, &shownEntry_.Shield};
@@ -161,7 +161,7 @@ void CMenuRankings::BuildRecordView(int page) {
       const int x = item.IsPlated() ? 96 : 112;
       const int y = 128 + 16 * item.category;
       select.AddSprite(kItemIcons, 24, 160 + 36 * row, platform::Rect{x, y, x + 16, y + 16});
-      menu_.DrawItemMarks(item, false, false, 24, 160 + 36 * row);
+      menu_.ItemList().DrawItemMarks(item, false, false, 24, 160 + 36 * row);
     }
   }
   menu_.RedrawWindows();

@@ -308,6 +308,6 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
   if (category == item_category::kWeapon || category == item_category::kShield) CloseTopWindow();
   PopState();
   RedrawWindows();
-  RefreshItemList();
-  UpdateBagPrices();
+  itemList_.RefreshItemList();
+  itemList_.UpdateBagPrices();
 }

@@ -209,7 +209,7 @@ void CMenuTitle::BuildSaveSlotList(bool refresh) {
   for (size_t k = 0; k < slotGoals.size(); ++k)
     for (const SGoalIcon& icon : titlemenu::GoalIcons(slotGoals[k], 76 + 54 * static_cast<int>(k)))
       select.AddSprite(image::kIconSheet, icon.x, icon.y, icon.source);
-  menu_.DrawPageNumber(304, 36, shared_.boxPage + 1, (count + 2) / 3);
+  menu_.ItemList().DrawPageNumber(304, 36, shared_.boxPage + 1, (count + 2) / 3);
   menu_.RedrawWindows();
 }
 
@@ -674,7 +674,7 @@ void CMenuTitle::BuildReplayFileList(bool refresh) {
   select.CreateWindow(4, 36, false, text, 312, 10, shared_.boxLine, false);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
-  menu_.DrawPageNumber(312, 36, shared_.boxPage + 1, (static_cast<int>(fileList_.size()) + 9) / 10);
+  menu_.ItemList().DrawPageNumber(312, 36, shared_.boxPage + 1, (static_cast<int>(fileList_.size()) + 9) / 10);
   menu_.RedrawWindows();
 }
 

@@ -112,9 +112,9 @@ void CSceneMenu::AddTownMenus(SMenuTables& t) {
 
 void CMenuTown::OpenSaleChooser(int /*kind*/) {
   menu_.PushState(kMenuStateShopSellList);
-  menu_.ShowItemChooser(false, SJ("「どれを売っていただけますか？」"), -1);
+  menu_.ItemList().ShowItemChooser(false, SJ("「どれを売っていただけますか？」"), -1);
   shared_.priceMode = 2;
-  menu_.UpdateBagPrices();
+  menu_.ItemList().UpdateBagPrices();
 }
 
 void CMenuTown::OpenTownChoice(int kind) {
@@ -178,13 +178,13 @@ void CMenuTown::OpenAllyTalk(int kind) {
 void CMenuTown::OpenCompositionChooser(int /*kind*/) {
   shared_.changeItem = kNoId;
   menu_.PushState(kMenuStateCompositionBaseChooser);
-  menu_.ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
+  menu_.ItemList().ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
 }
 
 void CMenuTown::OpenBoxList(int kind) {
   const int box = townmenu::TargetBox(game_) < CItemControl::kBoxes ? townmenu::TargetBox(game_) : 0;
   menu_.PushState(kind == kMenuKindBoxPut ? kMenuStateBoxPutList : kMenuStateBoxTakeList);
-  menu_.ShowItemChooser(false, BoxKindName(box) + (kind == kMenuKindBoxPut ? SJ("：入れる") : SJ("：取り出す")), -1);
+  menu_.ItemList().ShowItemChooser(false, BoxKindName(box) + (kind == kMenuKindBoxPut ? SJ("：入れる") : SJ("：取り出す")), -1);
 }
 
 // ------------------------------------------------------------------ answers
@@ -224,7 +224,7 @@ bool CMenuTown::OnTownListState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   // A moved cursor is the list's to follow first.
-  if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || cursor != menu_.ListLine()) return menu_.OnItemListState(mask);
+  if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || cursor != menu_.ItemList().ListLine()) return menu_.ItemList().OnItemListState(mask);
   // Confirm acts on a line that can be chosen only, with or without marked rows: a grey
   // line (shop goods in a sale) answers nothing.
   const bool selectable = select.IsCursorItemSelectable();
@@ -308,7 +308,7 @@ void CMenuTown::ConfirmSalePrice(int line, bool selectable) {
     first = ToFullWidthNumber(static_cast<int64_t>(chosen.size())) + SJ("個のアイテムで");
   } else {
     if (chosen.empty()) return;
-    first = menu_.FormatItemRow(storage ? items.GetStorageItem(chosen[0]) : items.GetItem(chosen[0]), false, false);
+    first = menu_.ItemList().FormatItemRow(storage ? items.GetStorageItem(chosen[0]) : items.GetItem(chosen[0]), false, false);
   }
   int64_t sum = 0;
   for (uint16_t item : chosen)
@@ -363,7 +363,7 @@ void CMenuTown::QueueChosenItems() {
   const auto itemAt = [&](int row) -> uint16_t {
     if (menu_.GetState() == kMenuStateBoxTakeList)
       return row >= 0 && row < CItemControl::kBoxSlots ? items.GetBoxItem(box, row) : kNoId;
-    if (row == SGameResource::kBagSize) return menu_.GetUnderfootItem();
+    if (row == SGameResource::kBagSize) return menu_.ItemList().GetUnderfootItem();
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoId;
   };
   if (!shared_.markedRows.empty()) {

@@ -88,7 +88,7 @@ bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
       menu_.PushState(kMenuStateDepositList);
       shared_.priceMode = 0;
       ShowBagListCaption(false);
-      menu_.UpdateBagPrices();
+      menu_.ItemList().UpdateBagPrices();
       break;
     case 1:
       resetLists();
@@ -104,7 +104,7 @@ bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
       menu_.PushState(kMenuStateKeeperBagSellList);
       shared_.priceMode = 2;
       ShowBagListCaption(false);
-      menu_.UpdateBagPrices();
+      menu_.ItemList().UpdateBagPrices();
       break;
     case 3:
       resetLists();
@@ -168,9 +168,9 @@ void CMenuTown::ShowBagListCaption(bool pageTurn) {
         8, 0, true,
         menu_.GetState() == kMenuStateKeeperBagSellList ? SJ("「どれを売ろうか？」") : SJ("「どれを預かろうか？」"),
         224, -1, -1, true);
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
   }
-  menu_.ShowItemList(kNoId, false, false);
+  menu_.ItemList().ShowItemList(kNoId, false, false);
   menu_.RedrawWindows();
 }
 
@@ -183,10 +183,10 @@ void CMenuTown::ShowStorageListCaption(bool pageTurn) {
                         menu_.GetState() == kMenuStateKeeperStorageSellList ? SJ("「どれを売ればいいの？」")
                                                                             : SJ("「どれを引き出すの？」"),
                         224, -1, -1, true);
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
   }
-  menu_.ShowItemList(kNoId, false, false);
-  menu_.UpdateStoragePrices();
+  menu_.ItemList().ShowItemList(kNoId, false, false);
+  menu_.ItemList().UpdateStoragePrices();
   menu_.RedrawWindows();
 }
 
@@ -199,9 +199,9 @@ void CMenuTown::ShowRegisterListCaption(bool pageTurn) {
         8, 0, true,
         menu_.GetState() == kMenuStateUnregisterList ? SJ("「どの登録を解除する？」") : SJ("「どれを登録する？」"), 224,
         -1, -1, true);
-    menu_.ClearMarks();
+    menu_.ItemList().ClearMarks();
   }
-  menu_.ShowItemList(kNoId, false, false);
+  menu_.ItemList().ShowItemList(kNoId, false, false);
   menu_.RedrawWindows();
 }
 

@@ -75,7 +75,7 @@ void CMenuTown::ShowTalkTopics() {
 
 void CMenuTown::BuildOrderList(bool pageTurn) {
   CSelectWindow& select = SelectWindowOf(game_);
-  menu_.UpdateBagPrices();
+  menu_.ItemList().UpdateBagPrices();
   if (pageTurn) {
     select.CloseTopWindow(false, nullptr);
   } else {
@@ -152,7 +152,7 @@ bool CMenuTown::OnOrderMenuState(uint32_t mask) {
       menu_.PushState(menu_.GetState() == kMenuStateResidentMenu ? kMenuStateResidentSellList
                                                                  : kMenuStateSecondResidentSellList);
       shared_.orderPage = shared_.orderLine = 0;
-      menu_.OpenSellList(false);
+      menu_.ItemList().OpenSellList(false);
       break;
     case 2: ShowTalkTopics(); break;
     default: menu_.PushState(kMenuStateNone); break;

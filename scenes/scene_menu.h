@@ -120,8 +120,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void SetMenuAnswer(bool yes, bool cancelled);
   // The window row of the questions over the message window.
   int QuestionRow() const;
-  // The families the scene owns, for the families that call into one another.
+  // The families the scene owns, for the families that call into one another (and the
+  // tests that drive a family).
   CMenuInfo& Info() { return info_; }
+  CMenuItemList& ItemList() { return itemList_; }
   CMenuItemCommands& ItemCommands() { return itemCommands_; }
   CMenuCamp& Camp() { return camp_; }
   CMenuDungeonCommands& DungeonCommands() { return dungeonCommands_; }
@@ -218,40 +220,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   const std::vector<std::string>& GetSpellCircleLines() const { return dungeonCommands_.GetSpellCircleLines(); }
 
   // ------------------------------------------------ item list family (menu_item_list.h)
-  // Its entry points and inspection under the names the callers know.
+  // Its entry points are the family's own, reached through ItemList(); here the inspection
+  // of the lists the families share.
  public:
-  void ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) { itemList_.ShowItemList(pot, drawNow, labelOnly); }
-  void ShowUnderfootList() { itemList_.ShowUnderfootList(); }
-  void ShowItemChooser(bool drawNow, const std::string& caption, int start) { itemList_.ShowItemChooser(drawNow, caption, start); }
-  void ShowPotContents() { itemList_.ShowPotContents(); }
-  void DrawItemMarks(const SItem& record, bool equipped, bool trigger, int x, int y) { itemList_.DrawItemMarks(record, equipped, trigger, x, y); }
-  void DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage) { itemList_.DrawItemMarksAt(index, x, y, fromStorage); }
-  void DrawPageBoxes(int right, int y, int page, int extraPages) { itemList_.DrawPageBoxes(right, y, page, extraPages); }
-  void DrawPageNumber(int right, int y, int page, int pages) { itemList_.DrawPageNumber(right, y, page, pages); }
-  void AddCategoryIcon(int category, int variant, int x, int y) { itemList_.AddCategoryIcon(category, variant, x, y); }
-  bool OnItemListState(uint32_t mask) { return itemList_.OnItemListState(mask); }
-  void ResetPriceBadges() { itemList_.ResetPriceBadges(); }
-  void UpdateBagPrices() { itemList_.UpdateBagPrices(); }
-  void UpdateStoragePrices() { itemList_.UpdateStoragePrices(); }
-  int ToggleMark(int row) { return itemList_.ToggleMark(row); }
-  void ClearMarks() { itemList_.ClearMarks(); }
-  void InvalidateMarks() { itemList_.InvalidateMarks(); }
-  void RefreshItemList() { itemList_.RefreshItemList(); }
-  int GetUnderfootKind() const { return itemList_.GetUnderfootKind(); }
-  uint16_t GetUnderfootItem() const { return itemList_.GetUnderfootItem(); }
-  std::string FormatItemRow(const SItem& record, bool greyShopGoods, bool forceGrey) const { return itemList_.FormatItemRow(record, greyShopGoods, forceGrey); }
-  std::string FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const { return itemList_.FormatItemRowAt(index, greyShopGoods, forceGrey); }
-  std::string DescribeUnderfoot() const { return itemList_.DescribeUnderfoot(); }
-  void OpenSellList(bool keep) { itemList_.OpenSellList(keep); }
-  void ShowItemDescription(bool drawNow) { itemList_.ShowItemDescription(drawNow); }
-
-  // Inspection.
   int GetOrderPage() const { return shared_.orderPage; }
   int GetOrderLine() const { return shared_.orderLine; }
   uint16_t GetOpenPot() const { return shared_.openPot; }
   const std::vector<int>& GetMarkedRows() const { return shared_.markedRows; }
   const std::array<int, 10>& GetOrderPrices() const { return shared_.orderPrices; }
-  bool IsSortDone() const { return itemList_.IsSortDone(); }
   static bool IsSupportWindowShown() { return supportWindowShown_; }
   static void ShowSupportWindowByDefault(bool on) { supportWindowShown_ = on; }
   void SetDescribedItem(uint16_t item, int page) {
@@ -259,7 +235,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
     shared_.descriptionPage = page;
   }
   int GetDescriptionPageCount() const { return shared_.descriptionPageCount; }
-  int& ListLine() { return itemList_.ListLine(); }
 
   // ------------------------------------------------ item command family (menu_item_commands.h)
   // Its entry points and inspection under the names the callers know.

@@ -354,7 +354,7 @@ TEST_F(ItemCommandTest, AnItemUnderfootIsExchangedWithTheBagItemChosen) {
   control.GetFactory()->SetParam(-100);
   auto menu = std::make_unique<CSceneMenu>(&control, game(), host);
   menu->PushState(11);
-  menu->ShowUnderfootList();
+  menu->ItemList().ShowUnderfootList();
   menu->OpenItemCommandMenu();
   const std::vector<int> codes = menu->GetCommandCodes();
   ASSERT_EQ(codes.front(), 8) << "picking up comes first";
@@ -377,8 +377,8 @@ TEST_F(ItemCommandTest, MarkedRowsInTheStorageRunArePutDownOrDiscardedAsOneGroup
   control.GetFactory()->SetParam(-100);
   auto menu = std::make_unique<CSceneMenu>(&control, game(), host);
   menu->PushState(2);
-  menu->ToggleMark(3);
-  menu->ToggleMark(0);
+  menu->ItemList().ToggleMark(3);
+  menu->ItemList().ToggleMark(0);
   menu->PushState(4);
   menu->OpenBulkCommandMenu();
   EXPECT_EQ(menu->GetCommandCodes(), (std::vector<int>{1, 3}));
@@ -405,7 +405,7 @@ TEST_F(ItemCommandTest, MarkedRowsInTheStorageRunArePutDownOrDiscardedAsOneGroup
   game().commandQueue.clear();
   auto plain = std::make_unique<CSceneMenu>(&control, game(), host);
   plain->PushState(2);
-  plain->ToggleMark(0);
+  plain->ItemList().ToggleMark(0);
   plain->PushState(4);
   plain->OpenBulkCommandMenu();
   EXPECT_TRUE(plain->GetCommandCodes().empty());

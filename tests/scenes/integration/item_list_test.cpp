@@ -243,7 +243,7 @@ TEST_F(ItemListTest, TidyingFromPageOneMovesToPageZeroAndASecondTidyOnlySounds) 
   Press(*menu, 0x20);
   EXPECT_EQ(Tidies(), 1);
   EXPECT_EQ(menu->GetOrderPage(), 0) << "ten items fit on page 0";
-  EXPECT_TRUE(menu->IsSortDone());
+  EXPECT_TRUE(menu->ItemList().IsSortDone());
   EXPECT_EQ(std::count_if(game().bag.begin(), game().bag.end(), [](uint16_t b) { return b != 0xFFFF; }), 10);
   ASSERT_EQ(game().commandQueue.size(), 1u);
   EXPECT_EQ(game().commandQueue.front().kind, 4);
@@ -268,8 +268,8 @@ TEST_F(ItemListTest, TheUnderfootLineNamesTrapsAndCirclesAndNothing) {
   game().bag.fill(0xFFFF);
   control.GetFactory()->SetParam(103);
   CSceneMenu menu(&control, game(), host);
-  EXPECT_EQ(menu.GetUnderfootKind(), 0);
-  EXPECT_EQ(menu.DescribeUnderfoot(), SJ("何も落ちていない"));
+  EXPECT_EQ(menu.ItemList().GetUnderfootKind(), 0);
+  EXPECT_EQ(menu.ItemList().DescribeUnderfoot(), SJ("何も落ちていない"));
   EXPECT_EQ(ListWindow().items.size(), 1u);
   EXPECT_EQ(ListWindow().items[0].text, SJ("何も持っていない"));
   EXPECT_EQ(menu.GetOrderLine(), -1) << "an empty bag leaves no cursor";
@@ -278,15 +278,15 @@ TEST_F(ItemListTest, TheUnderfootLineNamesTrapsAndCirclesAndNothing) {
   SMapCell& cell = game().map->GetCell(heroine.GetX(), heroine.GetY());
   cell.object = IMapControl::kObjectTrap;
   cell.objectValue = 330;
-  EXPECT_EQ(menu.GetUnderfootKind(), 17);
-  EXPECT_EQ(menu.GetUnderfootItem(), 0xFFFF);
-  EXPECT_EQ(menu.DescribeUnderfoot(), items().KindName(330));
+  EXPECT_EQ(menu.ItemList().GetUnderfootKind(), 17);
+  EXPECT_EQ(menu.ItemList().GetUnderfootItem(), 0xFFFF);
+  EXPECT_EQ(menu.ItemList().DescribeUnderfoot(), items().KindName(330));
   cell.object = IMapControl::kObjectWarp;
-  EXPECT_EQ(menu.DescribeUnderfoot(), items().KindName(326));
+  EXPECT_EQ(menu.ItemList().DescribeUnderfoot(), items().KindName(326));
   cell.object = IMapControl::kObjectCircle;
   cell.objectValue = 225;
-  EXPECT_EQ(menu.GetUnderfootKind(), 18);
-  const std::string circle = menu.DescribeUnderfoot();
+  EXPECT_EQ(menu.ItemList().GetUnderfootKind(), 18);
+  const std::string circle = menu.ItemList().DescribeUnderfoot();
   EXPECT_EQ(circle, (items().IsKindIdentified(225) ? std::string() : std::string("#y")) + items().GetSpellCircleName(225));
 }
 
@@ -327,7 +327,7 @@ TEST_F(ItemListTest, ShopGoodsShowTheirPriceBadgeInTheBagAndUnderfoot) {
     ASSERT_EQ(prices[static_cast<size_t>(c.line)], items().GetPrice(game(), items().Get(goods), true, false));
     platform::CPlane badges(320, 240), none(320, 240);
     menu->OnDraw(&badges);
-    menu->ResetPriceBadges();
+    menu->ItemList().ResetPriceBadges();
     menu->OnDraw(&none);
     int differing = 0;
     for (int y = 20; y < 230; ++y)
@@ -390,7 +390,7 @@ TEST_F(ItemListTest, ScreenshotsShowIconsMarksGaugesAndPriceBadges) {
     // known, the shop goods' price in their own colour.
     SelectWindowOf(game()).CloseAll();
     menu->PushState(73);
-    menu->OpenSellList(false);
+    menu->ItemList().OpenSellList(false);
     Frame(*menu, kMark);
     Frame(*menu, 0);
     const auto& prices = menu->GetOrderPrices();
@@ -399,7 +399,7 @@ TEST_F(ItemListTest, ScreenshotsShowIconsMarksGaugesAndPriceBadges) {
     EXPECT_EQ(prices[4], items().GetPrice(game(), items().Get(game().bag[4]), true, false)) << "shop goods";
     platform::CPlane withoutBadges(320 * s, 240 * s), sale(320 * s, 240 * s);
     menu->OnDraw(&sale);
-    menu->ResetPriceBadges();
+    menu->ItemList().ResetPriceBadges();
     menu->OnDraw(&withoutBadges);
     int differing = 0;
     for (int y = 0; y < 240 * s; ++y)
@@ -452,7 +452,7 @@ TEST_F(ItemListTest, CompositionTakesTwoMarkedRowsOrAMaterialFromTheChooser) {
   const auto openComposition = [&] {
     SelectWindowOf(game()).CloseAll();
     menu->PushState(46);
-    menu->ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
+    menu->ItemList().ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     Frame(*menu, 0);
   };
   const int price = items().GetCompositionMpCost(game(), game().bag[0], game().bag[1]);
@@ -609,7 +609,7 @@ TEST_F(ItemListTest, RowTextsGreyWhatTheKeepersListsCannotTake) {
   const SItem& herb = items().Get(game().bag[1]);
   const SItem& soul = items().Get(game().bag[2]);
   ASSERT_EQ(soul.category, 13);
-  const auto grey = [&](const SItem& r) { return menu->FormatItemRow(r, false, false).rfind("#n", 0) == 0; };
+  const auto grey = [&](const SItem& r) { return menu->ItemList().FormatItemRow(r, false, false).rfind("#n", 0) == 0; };
   struct Case {
     int state;
     bool sword, herb, soul;
@@ -624,9 +624,9 @@ TEST_F(ItemListTest, RowTextsGreyWhatTheKeepersListsCannotTake) {
   }
   // Shop goods are grey in the sale lists, and any row when asked.
   items().GetItem(game().bag[1]).flags |= item_flag::kShopGoods;
-  EXPECT_EQ(menu->FormatItemRow(herb, true, false).rfind("#n", 0), 0u);
-  EXPECT_EQ(menu->FormatItemRow(sword, false, true), "#n" + items().GetFullName(sword, game()));
-  EXPECT_EQ(menu->FormatItemRow(sword, true, false),
+  EXPECT_EQ(menu->ItemList().FormatItemRow(herb, true, false).rfind("#n", 0), 0u);
+  EXPECT_EQ(menu->ItemList().FormatItemRow(sword, false, true), "#n" + items().GetFullName(sword, game()));
+  EXPECT_EQ(menu->ItemList().FormatItemRow(sword, true, false),
             itemlist::ItemColorCode(game(), sword) + items().GetFullName(sword, game()));
 }
 
@@ -638,7 +638,7 @@ class ItemDescriptionTest : public ItemListTest {
   const std::vector<SWindowItem>& Describe(CSceneMenu& menu, uint16_t item, int page = 0) {
     SelectWindowOf(game()).CloseAll();
     menu.SetDescribedItem(item, page);
-    menu.ShowItemDescription(false);
+    menu.ItemList().ShowItemDescription(false);
     const auto& windows = SelectWindowOf(game()).Windows();
     EXPECT_GE(windows.size(), 2u);
     return windows[windows.size() - 2].items;
@@ -726,10 +726,10 @@ TEST_F(ItemDescriptionTest, UnderfootOnlyTrapsAndCirclesAreDescribedAndAWarpIsIt
   auto menu = Open(103);
   SelectWindowOf(game()).CloseAll();
   menu->SetDescribedItem(0xFFFF, 0);
-  menu->ShowItemDescription(false);
+  menu->ItemList().ShowItemDescription(false);
   EXPECT_TRUE(SelectWindowOf(game()).Windows().empty()) << "nothing underfoot: nothing shown";
   PutUnderfoot(game().bag[0]);
-  menu->ShowItemDescription(false);
+  menu->ItemList().ShowItemDescription(false);
   EXPECT_TRUE(SelectWindowOf(game()).Windows().empty()) << "an item underfoot is described through its index";
 
   const ICharacter& heroine = game().GetPlayer();
@@ -754,7 +754,7 @@ TEST_F(ItemDescriptionTest, EveryKindsDescriptionFitsTheWindow) {
     if (items().GetItemDef(kind).name.empty()) continue;
     SelectWindowOf(game()).CloseAll();
     menu->SetDescribedItem(static_cast<uint16_t>(kind), 0);
-    menu->ShowItemDescription(false);
+    menu->ItemList().ShowItemDescription(false);
     const auto& windows = SelectWindowOf(game()).Windows();
     ASSERT_GE(windows.size(), 2u) << kind;
     const SWindowRecord& body = windows[windows.size() - 2];

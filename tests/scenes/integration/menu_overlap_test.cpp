@@ -187,7 +187,7 @@ TEST_F(MenuOverlapTest, TheMessageWindowLeavesTheMenusWindowsAsTheyAre) {
       {"the item description", "overlap_description.png", 103,
        [this](CSceneMenu& menu) {
          menu.SetDescribedItem(game().bag[1], 0);
-         menu.ShowItemDescription(false);
+         menu.ItemList().ShowItemDescription(false);
        },
        15, 40},
   };

@@ -455,7 +455,7 @@ TEST_F(SceneMenuCommandTest, AnItemDescriptionTurnsItsPagesAndClosesAfterTheLast
   const size_t below = SelectWindowOf(game()).Windows().size();
   menu->SetDescribedItem(sword, 0);
   menu->PushState(5);
-  menu->ShowItemDescription(false);
+  menu->ItemList().ShowItemDescription(false);
   ASSERT_EQ(menu->GetDescriptionPageCount(), 2);
   Press(*menu, CSceneMenu::kRight);
   EXPECT_EQ(menu->GetDescriptionPage(), 1);
@@ -473,7 +473,7 @@ TEST_F(SceneMenuCommandTest, AnItemDescriptionTurnsItsPagesAndClosesAfterTheLast
     if (items.GetItemDef(kind).category == item_category::kPotion) potionKind = static_cast<uint16_t>(kind);
   menu->SetDescribedItem(items.CreateItem(game(), potionKind, false), 0);
   menu->PushState(5);
-  menu->ShowItemDescription(false);
+  menu->ItemList().ShowItemDescription(false);
   ASSERT_EQ(menu->GetDescriptionPageCount(), 0);
   Press(*menu, CSceneMenu::kRight);
   EXPECT_EQ(menu->GetDescriptionPage(), 0);
