@@ -16,6 +16,7 @@
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "shell/error_log.h"
+#include "shell/file.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
 #include "tables/item_categories.h"
