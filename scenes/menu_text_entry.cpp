@@ -192,6 +192,10 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
     return;
   }
   if (state_ == kMenuStatePlayerNameEntry) {
+    // New save data is a new game, whatever the title did with the state before: the
+    // first start's walkthrough leaves it as it was built, before the system tables (and
+    // with them the order catalogue) were read.
+    game_.InitNewGame();
     game_.saveSlot = GetGlobalConfig().nextRunNumber;
     title_.AdvanceNextSlotNumber();
     game_.playerName = text;

@@ -31,6 +31,7 @@
 #include "shell/temp_files.h"
 #include "tables/dungeon_tables.h"
 #include "tables/stored_copy.h"
+#include "support/fake_game_services.h"
 #include "support/numbered_name.h"
 
 namespace {
@@ -381,6 +382,45 @@ TEST_F(CReplayRecordsTest, ReplayFloorJumpsFollowTheFloorIndex) {
   EXPECT_TRUE(EndReplay(game));
   EXPECT_EQ(game.playMode, SGameResource::kPlayModeNormal);
   EXPECT_EQ(game.endOfReplayRequest, 1);
+}
+
+// The test fakes' records end a replay as the game's own records do: in every play mode
+// the answer, the run-end observer's calls and the state left behind are the same.
+TEST_F(CReplayRecordsTest, TheFakeRecordsEndAReplayAsTheGameDoes) {
+  const int32_t modes[] = {SGameResource::kPlayModeNormal, SGameResource::kPlayModeReplay,
+                           SGameResource::kPlayModeResume};
+  struct SOutcome {
+    bool ended = false;
+    int observed = 0;
+    int32_t mode = -1;
+    int request = -1;
+    int32_t modeSeen = -1;
+  };
+  auto run = [this](IGameRecords& records, int32_t mode) {
+    SOutcome out;
+    game.playMode = mode;
+    game.endOfReplayRequest = 0;
+    game.runEndObserver = [&] {
+      ++out.observed;
+      out.modeSeen = game.playMode;
+    };
+    out.ended = records.EndReplay(game);
+    out.mode = game.playMode;
+    out.request = game.endOfReplayRequest;
+    game.runEndObserver = nullptr;
+    return out;
+  };
+  for (const int32_t mode : modes) {
+    CGameRecords real;
+    gamefake::FakeRecords fake;
+    const SOutcome a = run(real, mode), b = run(fake, mode);
+    EXPECT_EQ(a.ended, b.ended) << "mode " << mode;
+    EXPECT_EQ(a.observed, b.observed) << "mode " << mode;
+    EXPECT_EQ(a.modeSeen, b.modeSeen) << "mode " << mode;
+    EXPECT_EQ(a.mode, b.mode) << "mode " << mode;
+    EXPECT_EQ(a.request, b.request) << "mode " << mode;
+    if (mode == SGameResource::kPlayModeReplay) EXPECT_EQ(b.observed, 1) << "the replay's end is the run's end";
+  }
 }
 
 TEST_F(CReplayRecordsTest, PendingPackagesArePushedOutAndKept) {

@@ -239,6 +239,38 @@ TEST_F(SceneMenuTitleTest, NewSaveDataTakesTheNextSlotTheDifficultyAndATypedName
   EXPECT_EQ(records.savedBodies.size(), 1u);
 }
 
+// The game state is built before the system tables are read, and the first start's
+// walkthrough goes to the title menu without starting a new game: new save data still
+// starts every order row the catalogue marks at 0 points (the others never offered).
+TEST_F(SceneMenuTitleTest, NewSaveDataStartsTheOrderPointsOfTheCatalogueReadAfterTheStateWasBuilt) {
+  ASSERT_TRUE(game.flag.stock.empty()) << "no catalogue when the state was built";
+  SGameResource::SBaseShopEntry bread, stone, arrows;
+  bread.kind = 2;
+  bread.stockAtNewGame = 0;
+  stone.kind = 3;
+  stone.stockAtNewGame = -1;
+  arrows.kind = 4;
+  arrows.stockAtNewGame = 0;
+  game.baseShop = {bread, stone, arrows};
+  auto menu = OpenTitleMenu();
+  Press(*menu, 0x1);  // 新しくデータを作る
+  Press(*menu, 0x1);  // ノーマル
+  Press(*menu, 0x1);  // closes the notice
+  ASSERT_EQ(menu->GetState(), 162);
+  auto input = std::make_shared<CScriptedTextInput>();
+  input->Push(SJ("ミオ"));
+  SetTextInput(input);
+  Press(*menu, CSceneMenu::kRight);  // 直接入力
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 0);
+  auto& records = static_cast<gamefake::FakeRecords&>(*game.records);
+  ASSERT_EQ(records.savedBodies.size(), 1u);
+  EXPECT_EQ(game.flag.stock, (std::vector<int16_t>{0, -1, 0})) << "the points the new save was written with";
+  EXPECT_EQ(game.saveSlot, 0);
+  EXPECT_EQ(game.playerName, SJ("ミオ"));
+  EXPECT_EQ(game.flag.mode, 1u);
+}
+
 TEST_F(SceneMenuTitleTest, DeletingAskCleansTheFilesAndTheRunFolder) {
   Touch("save/0002Ann.main");
   Touch("save/0002Ann.head");

@@ -849,6 +849,9 @@ class FakeRecords : public IGameRecords {
   bool SelectReplayFloor(SGameResource&, bool, bool) override { return false; }
   bool EndReplay(SGameResource& g) override {
     if (g.playMode != SGameResource::kPlayModeReplay) return false;
+    // The run-end observer hears of a replay's end before anything changes, as with the
+    // game's own records.
+    if (g.runEndObserver) g.runEndObserver();
     g.messages->AddMessage(sjis::FromUtf8("リプレイを終了します。"), -1, 1, true);
     g.playMode = SGameResource::kPlayModeNormal;
     g.endOfReplayRequest = 1;
