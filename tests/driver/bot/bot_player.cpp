@@ -44,6 +44,14 @@ bool CornersOpen(const SGameResource& game, int x, int y, int d) {
 
 bool IsHostile(const SMonster& c) { return c.kind == characters::kKindMonster && c.hp > 0; }
 
+int BagCount(const SBotView& view) {
+  int n = 0;
+  if (view.game != nullptr)
+    for (uint16_t item : view.game->bag)
+      if (item != kNoId) ++n;
+  return n;
+}
+
 std::string Plain(const std::string& text) {
   // Leading blanks (half and full width) do not count.
   size_t i = 0;
@@ -363,6 +371,14 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     case kMenuStateCampMenu: {
       keeperTalked_ = false;
       keeperServices_ = 0;
+      if (emptyBag_ && campTrips && !bagStored_ && BagCount(view) > 0) {
+        // What the dungeons refused goes into the storage, kept for a later run.
+        bagStored_ = true;
+        emptyBag_ = false;
+        refusedInARow_ = 0;
+        campPlan_ = ECampPlan::kStorage;
+        campPlanDone_ = false;
+      }
       if (emptyBag_) {
         if (view.game != nullptr && view.game->bag[0] != kNoId) {
           itemSlot_ = 0;
@@ -381,10 +397,15 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
           return choose("ゲーム難易度を変更する");
         }
       }
+      // A run that came home alive brings its bag: it goes into the storage first.
+      if (campTrips && campPlan_ == ECampPlan::kNone && !campPlanDone_ && BagCount(view) > 0 && Below(2) == 0)
+        campPlan_ = ECampPlan::kStorage;
       if (campTrips && campPlan_ == ECampPlan::kNone && !campPlanDone_) {
         // One place of the camp before some of the dungeons.
         switch (Below(12)) {
-          case 0: campPlan_ = ECampPlan::kStorage; break;
+          case 0:
+          case 4:
+          case 5: campPlan_ = ECampPlan::kStorage; break;
           case 1: campPlan_ = ECampPlan::kSave; break;
           case 2: campPlan_ = ECampPlan::kRankings; break;
           case 3: campPlan_ = ECampPlan::kReplays; break;
@@ -425,20 +446,49 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       if (wantedMode_ == 2) return choose("エキスパート") || cancel();
       if (wantedMode_ == 1) return choose("ノーマル") || cancel();
       return cancel();
-    case kMenuStateKeeperMenu:
-      // The storage keeper's services: a withdrawal first (what is taken out goes into the
-      // next dungeon), then a deposit, then away.
-      if (keeperServices_ >= 2 || menuRepeats_ > 4) return cancel();
-      if (window != nullptr) {
-        const char* service = keeperServices_ == 0 ? "アイテムを引き出す" : "持ち物を預ける";
-        const int at = FindLine(*window, sjis::FromUtf8(service));
-        if (at >= 0 && window->cursor == at) {
-          ++keeperServices_;
-          campPlacesVisited.insert(service);
-        }
-        if (at >= 0) return ChooseLine(*window, at, press);
+    case kMenuStateKeeperMenu: {
+      // The storage keeper's services: what the bag brought home is deposited, then a few
+      // things are withdrawn (they go into the next dungeon), then away.
+      if (menuRepeats_ > 4) return cancel();
+      const int bag = BagCount(view);
+      const char* service = nullptr;
+      if (keeperServices_ == 0 && bag > 0) service = "持ち物を預ける";
+      // (Nothing is withdrawn on a visit that stores what the dungeons refused.)
+      else if (keeperServices_ <= 1 && !bagStored_) service = "アイテムを引き出す";
+      if (service == nullptr || window == nullptr) return cancel();
+      const int at = FindLine(*window, sjis::FromUtf8(service));
+      if (at < 0) {
+        keeperServices_ = 2;
+        return cancel();
       }
-      return cancel();
+      if (window->cursor == at) {
+        keeperServices_ = std::string(service) == "持ち物を預ける" ? 1 : 2;
+        campPlacesVisited.insert(service);
+        // Everything deposited; one to four things withdrawn.
+        movesLeft_ = service == std::string("持ち物を預ける") ? bag : 1 + Below(4);
+      }
+      return ChooseLine(*window, at, press);
+    }
+    case kMenuStateDepositList:
+    case kMenuStateWithdrawList: {
+      // One item a press, a line of the list drawn at random, until enough have moved.
+      if (window == nullptr || movesLeft_ <= 0 || menuRepeats_ > 6) return cancel();
+      if (pickedLine_ < 0 || pickedLine_ >= static_cast<int>(window->items.size()) ||
+          !window->items[static_cast<size_t>(pickedLine_)].selectable) {
+        std::vector<int> lines;
+        for (int i : Reachable(*window))
+          if (window->items[static_cast<size_t>(i)].selectable) lines.push_back(i);
+        if (lines.empty()) return cancel();
+        pickedLine_ = state == kMenuStateDepositList ? lines.front()
+                                                      : lines[static_cast<size_t>(Below(static_cast<int>(lines.size())))];
+      }
+      if (window->cursor == pickedLine_) {
+        --movesLeft_;
+        pickedLine_ = -1;
+        return confirm();
+      }
+      return line(pickedLine_);
+    }
     case kMenuStateDungeonList: {
       if (window == nullptr) return confirm();
       entryRefused_ = false;
@@ -493,6 +543,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     }
     case kMenuStateDungeonEntryQuestion:
       refusedInARow_ = 0;
+      bagStored_ = false;
       refusedItems_.clear();
       return choose("はい") || line(0);
     case kMenuStateDungeonEntryNotice:
@@ -779,6 +830,14 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
       }
       case item_category::kArrow:
         if (!urgent) choices.emplace_back(slot, "撃つ");
+        break;
+      case item_category::kWing:
+        // The way home with the bag: in need, or now and then once a floor has been seen.
+        if ((urgent && weak) || (!urgent && turnsOnFloor_ > 10 && Below(4) == 0)) choices.emplace_back(slot, "使う");
+        break;
+      case item_category::kStone:
+      case item_category::kHeart:
+        if (!urgent) choices.emplace_back(slot, "使う");
         break;
       default:
         break;
