@@ -44,6 +44,16 @@ bool CornersOpen(const SGameResource& game, int x, int y, int d) {
 
 bool IsHostile(const SMonster& c) { return c.kind == characters::kKindMonster && c.hp > 0; }
 
+std::string Plain(const std::string& text);
+
+// A command line's label as the coverage names it (UTF-8, no blanks around it).
+std::string CommandLabel(const std::string& line) {
+  std::string label = sjis::ToUtf8(Plain(line));
+  while (!label.empty() && label.back() == ' ') label.pop_back();
+  while (label.size() >= 3 && label.compare(label.size() - 3, 3, "　") == 0) label.resize(label.size() - 3);
+  return label;
+}
+
 int BagCount(const SBotView& view) {
   int n = 0;
   if (view.game != nullptr)
@@ -405,7 +415,8 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         switch (Below(12)) {
           case 0:
           case 4:
-          case 5: campPlan_ = ECampPlan::kStorage; break;
+          case 5:
+          case 6: campPlan_ = ECampPlan::kStorage; break;
           case 1: campPlan_ = ECampPlan::kSave; break;
           case 2: campPlan_ = ECampPlan::kRankings; break;
           case 3: campPlan_ = ECampPlan::kReplays; break;
@@ -529,6 +540,24 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     case kMenuStatePlayerSelection: {
       if (entryRefused_) return cancel();
       if (window == nullptr) return confirm();
+      if (state == kMenuStatePlayerSelection && menuRepeats_ <= 4) {
+        // Who plays: the heroine or one of the companions (their forms have commands of
+        // their own, such as drawing magic power from an item), drawn once a screen.
+        if (pickedLine_ < 0 || pickedLine_ >= static_cast<int>(window->items.size()) ||
+            !window->items[static_cast<size_t>(pickedLine_)].selectable) {
+          std::vector<int> lines;
+          for (int i : Reachable(*window))
+            if (window->items[static_cast<size_t>(i)].selectable) lines.push_back(i);
+          if (!lines.empty()) pickedLine_ = lines[static_cast<size_t>(Below(static_cast<int>(lines.size())))];
+        }
+        if (pickedLine_ >= 0) {
+          if (window->cursor == pickedLine_) {
+            pickedLine_ = -1;
+            return confirm();
+          }
+          return line(pickedLine_);
+        }
+      }
       // The first line (the decision, or the first player) when it can be chosen; else a
       // companion not yet in the party is added (a dungeon that wants three of them); a
       // screen that still will not let her in is left, and the next dungeon tried.
@@ -601,18 +630,21 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         std::vector<int> offered;
         for (int i : Reachable(*window))
           if (window->items[static_cast<size_t>(i)].selectable) offered.push_back(i);
-        if (!offered.empty()) itemCommand_ = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(
-                                  offered[static_cast<size_t>(Below(static_cast<int>(offered.size())))])].text));
+        // Half the time a command the bot has not chosen yet, where the window offers one:
+        // the rare ones (a trap's 壊す on the storage floor, a soul's 憑依) come up seldom.
+        std::vector<int> fresh;
+        for (int i : offered)
+          if (itemCommandsChosen.count(CommandLabel(window->items[static_cast<size_t>(i)].text)) == 0) fresh.push_back(i);
+        const std::vector<int>& from = !fresh.empty() && Below(2) == 0 ? fresh : offered;
+        if (!from.empty()) itemCommand_ = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(
+                               from[static_cast<size_t>(Below(static_cast<int>(from.size())))])].text));
       }
       if (itemSlot_ >= 0 && !itemCommand_.empty() && itemCommand_ != "*") {
         const std::string wanted = itemCommand_;
         if (window != nullptr && FindLine(*window, sjis::FromUtf8(wanted)) >= 0) {
           if (window->cursor == FindLine(*window, sjis::FromUtf8(wanted))) {
             // Confirmed now: the intent is spent whatever follows.
-            std::string label = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(window->cursor)].text));
-            while (!label.empty() && label.back() == ' ') label.pop_back();
-            if (label.size() >= 3 && label.compare(label.size() - 3, 3, "　") == 0) label.resize(label.size() - 3);
-            itemCommandsChosen.insert(label);
+            itemCommandsChosen.insert(CommandLabel(window->items[static_cast<size_t>(window->cursor)].text));
             itemSlot_ = -1;
             itemCommand_.clear();
           }
