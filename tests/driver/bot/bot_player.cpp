@@ -632,9 +632,12 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
           if (window->items[static_cast<size_t>(i)].selectable) offered.push_back(i);
         // Half the time a command the bot has not chosen yet, where the window offers one:
         // the rare ones (a trap's 壊す on the storage floor, a soul's 憑依) come up seldom.
+        // (Only while the bot goes round the camp as well: the coverage sessions.)
         std::vector<int> fresh;
-        for (int i : offered)
-          if (itemCommandsChosen.count(CommandLabel(window->items[static_cast<size_t>(i)].text)) == 0) fresh.push_back(i);
+        if (campTrips)
+          for (int i : offered)
+            if (itemCommandsChosen.count(CommandLabel(window->items[static_cast<size_t>(i)].text)) == 0)
+              fresh.push_back(i);
         const std::vector<int>& from = !fresh.empty() && Below(2) == 0 ? fresh : offered;
         if (!from.empty()) itemCommand_ = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(
                                from[static_cast<size_t>(Below(static_cast<int>(from.size())))])].text));
