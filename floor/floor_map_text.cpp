@@ -166,7 +166,7 @@ void ReadGridLine(const std::string& line, SMapTextContent& content, CErrorLog& 
       case '|': cell.terrain = 3; break;
       default:
         cell.terrain = 0;
-        log.ReportDetail(SJ("存在しない地形です"), line.substr(i));
+        log.ReportDetail(SJ("存在しない地形です"), std::string_view(line).substr(i));
         break;
     }
     if (i + 1 >= line.size()) {

@@ -22,29 +22,37 @@ void CErrorLog::SetSource(int line, std::string_view fileName) {
   sourceFile_.assign(fileName);
 }
 
-void CErrorLog::Report(std::string_view message) {
+void CErrorLog::Report(std::string_view message) { ReportEntry(message, {}, false); }
+
+void CErrorLog::ReportDetail(std::string_view message, std::string_view detail) {
+  ReportEntry(message, detail, true);
+}
+
+void CErrorLog::ReportEntry(std::string_view message, std::string_view detail, bool withDetail) {
   if (line_ < 0) {
     Write(message);
     return;
   }
-  std::string entry = sourceFile_ + " line " + std::to_string(line_) + ":";
+  // The entry is built once at its full size: a parser fed a long line of faults reports
+  // one entry per character, each holding the rest of the line, so copies add up.
+  const std::string number = std::to_string(line_);
+  std::string entry;
+  entry.reserve(sourceFile_.size() + 6 + number.size() + 1 + message.size() +
+                (withDetail ? detail.size() + 2 : 0));
+  entry += sourceFile_;
+  entry += " line ";
+  entry += number;
+  entry += ':';
   entry += message;
+  if (withDetail) {
+    entry += '(';
+    entry += detail;
+    entry += ')';
+  }
   // A run reads the same table text more than once (its start, then each floor); the
   // log names each fault of a line once.
   if (written_.count(entry) != 0) return;
   if (Write(entry)) written_.insert(std::move(entry));
-}
-
-void CErrorLog::ReportDetail(std::string_view message, std::string_view detail) {
-  if (line_ < 0) {
-    Write(message);
-    return;
-  }
-  std::string m(message);
-  m += "(";
-  m += detail;
-  m += ")";
-  Report(m);
 }
 
 void CErrorLog::WriteLine(std::string_view text) { Write(text); }
@@ -53,24 +61,25 @@ bool CErrorLog::Write(std::string_view entry) {
   if (!enabled) return false;
   CFile file;
   if (memory_ == nullptr && file.Open(logFile_, firstWrite_ ? "w" : "a") != 0) return false;
-  std::string text;
+  std::string date;
   if (firstWrite_) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char date[64];
-    std::snprintf(date, sizeof date, "%4d/%02d/%02d %d:%02d:%02d\r\n", local.tm_year + 1900,
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d/%02d/%02d %d:%02d:%02d\r\n", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    text = date;
+    date = text;
   }
-  text += entry;
-  text += "\r\n";
   if (memory_ != nullptr) {
     if (firstWrite_) memory_->clear();
-    *memory_ += text;
+    memory_->append(date).append(entry).append("\r\n");
     firstWrite_ = false;
     return true;
   }
+  std::string text;
+  text.reserve(date.size() + entry.size() + 2);
+  text.append(date).append(entry).append("\r\n");
   bool ok = file.Print(text) == 0;
   ok = file.Close() == 0 && ok;
   // A log that could not be started is tried afresh with the next entry.

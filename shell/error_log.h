@@ -43,6 +43,8 @@ class CErrorLog {
   void KeepInMemory(std::string* text) { memory_ = text; }
 
  private:
+  // Report, with "(<detail>)" after the message when withDetail.
+  void ReportEntry(std::string_view message, std::string_view detail, bool withDetail);
   // True when the entry went into the file.
   bool Write(std::string_view entry);
 

@@ -44,6 +44,24 @@ bool CornersOpen(const SGameResource& game, int x, int y, int d) {
 
 bool IsHostile(const SMonster& c) { return c.kind == characters::kKindMonster && c.hp > 0; }
 
+std::string Plain(const std::string& text);
+
+// A command line's label as the coverage names it (UTF-8, no blanks around it).
+std::string CommandLabel(const std::string& line) {
+  std::string label = sjis::ToUtf8(Plain(line));
+  while (!label.empty() && label.back() == ' ') label.pop_back();
+  while (label.size() >= 3 && label.compare(label.size() - 3, 3, "　") == 0) label.resize(label.size() - 3);
+  return label;
+}
+
+int BagCount(const SBotView& view) {
+  int n = 0;
+  if (view.game != nullptr)
+    for (uint16_t item : view.game->bag)
+      if (item != kNoId) ++n;
+  return n;
+}
+
 std::string Plain(const std::string& text) {
   // Leading blanks (half and full width) do not count.
   size_t i = 0;
@@ -363,6 +381,14 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     case kMenuStateCampMenu: {
       keeperTalked_ = false;
       keeperServices_ = 0;
+      if (emptyBag_ && campTrips && !bagStored_ && BagCount(view) > 0) {
+        // What the dungeons refused goes into the storage, kept for a later run.
+        bagStored_ = true;
+        emptyBag_ = false;
+        refusedInARow_ = 0;
+        campPlan_ = ECampPlan::kStorage;
+        campPlanDone_ = false;
+      }
       if (emptyBag_) {
         if (view.game != nullptr && view.game->bag[0] != kNoId) {
           itemSlot_ = 0;
@@ -381,10 +407,16 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
           return choose("ゲーム難易度を変更する");
         }
       }
+      // A run that came home alive brings its bag: it goes into the storage first.
+      if (campTrips && campPlan_ == ECampPlan::kNone && !campPlanDone_ && BagCount(view) > 0 && Below(2) == 0)
+        campPlan_ = ECampPlan::kStorage;
       if (campTrips && campPlan_ == ECampPlan::kNone && !campPlanDone_) {
         // One place of the camp before some of the dungeons.
         switch (Below(12)) {
-          case 0: campPlan_ = ECampPlan::kStorage; break;
+          case 0:
+          case 4:
+          case 5:
+          case 6: campPlan_ = ECampPlan::kStorage; break;
           case 1: campPlan_ = ECampPlan::kSave; break;
           case 2: campPlan_ = ECampPlan::kRankings; break;
           case 3: campPlan_ = ECampPlan::kReplays; break;
@@ -425,20 +457,49 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       if (wantedMode_ == 2) return choose("エキスパート") || cancel();
       if (wantedMode_ == 1) return choose("ノーマル") || cancel();
       return cancel();
-    case kMenuStateKeeperMenu:
-      // The storage keeper's services: a withdrawal first (what is taken out goes into the
-      // next dungeon), then a deposit, then away.
-      if (keeperServices_ >= 2 || menuRepeats_ > 4) return cancel();
-      if (window != nullptr) {
-        const char* service = keeperServices_ == 0 ? "アイテムを引き出す" : "持ち物を預ける";
-        const int at = FindLine(*window, sjis::FromUtf8(service));
-        if (at >= 0 && window->cursor == at) {
-          ++keeperServices_;
-          campPlacesVisited.insert(service);
-        }
-        if (at >= 0) return ChooseLine(*window, at, press);
+    case kMenuStateKeeperMenu: {
+      // The storage keeper's services: what the bag brought home is deposited, then a few
+      // things are withdrawn (they go into the next dungeon), then away.
+      if (menuRepeats_ > 4) return cancel();
+      const int bag = BagCount(view);
+      const char* service = nullptr;
+      if (keeperServices_ == 0 && bag > 0) service = "持ち物を預ける";
+      // (Nothing is withdrawn on a visit that stores what the dungeons refused.)
+      else if (keeperServices_ <= 1 && !bagStored_) service = "アイテムを引き出す";
+      if (service == nullptr || window == nullptr) return cancel();
+      const int at = FindLine(*window, sjis::FromUtf8(service));
+      if (at < 0) {
+        keeperServices_ = 2;
+        return cancel();
       }
-      return cancel();
+      if (window->cursor == at) {
+        keeperServices_ = std::string(service) == "持ち物を預ける" ? 1 : 2;
+        campPlacesVisited.insert(service);
+        // Everything deposited; one to four things withdrawn.
+        movesLeft_ = service == std::string("持ち物を預ける") ? bag : 1 + Below(4);
+      }
+      return ChooseLine(*window, at, press);
+    }
+    case kMenuStateDepositList:
+    case kMenuStateWithdrawList: {
+      // One item a press, a line of the list drawn at random, until enough have moved.
+      if (window == nullptr || movesLeft_ <= 0 || menuRepeats_ > 6) return cancel();
+      if (pickedLine_ < 0 || pickedLine_ >= static_cast<int>(window->items.size()) ||
+          !window->items[static_cast<size_t>(pickedLine_)].selectable) {
+        std::vector<int> lines;
+        for (int i : Reachable(*window))
+          if (window->items[static_cast<size_t>(i)].selectable) lines.push_back(i);
+        if (lines.empty()) return cancel();
+        pickedLine_ = state == kMenuStateDepositList ? lines.front()
+                                                      : lines[static_cast<size_t>(Below(static_cast<int>(lines.size())))];
+      }
+      if (window->cursor == pickedLine_) {
+        --movesLeft_;
+        pickedLine_ = -1;
+        return confirm();
+      }
+      return line(pickedLine_);
+    }
     case kMenuStateDungeonList: {
       if (window == nullptr) return confirm();
       entryRefused_ = false;
@@ -479,6 +540,24 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     case kMenuStatePlayerSelection: {
       if (entryRefused_) return cancel();
       if (window == nullptr) return confirm();
+      if (state == kMenuStatePlayerSelection && menuRepeats_ <= 4) {
+        // Who plays: the heroine or one of the companions (their forms have commands of
+        // their own, such as drawing magic power from an item), drawn once a screen.
+        if (pickedLine_ < 0 || pickedLine_ >= static_cast<int>(window->items.size()) ||
+            !window->items[static_cast<size_t>(pickedLine_)].selectable) {
+          std::vector<int> lines;
+          for (int i : Reachable(*window))
+            if (window->items[static_cast<size_t>(i)].selectable) lines.push_back(i);
+          if (!lines.empty()) pickedLine_ = lines[static_cast<size_t>(Below(static_cast<int>(lines.size())))];
+        }
+        if (pickedLine_ >= 0) {
+          if (window->cursor == pickedLine_) {
+            pickedLine_ = -1;
+            return confirm();
+          }
+          return line(pickedLine_);
+        }
+      }
       // The first line (the decision, or the first player) when it can be chosen; else a
       // companion not yet in the party is added (a dungeon that wants three of them); a
       // screen that still will not let her in is left, and the next dungeon tried.
@@ -493,6 +572,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     }
     case kMenuStateDungeonEntryQuestion:
       refusedInARow_ = 0;
+      bagStored_ = false;
       refusedItems_.clear();
       return choose("はい") || line(0);
     case kMenuStateDungeonEntryNotice:
@@ -550,18 +630,24 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         std::vector<int> offered;
         for (int i : Reachable(*window))
           if (window->items[static_cast<size_t>(i)].selectable) offered.push_back(i);
-        if (!offered.empty()) itemCommand_ = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(
-                                  offered[static_cast<size_t>(Below(static_cast<int>(offered.size())))])].text));
+        // Half the time a command the bot has not chosen yet, where the window offers one:
+        // the rare ones (a trap's 壊す on the storage floor, a soul's 憑依) come up seldom.
+        // (Only while the bot goes round the camp as well: the coverage sessions.)
+        std::vector<int> fresh;
+        if (campTrips)
+          for (int i : offered)
+            if (itemCommandsChosen.count(CommandLabel(window->items[static_cast<size_t>(i)].text)) == 0)
+              fresh.push_back(i);
+        const std::vector<int>& from = !fresh.empty() && Below(2) == 0 ? fresh : offered;
+        if (!from.empty()) itemCommand_ = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(
+                               from[static_cast<size_t>(Below(static_cast<int>(from.size())))])].text));
       }
       if (itemSlot_ >= 0 && !itemCommand_.empty() && itemCommand_ != "*") {
         const std::string wanted = itemCommand_;
         if (window != nullptr && FindLine(*window, sjis::FromUtf8(wanted)) >= 0) {
           if (window->cursor == FindLine(*window, sjis::FromUtf8(wanted))) {
             // Confirmed now: the intent is spent whatever follows.
-            std::string label = sjis::ToUtf8(Plain(window->items[static_cast<size_t>(window->cursor)].text));
-            while (!label.empty() && label.back() == ' ') label.pop_back();
-            if (label.size() >= 3 && label.compare(label.size() - 3, 3, "　") == 0) label.resize(label.size() - 3);
-            itemCommandsChosen.insert(label);
+            itemCommandsChosen.insert(CommandLabel(window->items[static_cast<size_t>(window->cursor)].text));
             itemSlot_ = -1;
             itemCommand_.clear();
           }
@@ -779,6 +865,14 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
       }
       case item_category::kArrow:
         if (!urgent) choices.emplace_back(slot, "撃つ");
+        break;
+      case item_category::kWing:
+        // The way home with the bag: in need, or now and then once a floor has been seen.
+        if ((urgent && weak) || (!urgent && turnsOnFloor_ > 10 && Below(4) == 0)) choices.emplace_back(slot, "使う");
+        break;
+      case item_category::kStone:
+      case item_category::kHeart:
+        if (!urgent) choices.emplace_back(slot, "使う");
         break;
       default:
         break;

@@ -130,6 +130,9 @@ class CBotPlayer {
   // is emptied in the camp, one item after another, before the list is tried again.
   bool emptyBag_ = false;
   int refusedInARow_ = 0;
+  // The bag the dungeons refused was taken to the storage since the last run began (once:
+  // a full storage leaves the rest to be thrown away).
+  bool bagStored_ = false;
   // An item command the game turned down (a cursed weapon that will not come off, say)
   // takes no turn; the same item tried again and again on the same turn is left alone.
   uint16_t lastTriedItem_ = 0xFFFF;
@@ -169,6 +172,9 @@ class CBotPlayer {
   // The keeper was spoken to on this storage visit, and the services used since.
   bool keeperTalked_ = false;
   int keeperServices_ = 0;
+  // Items still to deposit or withdraw in the keeper's list, and the line drawn for the next.
+  int movesLeft_ = 0;
+  int pickedLine_ = -1;
 };
 
 }  // namespace bot

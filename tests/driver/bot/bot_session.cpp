@@ -206,12 +206,30 @@ int BagCount(const SGameResource& game) {
 // Everything the built-in list has, for a save that is to reach every dungeon.
 void OpenEveryDungeon(SGameResource& game) {
   if (game.unlockedDungeons.size() < 29) {
-    // Once, as the dungeons are opened: a few things in the storage (two foods, two pots)
-    // for the bot to take out and into a dungeon.
+    // Once, as the dungeons are opened: things in the storage for the bot to take out and
+    // into a dungeon, chosen so that their command windows offer what a bag of floor finds
+    // seldom does: two foods and two pots; wings (使う, and a way home alive with the bag);
+    // magic stones and a heart (使う); two souls holding a monster (放つ, 作戦, and 憑依
+    // where the dungeon allows it; 呼ぶ once its monster has fallen); a water pot with its water (出す);
+    // a trap (壊す on the storage floor).
     CItemControl& items = ItemsOf(game);
-    for (uint16_t kind : {106, 107, 266, 270}) {
+    auto store = [&](uint16_t kind, uint16_t monster, int value) {
       const uint16_t index = items.CreateItem(game, kind);
-      if (index != kNoId) items.MoveToStorage(game, index);
+      if (index == kNoId) return;
+      if (monster != kNoId) items.GetItem(index).monsterKind = monster;
+      if (value >= 0) items.GetItem(index).value = static_cast<int16_t>(value);
+      if (items.MoveToStorage(game, index) == kNoId) items.DeleteItem(game, index);
+    };
+    for (uint16_t kind : {106, 107, 266, 270, 310, 310, 310, 250, 255, 325}) store(kind, kNoId, -1);
+    store(300, 40, -1);
+    // (A soul whose monster has fallen, value 0, is one the storage does not take.)
+    store(305, 40, 20);
+    store(305, 40, 20);
+    const uint16_t pot = items.CreateItem(game, 273);
+    const uint16_t water = items.CreateItem(game, 355);
+    if (pot != kNoId && water != kNoId) {
+      if (items.PutIntoPot(game, items.GetItem(pot), water) != 0) items.DeleteItem(game, water);
+      if (items.MoveToStorage(game, pot) == kNoId) items.DeleteItem(game, pot);
     }
   }
   for (uint8_t n = 1; n <= 29; ++n) game.UnlockDungeon(n);
