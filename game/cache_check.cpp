@@ -20,7 +20,11 @@ void SetOn(bool on) {
 
 bool Compare(const char* cache, long long kept, long long rebuilt) {
   ++g_report.checks;
-  ++g_report.checksByCache[cache];
+  const auto known = g_report.checksByCache.find(std::string_view(cache));
+  if (known != g_report.checksByCache.end())
+    ++known->second;
+  else
+    g_report.checksByCache.emplace(cache, 1);
   if (kept == rebuilt) return true;
   if (g_report.differences++ == 0)
     g_report.first = std::string(cache) + ": kept " + std::to_string(kept) + ", worked out anew " +

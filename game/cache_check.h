@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace cachecheck {
 
@@ -21,8 +23,10 @@ struct SReport {
   uint64_t differences = 0;
   // The first difference: the cache's name and both answers.
   std::string first;
-  // The comparisons made of each cache, by its name.
-  std::map<std::string, uint64_t> checksByCache;
+  // The comparisons made of each cache, by its name. Looked up by the caller's text as it
+  // is: a checked run compares millions of times, and a name made into a string for each
+  // lookup was most of its cost in the sanitized build.
+  std::map<std::string, uint64_t, std::less<>> checksByCache;
 };
 
 // Counts one comparison of a kept answer with the one worked out anew; false (and the

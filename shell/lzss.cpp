@@ -23,7 +23,9 @@ struct CLZSS::State {
   int matchLength = 0;
 };
 
-CLZSS::CLZSS() : s_(std::make_unique<State>()) {}
+// The encoder's state (some 55 KB) is made by the first encode: most codecs only decode, one
+// for each packed file read, and making and clearing it was most of a small member's read.
+CLZSS::CLZSS() = default;
 CLZSS::~CLZSS() = default;
 
 int CLZSS::Decode(const uint8_t* coded, size_t codedSize, uint8_t* out, size_t n) {
@@ -196,6 +198,7 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
   // Coding pays only when it saves more than 8 bytes; short inputs never do.
   if (n <= 16) return 1;
   const size_t limit = n - 8;
+  if (!s_) s_ = std::make_unique<State>();
   State& s = *s_;
   InitTree();
   std::memset(s.ring, 0, sizeof s.ring);

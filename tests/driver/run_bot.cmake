@@ -2,8 +2,9 @@
 # data, nothing else. Arguments: DRIVER, GAME (the build's game folder), WORK (the scratch
 # folder), ARGS (the bot's arguments, a ;-list); optionally OVERLAY, a folder whose files are
 # laid over the scratch folder after the data (a dungeon table changed for the test), and
-# EXPECT, a regular expression the bot's output must match. The output is shown; the exit
-# code of the driver is the test's result.
+# EXPECT, a regular expression the bot's output must match. The output is shown. The result
+# goes to the file RESULT for the session's report entry to print: "PASSED", or "FAILED" with
+# the reason and the bot's output. The script itself fails only when it cannot write it.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(COPY "${GAME}/data" DESTINATION "${WORK}")
@@ -22,12 +23,20 @@ endif()
 # processes at the same time never overwrite this one's.
 file(MAKE_DIRECTORY "${WORK}/config")
 set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
+file(REMOVE "${RESULT}")
 execute_process(COMMAND "${DRIVER}" --game "${WORK}" ${ARGS} RESULT_VARIABLE result
                 OUTPUT_VARIABLE output ECHO_OUTPUT_VARIABLE)
+set(failure "")
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the bot failed (exit ${result})")
+  set(failure "the bot failed (exit ${result})")
+elseif(EXPECT AND NOT output MATCHES "${EXPECT}")
+  set(failure "the bot's output does not show ${EXPECT}")
 endif()
-if(EXPECT AND NOT output MATCHES "${EXPECT}")
-  message(FATAL_ERROR "the bot's output does not show ${EXPECT}")
+if(failure)
+  # The folder stays for a look at what the bot left.
+  file(WRITE "${RESULT}" "FAILED\n${failure}; its output:\n${output}\n${failure}\n")
+  message("${failure}")
+  return()
 endif()
 file(REMOVE_RECURSE "${WORK}")
+file(WRITE "${RESULT}" "PASSED\n")
