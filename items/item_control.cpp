@@ -65,7 +65,7 @@ void SerializeText(CSerialize& archive, std::string& text, size_t limit) {
   if (!archive.IsStoring() && !archive.IsFailed() && text.size() > limit) FailLoad(archive);
 }
 
-// A memo map: u32 count, then (u32 id, text) entries; read entries join what is held.
+// A memo map: u32 count, then (u32 id, text) entries; read entries replace what is held.
 // The count as written or read (0 when it could not be read).
 uint32_t SerializeMemos(CSerialize& archive, std::map<int, std::string>& memos, bool entries) {
   uint32_t count = static_cast<uint32_t>(memos.size());
