@@ -255,6 +255,7 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
     learnedAbilities = baseAbilities;
 
   items->CompactPool(*this);
+  items->SettleStorageForRun();
   rand.SetSeed(runSeed);
   items->InitIdentification(*this);
   items->ShuffleUnknownNames(rand);

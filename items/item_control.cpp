@@ -65,27 +65,31 @@ void SerializeText(CSerialize& archive, std::string& text, size_t limit) {
   if (!archive.IsStoring() && !archive.IsFailed() && text.size() > limit) FailLoad(archive);
 }
 
-// A memo map: u32 count, then (u32 id, text) entries; read entries join what is held.
-void SerializeMemos(CSerialize& archive, std::map<int, std::string>& memos, bool entries) {
+// A memo map: u32 count, then (u32 id, text) entries; read entries replace what is held.
+// The count as written or read (0 when it could not be read).
+uint32_t SerializeMemos(CSerialize& archive, std::map<int, std::string>& memos, bool entries) {
   uint32_t count = static_cast<uint32_t>(memos.size());
-  if (!ReadCount(archive, count, archive.IsStoring() ? UINT32_MAX : 65535)) return;
-  if (!entries) return;
+  if (!ReadCount(archive, count, archive.IsStoring() ? UINT32_MAX : 65535)) return 0;
+  if (!entries) return count;
   if (archive.IsStoring()) {
     for (auto& [id, text] : memos) {
       uint32_t key = static_cast<uint32_t>(id);
       archive.Serialize(key);
       archive.Serialize(text);
     }
-    return;
+    return count;
   }
+  // The body holds all the memos of the map: none from before stays beside them.
+  memos.clear();
   for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
     uint32_t key = 0;
     std::string text;
     archive.Serialize(key);
     SerializeText(archive, text, 4096);
-    if (archive.IsFailed()) return;
+    if (archive.IsFailed()) return count;
     memos.emplace(static_cast<int>(key), text);
   }
+  return count;
 }
 
 }  // namespace
@@ -652,7 +656,8 @@ void CItemControl::SerializeStorage(CSerialize& archive, bool partial, int versi
     }
   }
   SerializeMemos(archive, itemMemos, true);
-  SerializeMemos(archive, storageMemos, !partial);
+  const uint32_t storageMemoCount = SerializeMemos(archive, storageMemos, !partial);
+  if (!archive.IsStoring()) snapshotStorageMemos_ = static_cast<int>(storageMemoCount);
   if (!partial && version >= 14) {
     uint32_t queued = static_cast<uint32_t>(queuedGrantKnowledge.size());
     if (!ReadCount(archive, queued, 65536)) return;

@@ -279,6 +279,8 @@ class CItemControl : public IItemControl {
   // ---------------------------------------------------------------- storage and passes
   void ReleaseSeals(SGameResource& game);
   void CompactStorage();
+  void SettleStorageForRun() override;
+  void ShapeStorageForReplay() override;
   uint16_t MoveFromStorage(uint16_t storageIndex) override;
   bool FindFreeItemSlots(int n, std::vector<uint16_t>* out) const;
   bool FindFreeStorageSlots(int n, std::vector<uint16_t>* out) const;
@@ -353,6 +355,8 @@ class CItemControl : public IItemControl {
   int highWater_ = 0;
   int storageCount_ = 0;
   int storageOrderCount_ = 0;
+  // The storage memo count of the last snapshot read (a snapshot keeps no memo texts).
+  int snapshotStorageMemos_ = 0;
   std::vector<uint16_t> storageOrder_;
   std::array<std::array<uint16_t, kStorageFloorSize>, kStorageFloorSize> storageFloor_{};
   std::array<std::array<uint16_t, kBoxSlots>, kBoxes> boxes_{};

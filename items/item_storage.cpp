@@ -4,6 +4,8 @@
 // one weapon, one shield and one soul per monster kind, and the per-floor variant draws.
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "characters/character_control.h"
 #include "game/ability_ids.h"
@@ -321,6 +323,60 @@ void CItemControl::CompactStorage() {
     if (storage_[i].nameId != kNoId) used.insert(storage_[i].nameId);
   for (auto it = storageMemos.begin(); it != storageMemos.end();)
     it = used.count(it->first) ? std::next(it) : storageMemos.erase(it);
+}
+
+namespace {
+
+// The `count` lowest memo ids that `taken` does not hold, ascending.
+std::vector<int> LowestFreeMemoIds(const std::map<int, std::string>& taken, size_t count) {
+  std::vector<int> ids;
+  for (int id = 0; ids.size() < count; ++id)
+    if (taken.count(id) == 0) ids.push_back(id);
+  return ids;
+}
+
+}  // namespace
+
+void CItemControl::SettleStorageForRun() {
+  CompactStorage();
+  // The storage memos move to the lowest ids the bag's memos leave, in the order of their
+  // old ids; a stored item whose id names no memo keeps none.
+  const std::vector<int> ids = LowestFreeMemoIds(itemMemos, storageMemos.size());
+  std::map<int, int> renumbered;
+  std::map<int, std::string> settled;
+  size_t next = 0;
+  for (auto& [id, text] : storageMemos) {
+    renumbered[id] = ids[next];
+    settled[ids[next]] = std::move(text);
+    ++next;
+  }
+  storageMemos = std::move(settled);
+  for (int i = 0; i < storageCount_; ++i) {
+    SItem& item = storage_[i];
+    if (item.IsFree() || item.nameId == kNoId) continue;
+    const auto it = renumbered.find(item.nameId);
+    item.nameId = it != renumbered.end() ? static_cast<uint16_t>(it->second) : kNoId;
+  }
+}
+
+void CItemControl::ShapeStorageForReplay() {
+  // What the storage held is not known, only that its records filled the slots below the
+  // count: each becomes a record of kind 0 that nothing in a run looks into.
+  SItem placeholder;
+  placeholder.Clear();
+  placeholder.kind = 0;
+  for (size_t i = 0; i < kStorageSize; ++i) {
+    if (static_cast<int>(i) < storageCount_) {
+      storage_[i] = placeholder;
+    } else {
+      storage_[i].Clear();
+    }
+  }
+  std::fill(storageOrder_.begin(), storageOrder_.end(), kNoId);
+  for (auto& column : storageFloor_) column.fill(kNoId);
+  storageMemos.clear();
+  for (int id : LowestFreeMemoIds(itemMemos, static_cast<size_t>(std::max(snapshotStorageMemos_, 0))))
+    storageMemos[id] = std::string();
 }
 
 void CItemControl::ListStorageByCategory(int key, std::vector<uint16_t>& out) const {

@@ -119,6 +119,7 @@ int LoadReplay(SGameResource& game, const std::string& path) {
     game.replayFolder.clear();
     return 2;
   }
+  game.items->ShapeStorageForReplay();
   CSerialize ranking;
   auto* entry = dynamic_cast<SRankingData*>(game.ranking.get());
   if (entry == nullptr || ranking.LoadFile(game.replayFolder + "\\ranking") != 0) {
@@ -209,6 +210,7 @@ int EnterReplayFloor(SGameResource& game, int floor, int subFloor) {
   game.playMode = mode;
   const int result = ReadFloorSnapshot(game, floor, subFloor);
   if (result != 0) return result;
+  game.items->ShapeStorageForReplay();
   game.rand.SetSeed(game.runSeed);
   game.items->ShuffleUnknownNames(game.rand);
   return 0;

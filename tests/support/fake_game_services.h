@@ -398,6 +398,7 @@ class FakeItemControl : public IItemControl {
   std::map<uint16_t, int> priceOf;         // kind -> buying price (default 100)
   std::set<uint16_t> seenSouls;
   int boxClears = 0, compactions = 0, identificationInits = 0, shuffles = 0, floorsLeft = 0;
+  int storageSettles = 0, storageShapes = 0;
   int restoredRegistered = 0;
   std::vector<std::pair<uint16_t, int>> captures;
   uint32_t lastShuffleDraw = 0;
@@ -484,6 +485,10 @@ class FakeItemControl : public IItemControl {
     for (size_t i = 0; i < pool.size(); ++i)
       if (!keep.count(static_cast<uint16_t>(i))) pool[i] = FakeItem();
   }
+  // The fake's storage is a packed list without memos: settling and shaping change nothing
+  // in it, and are counted.
+  void SettleStorageForRun() override { ++storageSettles; }
+  void ShapeStorageForReplay() override { ++storageShapes; }
   void InitIdentification(SGameResource&) override { ++identificationInits; }
   void ShuffleUnknownNames(CRand& rand) override {
     ++shuffles;

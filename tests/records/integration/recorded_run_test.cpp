@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "records/action_log.h"
+#include "game/command_kinds.h"
 #include "game/item_flags.h"
+#include "items/item_control.h"
 #include "records/replay_playback.h"
 #include "records/state_hash.h"
 #include "turn/floor_entry.h"
@@ -97,6 +99,54 @@ TEST_F(CRecordedRunTest, ThreeFloorsAreRecordedPackedAndReplayedFloorByFloor) {
   // The hash folded while the state is gathered is the hash of its bytes, on a floor with
   // its cells and roster.
   EXPECT_EQ(LogicalStateHash(*jumped.game), StateBytesHash(LogicalStateBytes(*jumped.game)));
+}
+
+// The camp's storage is kept out of a run's snapshots but for its counts, while a memo
+// written in the run takes the lowest id that neither the bag's nor the storage's memos
+// hold: with a memo in the storage (and a gap before its item), a memo written on the
+// first floor must get the same id in the replay as in play.
+TEST_F(CRecordedRunTest, AMemoWrittenInARunTakesTheSameIdInTheReplayWhileTheStorageHoldsMemos) {
+  InstallQuietDungeon();
+  SGame played;
+  Boot(played);
+  SGameResource& game = *played.game;
+  CItemControl& items = ItemsOf(game);
+  // The camp: two stored items, the first taken out again, the second with a memo.
+  const uint16_t first = items.CreateItem(game, 9, false);
+  const uint16_t second = items.CreateItem(game, 9, false);
+  ASSERT_NE(first, kNoId);
+  ASSERT_NE(second, kNoId);
+  ASSERT_EQ(items.SetItemUserName(items.GetItem(second), "camp"), 0);
+  ASSERT_EQ(items.MoveToStorage(game, first), 0);
+  ASSERT_EQ(items.MoveToStorage(game, second), 1);
+  ASSERT_NE(items.MoveFromStorage(0), kNoId);
+  ASSERT_EQ(items.storageMemos.size(), 1u);
+
+  CRecordedRun run(game);
+  ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
+  const uint16_t named = game.bag[0];
+  ASSERT_NE(named, kNoId);
+  // Named from the bag as the item menu does it: applied at once and logged.
+  ASSERT_EQ(items.SetItemUserName(items.GetItem(named), "run"), 0);
+  game.commandQueue.push_back({command_kind::kItemMemo, 0, named, 0, "run"});
+  run.Play({10, 0, 0, 0, ""});
+  PlayToFloor(run, game, 2);
+  ASSERT_EQ(game.floor, 2) << "the walk did not reach the second floor";
+  run.GiveUp();
+  ASSERT_FALSE(run.package.empty());
+  // The camp keeps its memo, with its text.
+  ASSERT_EQ(items.storageMemos.size(), 1u);
+  EXPECT_EQ(items.storageMemos.begin()->second, "camp");
+
+  SGame replayed;
+  Boot(replayed);
+  CReplayPlayback replay(*replayed.game);
+  ASSERT_EQ(replay.Open(run.package), 0);
+  ASSERT_EQ(replay.Play(1, 0), 0);
+  ASSERT_GE(replay.floors.size(), 2u);
+  for (const SReplayFloorCheck& check : replay.floors)
+    EXPECT_EQ(check.result, 0) << "floor " << check.floor << " differs in " << check.field << " at byte "
+                               << check.differAt;
 }
 
 }  // namespace
