@@ -178,6 +178,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::string GetPlayTimeText() const;
 
   void SetupRun(const std::string& name, int seed, uint16_t secondSeed);
+  // What a new run's set-up does after its save (the file names, the run's first advice):
+  // also taken by a continue that enters the run's first floor from that save.
+  void OpenSetUpRun();
   void StartStorageRun();
   void StartRun();
   void ReloadCreatureTables();

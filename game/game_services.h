@@ -556,7 +556,8 @@ class IGameRecords {
 
   // Floor snapshots, replays and the resume guard for the scenes.
   // Before a new run: the slot's run folder of an earlier run goes, so its floors never
-  // reach the new run's package.
+  // reach the new run's package, and the slot's resume stamp no longer waits for a
+  // suspended run.
   virtual void DeleteRunFolder(SGameResource& game) = 0;
   // A floor start of normal play, in its order: snapshot and floor-index word, a new empty
   // action log, the slot save, the stamp stored as not pending. Nothing in a replay, a
@@ -581,8 +582,14 @@ class IGameRecords {
   virtual int CheckResumeStamp(SGameResource& game) = 0;
   // Starts the floor's log anew with a pending stamp.
   virtual void RestartFloorLog(SGameResource& game) = 0;
-  // Loads the slot and its floor's log for a resume: 0; 1 body refused; 2 log refused.
+  // Loads the slot and its floor's log for a resume: 0; 1 body refused; 2 log refused; 3
+  // the run enters its first floor anew instead (ContinueAtRunStart).
   virtual int StartResume(SGameResource& game) = 0;
+  // A continue of the loaded slot whose body is its run's set-up save, with the run's first
+  // floor start not written whole (the program stopped in between): the run is made ready
+  // to enter that floor in normal play as the new run would have, and true is returned.
+  // False, nothing changed, for any other body.
+  virtual bool ContinueAtRunStart(SGameResource& game) = 0;
   // The title menu's replay of a suspended save, kept in "replay": 0; 1 the save cannot
   // be loaded; 2 no package; 3 not kept.
   virtual int MakeReplayFromSave(SGameResource& game) = 0;

@@ -296,12 +296,16 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   playMode = kPlayModeNormal;
   // A failed save has shown its error box; the run starts all the same.
   if (Save() != 0) LogFailure("the save of slot %d failed", saveSlot);
+  OpenSetUpRun();
+}
+
+void SGameResource::OpenSetUpRun() {
   records->UpdateSaveFileNames(*this);
   messages->historyOnly = false;
 
   if (baseData.debugMode) PostMessage(SJ("デバッグモード"), -1, 1);
 
-  const int number = GetDungeonNumber(name);
+  const int number = GetDungeonNumber(dungeonName);
   if (number == 2) {
     ObtainAdvice(19);
     ObtainAdvice(18);

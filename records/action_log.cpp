@@ -256,17 +256,21 @@ void CActionLog::SetReadPath(int slot, int floor, int subFloor, bool edit) {
 }
 
 bool CActionLog::StartFloorLog(const SGameResource& game) {
-  SetWritePath(game.saveSlot, game.floor, game.subFloor, game.editDungeon != 0);
+  const std::string path = GetLogPath(game.saveSlot, game.floor, game.subFloor, game.editDungeon != 0) + ".act";
   std::vector<uint32_t> header = {kMagic, static_cast<uint32_t>(game.saveSlot),
                                   static_cast<uint32_t>(game.floor),
                                   static_cast<uint32_t>(game.subFloor)};
   const std::vector<uint8_t> bytes = ToBytes(header);
+  // The appends held so far belong to the log named until now.
   WriteHeldAppends();
-  appendFile_.Close();
-  if (WriteFileAtomic(writePath_, bytes.data(), bytes.size()) != 0) {
-    ShowErrorBox(FloorStartNotSavedText(writePath_));
+  // A new log that cannot be written leaves the log as it was: its file, its state, open.
+  if (WriteFileAtomic(path, bytes.data(), bytes.size()) != 0) {
+    ShowErrorBox(FloorStartNotSavedText(path));
     return true;
   }
+  appendFile_.Close();
+  writePath_ = path;
+  nativeWritePath_.clear();
   image_ = std::move(header);
   checksum_ = 0;
   DiscardPending();

@@ -54,7 +54,8 @@ class CActionLog : public IActionLog {
   // "temp\%04d\%04d%02d" (or "temp\edit%04d\...") without the extension.
   static std::string GetLogPath(int slot, int floor, int subFloor, bool edit);
   void SetReadPath(int slot, int floor, int subFloor, bool edit);
-  // Creates the floor's log with its header; true (after the error box) when it cannot.
+  // Creates the floor's log with its header; true (after the error box) when it cannot, and
+  // then the log is left as it was (its file, its words, open or closed).
   bool StartFloorLog(const SGameResource& game);
   void WriteCheckpoint();
   void DiscardPending() {

@@ -281,6 +281,9 @@ int CGameRecords::LoadSave(SGameResource& game) {
   CSerialize archive;
   if (body.empty() || archive.LoadFile(body) != 0) return 1;
   if (game.ReadSaveBody(archive, false) != 0) return 2;
+  // A run in progress goes on with the tables it started with (its copies), not the
+  // dungeon's files as they stand now (an author may have saved them since).
+  game.runTablesFolder = RunTableCopyFolder(game);
   game.rand.SetSeed(game.runSeed);
   game.items->ShuffleUnknownNames(game.rand);
   ApplyDisplayOptions(game);
@@ -296,7 +299,10 @@ std::string CGameRecords::PackReplay(SGameResource& game) {
 void CGameRecords::DeleteRunFolder(SGameResource& game) {
   // The appends the log holds reach its file before the file goes, as they would have.
   if (auto* log = dynamic_cast<CActionLog*>(game.actionLog.get())) log->WriteHeldAppends();
-  if (game.saveSlot >= 0) DeleteFolderFiles(GetRunFolder(game, game.saveSlot), false);
+  if (game.saveSlot < 0) return;
+  // First the stamp: from here on the slot's body is saved by a run that is not suspended.
+  ::ClearPendingResumeStamp(game);
+  DeleteFolderFiles(GetRunFolder(game, game.saveSlot), false);
 }
 
 int CGameRecords::RecordFloorStart(SGameResource& game) {
@@ -375,6 +381,8 @@ int CGameRecords::CheckResumeStamp(SGameResource& game) {
 void CGameRecords::RestartFloorLog(SGameResource& game) { ::RestartFloorLog(game); }
 
 int CGameRecords::StartResume(SGameResource& game) { return ::StartResume(game); }
+
+bool CGameRecords::ContinueAtRunStart(SGameResource& game) { return ::ContinueAtRunStart(game); }
 
 bool CGameRecords::RecoverFailedResume(SGameResource& game, bool logLoaded) {
   return ::RecoverFailedResume(game, logLoaded) == EResumeRecovery::kRestartFloor;

@@ -52,6 +52,7 @@ class CGameRecords : public IGameRecords {
   int CheckResumeStamp(SGameResource& game) override;
   void RestartFloorLog(SGameResource& game) override;
   int StartResume(SGameResource& game) override;
+  bool ContinueAtRunStart(SGameResource& game) override;
   bool RecoverFailedResume(SGameResource& game, bool logLoaded) override;
   int MakeReplayFromSave(SGameResource& game) override;
   int KeepReplay(const std::string& fileName) override;

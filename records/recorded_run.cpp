@@ -82,6 +82,7 @@ CRecordedRun::EResume CRecordedRun::Resume(int slot, const std::string& player) 
     over_ = true;
     return EResume::kBodyRefused;
   }
+  if (started == 3) return Enter() ? EResume::kFirstFloorEntered : EResume::kGivenUp;
   const bool logLoaded = started == 0;
   game_.playMode = SGameResource::kPlayModeResume;
   game_.StartRun();

@@ -39,6 +39,10 @@ class CRecordedRun {
     // and "このフロアの最初から再開します。"), its log starts anew, and a Resume in a fresh
     // game state plays the floor from its start (the game goes back to its title).
     kFloorRestarted,
+    // The slot's body was its run's set-up save and the run's first floor start was not
+    // written whole (the program stopped in between): the first floor was entered in
+    // normal play as the new run entered it.
+    kFirstFloorEntered,
   };
   // Resumes the slot's suspended run in this (fresh) game state: loads the body, builds
   // its floor, re-executes the floor's log at full speed and lets the stamp decide. A log

@@ -6,7 +6,11 @@
 #include "records/action_log.h"
 #include "records/game_records.h"
 #include "records/replay_package.h"
+#include "records/snapshot_fields.h"
+#include "shell/archive.h"
+#include "shell/check_value.h"
 #include "shell/error_log.h"
+#include "shell/file.h"
 #include "shell/settings_file.h"
 
 int32_t ResumeStampKey(const SGameResource& game) {
@@ -53,6 +57,7 @@ int StartResume(SGameResource& game) {
     ShowErrorBox(SJ("セーブデータが読み込めませんでした。"));
     return 1;
   }
+  if (game.replayFolder.empty() && ContinueAtRunStart(game)) return 3;
   if (game.replayFolder.empty()) game.playMode = SGameResource::kPlayModeResume;
   // The log is played again against the tables the run started with, not the dungeon's
   // files as they stand now (an author may have saved them since).
@@ -61,6 +66,63 @@ int StartResume(SGameResource& game) {
                                       game.editDungeon != 0))
     return 2;
   return 0;
+}
+
+bool IsRunSetupSave(SGameResource& game) {
+  if (game.saveSlot < 0 || game.dungeonName.empty() || game.IsStorageRun()) return false;
+  const std::string folder = GetRunFolder(game, game.saveSlot);
+  const std::string stem = folder + "\\" + FloorFileStem(game.floor, game.subFloor);
+  // A later floor's body follows a floor start that was written whole: the index lists
+  // the floors before it.
+  const uint32_t own = (static_cast<uint32_t>(game.floor) << 16) | (static_cast<uint32_t>(game.subFloor) & 0xFFFFu);
+  CFile index;
+  if (index.Read(folder + "\\floor") == 0) {
+    const uint8_t* p = index.GetMemory();
+    for (uint32_t i = 0; i + 4 <= index.GetSize(); i += 4) {
+      const uint32_t key = uint32_t{p[i]} | (uint32_t{p[i + 1]} << 8) | (uint32_t{p[i + 2]} << 16) |
+                           (uint32_t{p[i + 3]} << 24);
+      if (key != own) return false;
+    }
+  }
+  CFile logFile;
+  const bool hasLog = logFile.Read(stem + ".act") == 0;
+  CFile snapshotFile;
+  if (snapshotFile.Read(stem + ".flr") != 0) return !hasLog;
+  std::vector<uint8_t> recorded(snapshotFile.GetMemory(), snapshotFile.GetMemory() + snapshotFile.GetSize());
+  std::vector<uint8_t> checked = recorded;
+  if (!VerifyAndStripCrc(checked)) return false;
+  // The body and its floor's snapshot are the same state apart from what a body is stamped
+  // with when written (its time, the play time).
+  std::vector<CSerialize::SLabel> labels;
+  const std::vector<uint8_t> now = LabelledSnapshotBody(game, labels);
+  size_t differAt = 0;
+  std::string field;
+  return !CompareSnapshotBodies(now, labels, recorded.data(), recorded.size(), differAt, field);
+}
+
+bool ContinueAtRunStart(SGameResource& game) {
+  if (!IsRunSetupSave(game)) return false;
+  const std::string folder = GetRunFolder(game, game.saveSlot);
+  const std::string stem = folder + "\\" + FloorFileStem(game.floor, game.subFloor);
+  CFile files;
+  for (const std::string& path : {stem + ".flr", stem + ".act", folder + "\\floor"}) files.DeleteFile(path);
+  LogFailure("slot %d was stopped before its run's first floor start was written; the floor starts again",
+             game.saveSlot);
+  game.playMode = SGameResource::kPlayModeNormal;
+  game.runTablesFolder = RunTableCopyFolder(game);
+  game.StartRun();
+  game.OpenSetUpRun();
+  return true;
+}
+
+void ClearPendingResumeStamp(SGameResource& game) {
+  if (game.saveSlot < 0) return;
+  SGlobalConfig& config = GetGlobalConfig();
+  const auto found = config.ResumeStamps.find(ResumeStampKey(game));
+  if (found != config.ResumeStamps.end() && !found->second.Pending) return;
+  config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{false, 0};
+  if (!config.FilePath.empty() && config.Save() != 0)
+    LogFailure("the resume stamp of slot %d could not be stored", game.saveSlot);
 }
 
 EResumeRecovery ChooseResumeRecovery(int checkResult, bool logLoaded) {

@@ -31,8 +31,28 @@ void RestartFloorLog(SGameResource& game);
 // Starts a resume of the loaded slot's suspended floor: loads the body and the floor's
 // log and sets the resume play mode. 0 started; 1 the body cannot be read or is refused
 // ("セーブデータが読み込めませんでした。"); 2 the log is missing or refused (its own box
-// was shown; the play mode is left normal).
+// was shown; the play mode is left normal); 3 the body is its run's set-up save whose
+// first floor start was not written whole, and the run is ready to enter that floor in
+// normal play (ContinueAtRunStart).
 int StartResume(SGameResource& game);
+
+// True when the loaded slot's body is its run's set-up save (written before the run's first
+// floor start) and that start was not written whole: the program was stopped after the
+// set-up save and before the floor start's own save. The run folder then lists no floor
+// but the body's, and either holds neither its snapshot nor its log, or holds an intact
+// snapshot that is not the body's state. A floor-start body always has its snapshot (the
+// snapshot is written first); a damaged snapshot is no trace of a stop and is left to the
+// resume as before.
+bool IsRunSetupSave(SGameResource& game);
+// For such a body: the remains of the unfinished floor start (snapshot, log, floor index)
+// go, and the run is made ready to enter its first floor in normal play exactly as the new
+// run was (its tables: the run's copies when they were written whole, else the dungeon's
+// files it read). True then; false, nothing changed, for any other body.
+bool ContinueAtRunStart(SGameResource& game);
+// Before a new run's set-up save: the slot's stamp is stored as not pending (the slot holds
+// no suspended run from here on), so a floor start cut short between its save and its
+// stamp continues from that save instead of meeting an older run's stamp.
+void ClearPendingResumeStamp(SGameResource& game);
 
 // What the dungeon scene does after a resume went wrong.
 enum class EResumeRecovery {

@@ -78,6 +78,13 @@ CSceneGameMain::CSceneGameMain(CSceneControl* control, SGameResource& game, ISce
   switch (startMode_) {
     case kResume:
     case kGiveUpSuspended: {
+      if (game_.records->ContinueAtRunStart(game_)) {
+        // The program stopped after the run's set-up save and before its first floor start
+        // was written: that floor is entered now as the new run entered it.
+        EnterFloor();
+        if (startMode_ == kGiveUpSuspended) GiveUp();
+        break;
+      }
       // The title loaded the slot: its floor is rebuilt and its log re-executed silently.
       const int kept = game_.playMode;
       game_.playMode = SGameResource::kPlayModeResume;

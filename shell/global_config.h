@@ -47,6 +47,9 @@ struct SGlobalConfig : public IArchive {
   // The stamp total of the file as last read or written: the mirror keeps it beside the
   // new total while the file is being replaced. Not stored.
   uint32_t WrittenTotal = 0;
+  // The copy (the path + ".bak") could not be written at the last save and the player was
+  // told; set again by the next save that writes it. Not stored.
+  bool CopyFailureShown = false;
 
   void Serialize(CSerialize& archive) override;
 
@@ -56,6 +59,9 @@ struct SGlobalConfig : public IArchive {
   int Load(const std::string& path);
   // The same from a file image in memory (check value included); 2 when damaged.
   int LoadFromBuffer(std::vector<uint8_t> bytes);
-  // 0 written; 1 not written.
+  // 0 written; 1 not written. A copy that cannot be written after the file was leaves the
+  // file written (0), and the player is told once ("セーブデータの保存に失敗しました。" and
+  // the copy's path) until a save writes the copy again: a later damage to the file would
+  // find only an older copy.
   [[nodiscard]] int Save();
 };

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sjis.h"
 #include "platform/user_store.h"
 #include "shell/check_value.h"
 #include "shell/error_log.h"
@@ -158,7 +159,20 @@ int SGlobalConfig::Save() {
   WrittenTotal = total;
   // The copy follows the file it copies: a kill between the two leaves the file whole,
   // and damage to the file later finds the copy of what it last held.
-  if (ar.SaveFile(SettingsCopyPath(FilePath)) != 0) LogFailure("the copy of %s could not be written", FilePath.c_str());
+  const std::string copyPath = SettingsCopyPath(FilePath);
+  if (ar.SaveFile(copyPath) == 0) {
+    CopyFailureShown = false;
+    return 0;
+  }
+  LogFailure("the copy of %s could not be written", FilePath.c_str());
+  if (!CopyFailureShown) {
+    CopyFailureShown = true;
+    std::string shown = copyPath;
+    // A separator is a "\\" of its own; a trail byte 0x5C of a name stays.
+    for (size_t i = 0; i < shown.size(); i += sjis::IsLeadByte(static_cast<unsigned char>(shown[i])) ? 2 : 1)
+      if (shown[i] == '\\') shown[i] = '/';
+    ShowErrorBox(SJ("セーブデータの保存に失敗しました。") + "\n" + shown);
+  }
   return 0;
 }
 

@@ -19,7 +19,9 @@
 #include <optional>
 #include <set>
 
+#include "platform/sjis.h"
 #include "shell/check_value.h"
+#include "shell/error_log.h"
 #include "shell/file.h"
 
 namespace fs = std::filesystem;
@@ -358,7 +360,16 @@ bool CompleteSet(const std::string& folder, const std::string& record, std::set<
     }
     SyncSetFolder(folder);
   }
-  // A damaged record cannot be completed; it is not left to stop the folder's clean-up.
+  if (!parsed) {
+    // A damaged record cannot be completed: the set's files may stand part old, part new.
+    // Whoever edits them is told which set it was (the record is named after its first
+    // file); the record is not left to stop the folder's clean-up.
+    const std::string name = fs::path(record).filename().string();
+    const std::string first = name.substr(1, name.size() - 1 - kSetSuffix.size());
+    LogFailure("the replace set record %s is damaged and could not be completed", record.c_str());
+    ShowErrorBox(SJ("途中で中断された保存を完了できませんでした。") + "\n" + sjis::FromUtf8(folder + first) + "\n" +
+                 SJ("このファイルと同じフォルダのファイルを確かめてください。"));
+  }
   if (done) ::unlink(record.c_str());
   ::close(fd);
   return done;

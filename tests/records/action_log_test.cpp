@@ -300,6 +300,27 @@ TEST_F(CActionLogTest, AFloorLogThatCannotBeCreatedIsReported) {
 
 namespace {
 
+TEST_F(CActionLogTest, ANextFloorLogThatCannotBeCreatedLeavesTheLogAsItWas) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  ASSERT_EQ(log.FlushLog(), 0);
+  const uint32_t sum = log.GetChecksum();
+  // The next floor's log cannot replace what stands at its name.
+  std::filesystem::create_directories(dir.path() / "temp" / "0003" / "001301.act");
+  game.floor = 13;
+  EXPECT_TRUE(log.StartFloorLog(game));
+  EXPECT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_FALSE(log.IsClosed());
+  EXPECT_EQ(log.GetWritePath(), "temp\\0003\\001201.act");
+  EXPECT_EQ(log.GetChecksum(), sum);
+  // What is played on goes on into the floor's own log.
+  log.RecordAction({4, 0, 9, 0, ""});
+  ASSERT_EQ(log.FlushLog(), 0);
+  CActionLog reader;
+  ASSERT_FALSE(reader.LoadResumeLog(3, 12, 1, false));
+  EXPECT_EQ(reader.GetReadWords(), (std::vector<uint32_t>{(1u << 8) | 3, (9u << 8) | 4}));
+}
+
 TEST_F(CActionLogTest, AClosedLogNeverReplacesAFileWithAHeadlessOne) {
   ASSERT_FALSE(log.StartFloorLog(game));
   log.RecordAction({3, 1, 0, 0, ""});

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "platform/user_store.h"
 #include "shell/archive.h"
@@ -541,6 +542,33 @@ TEST_F(SettingsFileTest, MainConfigDamagedIsReadFromItsLastGoodCopy) {
   SGlobalConfig intact;
   ASSERT_EQ(intact.Load(kMainConfigPath), 0);
   EXPECT_TRUE(intact.RecoveredFrom.empty());
+}
+
+TEST_F(SettingsFileTest, ACopyThatCannotBeWrittenIsToldOnceUntilItIsWrittenAgain) {
+  auto boxes = std::make_shared<platform::CHeadlessMessageBox>();
+  platform::SetMessageBox(boxes);
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  global.ResumeStamps[2] = {true, 1234};
+  // Something stands where the copy goes, so it cannot be replaced.
+  std::filesystem::create_directories(dir_.path() / "save" / "main.cfg.bak");
+  EXPECT_EQ(global.Save(), 0) << "the file itself is written";
+  ASSERT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("セーブデータの保存に失敗しました。") + "\nsave/main.cfg.bak");
+  EXPECT_EQ(global.Save(), 0);
+  EXPECT_EQ(boxes->ShownCount(), 1u) << "told once, not at every save";
+  // Written again, and then failing again: told again.
+  std::filesystem::remove(dir_.path() / "save" / "main.cfg.bak");
+  EXPECT_EQ(global.Save(), 0);
+  EXPECT_EQ(boxes->ShownCount(), 1u);
+  std::filesystem::remove(dir_.path() / "save" / "main.cfg.bak");
+  std::filesystem::create_directories(dir_.path() / "save" / "main.cfg.bak");
+  EXPECT_EQ(global.Save(), 0);
+  EXPECT_EQ(boxes->ShownCount(), 2u);
+  platform::SetMessageBox(nullptr);
+  SGlobalConfig read;
+  ASSERT_EQ(read.Load(kMainConfigPath), 0);
+  EXPECT_EQ(read.ResumeStamps.count(2), 1u);
 }
 
 // A kill after the mirror took the new total and before the new main.cfg replaced the old

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box.h"
+#include "platform/sjis.h"
 #include "shell/file.h"
 #include "support/temp_dir.h"
 
@@ -305,16 +307,25 @@ TEST_F(TempFilesTest, TheRecordOfASetNamesEachTemporaryAndItsTargetAndOnlyAWhole
   };
   const size_t target = 8 + 4 + 4 + names[0].size() + 4;
   const SCase cases[] = {{"flipped byte", 10, "\x7f"}, {"target leaves the folder", target, "../.."}};
+  auto boxes = std::make_shared<platform::CHeadlessMessageBox>();
+  platform::SetMessageBox(boxes);
   for (const SCase& c : cases) {
     killedCommit();
     std::string damaged = dir.Read("d/.a.txt.replaceset");
     damaged.replace(c.at, c.with.size(), c.with);
     dir.Write("d/.a.txt.replaceset", damaged);
+    boxes->ClearShown();
     CompletePendingReplaceSets((dir.path() / "d").string());
     EXPECT_EQ(dir.Read("d/a.txt"), "old a") << c.what;
     EXPECT_EQ(dir.Read("d/b.txt"), "old b") << c.what;
     EXPECT_FALSE(fs::exists(record)) << c.what;
+    // Whoever edits the set is told which one could not be completed.
+    ASSERT_EQ(boxes->ShownCount(), 1u) << c.what;
+    const std::string text = boxes->Shown()[0].text;
+    EXPECT_EQ(text.rfind(SJ("途中で中断された保存を完了できませんでした。") + "\n", 0), 0u) << c.what;
+    EXPECT_NE(text.find(sjis::FromUtf8((dir.path() / "d" / "a.txt").string())), std::string::npos) << c.what;
   }
+  platform::SetMessageBox(nullptr);
 }
 
 // The files of one set lie in one folder, beside its record.

@@ -876,6 +876,8 @@ class FakeRecords : public IGameRecords {
   }
   void RestartFloorLog(SGameResource&) override { ++floorLogRestarts; }
   int StartResume(SGameResource&) override { return 1; }
+  // The fake keeps no run folder, so no body is a set-up save whose floor start is missing.
+  bool ContinueAtRunStart(SGameResource&) override { return false; }
   int MakeReplayFromSave(SGameResource&) override { return 1; }
   int KeepReplay(const std::string&) override { return 1; }
   std::vector<std::pair<std::string, std::string>> ReadPendingReplays() override { return pendingReplays; }
