@@ -1,5 +1,7 @@
 #include "editor/core/editor_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,10 +49,31 @@ fs::path ToOsPath(const std::string& path) {
 }
 
 int EditorReadPlainFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(ToOsPath(path), std::ios::binary);
-  if (!in) return 1;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return 1;
+  // One read into a string of the file's size: a stream read character by character grows
+  // the string a dozen times and allocates a buffer of its own besides.
+  const int fd = ::open(ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    ::close(fd);
+    return 1;
+  }
+  std::string data(static_cast<size_t>(st.st_size), '\0');
+  size_t done = 0;
+  // Read to the end, not to the size seen: a file that grows meanwhile is read whole.
+  for (;;) {
+    if (done == data.size()) data.resize(data.size() + 4096);
+    const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return 1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  data.resize(done);
   bytes = std::move(data);
   return 0;
 }

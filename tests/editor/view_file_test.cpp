@@ -151,4 +151,21 @@ TEST(ViewSortOrderTest, OnlyPermutationsOfTheRowsAreKept) {
   }
 }
 
+// A folder where a file is looked for is no file: the read fails as for a missing file
+// (it used to throw from the stream and end the editor).
+TEST_F(ViewFileTest, AFolderInPlaceOfTheFileReadsAsMissing) {
+  std::filesystem::create_directories(dir_.path() / "folder.edt");
+  std::string bytes = "before";
+  EXPECT_EQ(EditorReadPlainFile("folder.edt", bytes), 1);
+  EXPECT_EQ(bytes, "before");
+  SDrawData v;
+  v.margin = 9;
+  const SDrawData untouched = v;
+  EXPECT_EQ(LoadViewState(v, "folder"), 1);
+  EXPECT_EQ(v, untouched);
+  dir_.Write("plain.edt", std::string("a\0b", 3));
+  EXPECT_EQ(EditorReadPlainFile("plain.edt", bytes), 0);
+  EXPECT_EQ(bytes, std::string("a\0b", 3));
+}
+
 }  // namespace

@@ -1,13 +1,13 @@
 // The temp game folder of one fuzzing process, for the targets whose parsers read files.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -60,10 +60,19 @@ inline const std::filesystem::path& Folder(const char* prefix, std::initializer_
   return *folder;
 }
 
-// Replaces the file with the bytes.
+// Replaces the file with the bytes. Plain descriptor calls: a stream would allocate and
+// fill a buffer of its own for every file, and the sanitizer's allocator makes each one
+// fresh memory (a target writing a dozen files an execution spent a third of its time there).
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
 }
 
 }  // namespace fuzzsupport

@@ -4,6 +4,7 @@
 // stored table copies are read from the input.
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 
 #include "fuzz_folder.h"
 #include "silent_box.h"
