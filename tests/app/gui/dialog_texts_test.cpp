@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,44 @@ TEST(DialogTextsTest, MenuItemsAndDialogControlsCarryTheSystemsOwnTexts) {
     }
   }
   if (dialog) dialog->close();
+}
+
+// A label as the player reads it: without its mnemonic "(&X)" and without a trailing key
+// hint in brackets ("(F4)", "(Alt+Enter)").
+std::string ReadLabel(std::string text) {
+  const size_t open = text.rfind('(');
+  if (open != std::string::npos && !text.empty() && text.back() == ')') text.erase(open);
+  return text;
+}
+
+// The first start's walkthrough sends the player to the menu bar with "[menu→item]": every
+// such path must name a menu and an item the menu bar really has, or the player looks for
+// an entry that is not there.
+TEST(DialogTextsTest, TheWalkthroughNamesMenuBarEntriesThatExist) {
+  std::ifstream in(std::string(VELMIRA_SOURCE_DIR) + "/data/text/walkthrough.txt", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  const std::string arrow = "→";
+  int paths = 0;
+  for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
+    const size_t close = text.find(']', open);
+    ASSERT_NE(close, std::string::npos);
+    const std::string path = text.substr(open + 1, close - open - 1);
+    const size_t split = path.find(arrow);
+    if (split == std::string::npos) continue;
+    ++paths;
+    const std::string menu = path.substr(0, split), item = path.substr(split + arrow.size());
+    bool found = false;
+    for (const CMainMenu::SMenu& m : CMainMenu::Layout()) {
+      if (ReadLabel(m.title) != menu) continue;
+      for (const CMainMenu::SItem& i : m.items)
+        if (i.command > 0 && ReadLabel(i.text) == item) found = true;
+    }
+    EXPECT_TRUE(found) << "[" << path << "] is not in the menu bar";
+  }
+  EXPECT_GE(paths, 3);
 }
 
 }  // namespace
