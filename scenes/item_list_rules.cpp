@@ -1,6 +1,7 @@
 #include "scenes/item_list_rules.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
@@ -105,6 +106,31 @@ std::vector<SPriceGlyph> PriceGlyphs(int price, int colorRow, int right) {
     v /= 10;
   } while (v > 0);
   return out;
+}
+
+void HidePriceGlyphsUnder(std::vector<SPriceGlyph>& glyphs, int y, const platform::Rect& cover) {
+  std::vector<SPriceGlyph> shown;
+  for (SPriceGlyph g : glyphs) {
+    const int width = g.source.right - g.source.left;
+    const int height = g.source.bottom - g.source.top;
+    const bool overlaps =
+        g.x < cover.right && g.x + width > cover.left && y < cover.bottom && y + height > cover.top;
+    if (!overlaps) {
+      shown.push_back(g);
+      continue;
+    }
+    // Only a column beside the cover can stay visible (the badge is one row high and the
+    // windows over a list reach past it above and below, or cover it not at all).
+    if (g.x < cover.left) {
+      g.source.right = g.source.left + (cover.left - g.x);
+      shown.push_back(g);
+    } else if (g.x + width > cover.right) {
+      g.source.left += cover.right - g.x;
+      g.x = cover.right;
+      shown.push_back(g);
+    }
+  }
+  glyphs = std::move(shown);
 }
 
 std::string ItemColorCode(const SGameResource& game, const SItem& item) {

@@ -66,6 +66,10 @@ struct SPriceGlyph {
   int x = 0;
 };
 std::vector<SPriceGlyph> PriceGlyphs(int price, int colorRow, int right);
+// The badges belong to the list window: a window opened over the list (the command window
+// of a line) hides what of them lies under it. Cuts the glyphs drawn at `y` to the part
+// outside `cover` and drops those it hides whole.
+void HidePriceGlyphsUnder(std::vector<SPriceGlyph>& glyphs, int y, const platform::Rect& cover);
 
 // The colour code of an item's name by its state ("#y" unidentified, "#p" over its
 // slots, ...); "" for an empty record or an item that asks for no colour.

@@ -549,10 +549,19 @@ void CMenuItemList::UpdateStoragePrices() {
 void CMenuItemList::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
   const int right =
       orderPricesX_ - ((menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateShopSellList) ? 2 : 0);
+  // With the command window of a line open (the last window of the stack, beside the
+  // list), the badges lie under it and show only where it does not cover them.
+  std::vector<platform::Rect> covers;
+  if (menu_.GetState() == kMenuStateItemCommand || menu_.GetState() == kMenuStateUnderfootList) {
+    const auto& windows = SelectWindowOf(game_).Windows();
+    if (windows.size() > 1) covers.push_back(windows.back().ScreenRect());
+  }
   for (size_t i = 0; i < shared_.orderPrices.size(); ++i) {
     if (shared_.orderPrices[i] < 0) continue;
     const int y = orderPricesY_ + 18 * static_cast<int>(i) - 1;
-    for (const itemlist::SPriceGlyph& g : itemlist::PriceGlyphs(shared_.orderPrices[i], shared_.orderPriceColors[i], right)) {
+    auto glyphs = itemlist::PriceGlyphs(shared_.orderPrices[i], shared_.orderPriceColors[i], right);
+    for (const platform::Rect& cover : covers) itemlist::HidePriceGlyphsUnder(glyphs, y, cover);
+    for (const itemlist::SPriceGlyph& g : glyphs) {
       if (dimmed) menu_.BlendBltByIndex(surface, image::kSystemSheet, g.x, y, 127, &g.source);
       else menu_.BltByIndex(surface, image::kSystemSheet, g.x, y, &g.source);
     }

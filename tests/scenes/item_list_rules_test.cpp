@@ -128,4 +128,28 @@ TEST(ItemListRulesTest, PriceDigitsRunRightToLeftInTheirColourRow) {
   EXPECT_TRUE(itemlist::PriceGlyphs(-1, 0, 100).empty());
 }
 
+TEST(ItemListRulesTest, AWindowOverTheListHidesThePartOfABadgeUnderIt) {
+  struct Case {
+    platform::Rect cover;
+    std::vector<int> xs;      // x of the glyphs left, right to left
+    std::vector<int> widths;  // their source widths
+  };
+  // "800" ends at 224: glyphs at 216, 208, 200, on the first line (y 29).
+  const Case cases[] = {
+      {{196, 46, 320, 200}, {216, 208, 200}, {8, 8, 8}},  // the window starts below the line
+      {{196, 20, 320, 200}, {}, {}},                      // the command window covers it whole
+      {{204, 20, 320, 200}, {200}, {4}},                  // the last digit half hidden
+      {{0, 20, 210, 200}, {216, 210}, {8, 6}},            // a window to the left
+  };
+  for (const Case& c : cases) {
+    auto g = itemlist::PriceGlyphs(800, 2, 224);
+    itemlist::HidePriceGlyphsUnder(g, 29, c.cover);
+    ASSERT_EQ(g.size(), c.xs.size()) << c.cover.left << "," << c.cover.top;
+    for (size_t i = 0; i < g.size(); ++i) {
+      EXPECT_EQ(g[i].x, c.xs[i]);
+      EXPECT_EQ(g[i].source.right - g[i].source.left, c.widths[i]);
+    }
+  }
+}
+
 }  // namespace

@@ -294,7 +294,9 @@ TEST_F(ItemListTest, TheUnderfootLineNamesTrapsAndCirclesAndNothing) {
 // double-size display: icons, state marks, gauges, two marked rows and the price badges
 // of a sale list.
 // Shop goods show their buying price beside their line in the bag list, under the command
-// window of a bag line, and on the underfoot page, whatever the price mode.
+// window of a bag line, and on the underfoot page, whatever the price mode. The badge
+// belongs to the list: a command window opened over it hides it where it covers it (the
+// two-column window covers the badge's place, the one-column window leaves it beside it).
 TEST_F(ItemListTest, ShopGoodsShowTheirPriceBadgeInTheBagAndUnderfoot) {
   platform::EnsureGuiApplication();
   ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
@@ -308,16 +310,21 @@ TEST_F(ItemListTest, ShopGoodsShowTheirPriceBadgeInTheBagAndUnderfoot) {
     const char* name;
     int kind;           // the MenuKind that opens the list
     uint32_t then;      // keys pressed after it opens
+    bool twoColumns;    // the command window's layout
     int state;
     int line;           // the badge's line
+    bool seen;          // whether digits show beside the windows over the list
   };
   const SCase cases[] = {
-      {"bag list", 103, 0, 2, 1},
-      {"command window over the bag", 103, 0x1, 4, 1},
-      {"underfoot list", 2, 0, 11, 0},
+      {"bag list", 103, 0, true, 2, 1, true},
+      {"two-column command window over the bag", 103, 0x1, true, 4, 1, false},
+      {"one-column command window over the bag", 103, 0x1, false, 4, 1, true},
+      {"underfoot list with its two-column commands", 2, 0, true, 11, 0, false},
   };
+  const bool savedLayout = GetGameConfig().twoLineItemMenu;
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
+    GetGameConfig().twoLineItemMenu = c.twoColumns;
     auto menu = Open(c.kind);
     if (c.kind == 103) Press(*menu, kDown);
     if (c.then != 0) Press(*menu, c.then);
@@ -329,11 +336,26 @@ TEST_F(ItemListTest, ShopGoodsShowTheirPriceBadgeInTheBagAndUnderfoot) {
     menu->OnDraw(&badges);
     menu->ItemList().ResetPriceBadges();
     menu->OnDraw(&none);
-    int differing = 0;
+    // The command window is the one opened last.
+    platform::Rect commands{0, 0, 0, 0};
+    if (c.state != 2) {
+      const auto& windows = SelectWindowOf(game()).Windows();
+      commands = windows.back().ScreenRect();
+      ASSERT_GT(commands.right, commands.left) << "a command window beside the list";
+    }
+    int inside = 0;
+    int beside = 0;
     for (int y = 20; y < 230; ++y)
-      for (int x = 180; x < 240; ++x) differing += badges.GetPixel(x, y) != none.GetPixel(x, y);
-    EXPECT_GT(differing, 20) << "the badge's digits are drawn";
+      for (int x = 180; x < 240; ++x) {
+        if (badges.GetPixel(x, y) == none.GetPixel(x, y)) continue;
+        const bool covered = x >= commands.left && x < commands.right && y >= commands.top && y < commands.bottom;
+        ++(covered ? inside : beside);
+      }
+    EXPECT_EQ(inside, 0) << "no digit is drawn over the command window";
+    if (c.seen) EXPECT_GT(beside, 20) << "the badge's digits are drawn";
+    else EXPECT_EQ(beside, 0);
   }
+  GetGameConfig().twoLineItemMenu = savedLayout;
 }
 
 TEST_F(ItemListTest, ScreenshotsShowIconsMarksGaugesAndPriceBadges) {
