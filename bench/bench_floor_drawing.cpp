@@ -30,7 +30,6 @@ namespace {
 // The real map and roster over the fake services of the other subsystems.
 class CDrawFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<CCharacterControl>();
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "floor/floor_generator.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
 #include "items/item_control.h"

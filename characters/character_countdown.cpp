@@ -4,6 +4,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"

@@ -5,6 +5,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/monster_families.h"
 #include "shell/game_config.h"

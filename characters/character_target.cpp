@@ -10,6 +10,7 @@
 #include "characters/character_movement.h"
 #include "characters/monster_definition.h"
 #include "characters/thinking_support.h"
+#include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/cache_check.h"
 #include "game/game_resource.h"

@@ -8,6 +8,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 
 namespace characters {

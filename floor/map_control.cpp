@@ -1,11 +1,9 @@
 #include "floor/map_control.h"
 
-#include <typeinfo>
 #include <utility>
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
@@ -1275,18 +1273,6 @@ void CMapControl::CollectAreaCells(std::vector<SPoint>& out, int x, int y, int m
 
 // ---------------------------------------------------------------- the game state's map
 
-CMapControl& MapOf(SGameResource& game) {
-  // The exact type first: far cheaper than a cast down the hierarchy, and asked often.
-  IMapControl* service = game.map.get();
-  if (service != nullptr && typeid(*service) == typeid(CMapControl)) return *static_cast<CMapControl*>(service);
-  auto* map = dynamic_cast<CMapControl*>(service);
-  if (map == nullptr) {
-    std::fprintf(stderr, "MapOf: the game state holds no floor map of its own\n");
-    std::abort();
-  }
-  return *map;
-}
+CMapControl& MapOf(SGameResource& game) { return *game.map; }
 
-const CMapControl& MapOf(const SGameResource& game) {
-  return MapOf(const_cast<SGameResource&>(game));
-}
+const CMapControl& MapOf(const SGameResource& game) { return *game.map; }

@@ -451,6 +451,6 @@ class CMapControl : public IMapControl {
   int tilesDrawn_ = 0;
 };
 
-// The real map the game state owns; fails loudly when the game state holds another map.
+// The floor map the game state owns.
 CMapControl& MapOf(SGameResource& game);
 const CMapControl& MapOf(const SGameResource& game);

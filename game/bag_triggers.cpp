@@ -86,7 +86,7 @@ void SGameResource::ValidateTriggers() {
         keep = items->FindInInventory(*this, id) >= 0;
         break;
       case trigger_kind::kTrap:
-        keep = map->GetCell(id >> 8, id & 0xFF).object == IMapControl::kObjectTrap;
+        keep = map.Lower().GetCell(id >> 8, id & 0xFF).object == IMapControl::kObjectTrap;
         break;
       case trigger_kind::kSkill:
         keep = std::find(skills.begin(), skills.end(), id) != skills.end();
@@ -264,7 +264,7 @@ void SGameResource::RevealShopGoodRanks() {
 
 int SGameResource::GetShopGoodsOnFloorValue() const {
   int64_t sum = 0;
-  map->ForEachCellWithObject(IMapControl::kObjectItem, [&](int, int, const SMapCell& cell) {
+  map.Lower().ForEachCellWithObject(IMapControl::kObjectItem, [&](int, int, const SMapCell& cell) {
     if (cell.terrain != terrain::kShopFloor) return;
     const uint16_t index = cell.objectValue;
     if (items->GetFlags(index) & item_flag::kShopGoods) {
@@ -283,7 +283,7 @@ int SGameResource::GetShopGoodsOnFloorValue() const {
 void SGameResource::WetItemsOnWater() {
   // Mostly no item lies on water, and the empty list then costs no allocation.
   std::vector<uint16_t> onWater;
-  map->CollectItemsOnWater(onWater);
+  map.Lower().CollectItemsOnWater(onWater);
   for (uint16_t index : onWater)
     if (!items->IsFree(index)) items->MakeWet(index);
 }
@@ -293,12 +293,12 @@ int SGameResource::TriggerTrapUnder(int character, bool force) {
   if (!force && !who.CanTriggerTraps(*this)) return 0;
   const int x = who.GetX();
   const int y = who.GetY();
-  const SMapCellView cell = map->GetCell(x, y);
+  const SMapCellView cell = map.Lower().GetCell(x, y);
   bool goesOff = cell.object == IMapControl::kObjectWarp;
   if (cell.object == IMapControl::kObjectTrap)
     goesOff = spellCircles->CountAffecting(circle::kQuietTraps, *this, who) == 0;
   if (!goesOff) return 0;
-  map->RevealObject(x, y);
+  map.Lower().RevealObject(x, y);
   traps->StepOnTrap(x, y, *this);
   return 0;
 }
@@ -334,6 +334,6 @@ void SGameResource::UseFirstSkillAutomatically() {
     player.SetChosenSkill(kNoId);
     return;
   }
-  turnStack->PushPlayerSkillOn(target);
+  turnStack.Lower().PushPlayerSkillOn(target);
   player.ResetMotion();
 }

@@ -41,7 +41,7 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
   }
   if (items->GetKind(item) != item_kind::kWallWalkCharm) return false;
   const ICharacter& heroine = GetPlayer();
-  const SMapCell& cell = map->GetCell(heroine.GetX(), heroine.GetY());
+  const SMapCell& cell = map.Lower().GetCell(heroine.GetX(), heroine.GetY());
   const bool insideWall = cell.terrain <= 2;
   const bool onLiquid = (cell.terrain == 3 || cell.terrain == 4) &&
                         spellCircles->CountAffecting(circle::kCrossLiquids, *this, heroine) == 0;
@@ -102,7 +102,7 @@ void SGameResource::ReleasePaidShopGoods() {
   std::set<uint16_t> inShop;
   for (int y = 0; y < IMapControl::kHeight; ++y) {
     for (int x = 0; x < IMapControl::kWidth; ++x) {
-      const SMapCell& cell = map->GetCell(x, y);
+      const SMapCell& cell = map.Lower().GetCell(x, y);
       if (cell.terrain != terrain::kShopFloor || cell.object != IMapControl::kObjectItem) continue;
       inShop.insert(cell.objectValue);
       if (items->GetCategory(cell.objectValue) != item_category::kPot) continue;

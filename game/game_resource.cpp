@@ -278,7 +278,7 @@ void SGameResource::InitNewGame() {
 
   items->Reset();
   characters->Clear();
-  map->Clear();
+  map.Lower().Clear();
 
   playerCharacter = 0;
   party.clear();
@@ -516,7 +516,7 @@ bool SGameResource::GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& 
 int SGameResource::GetMapImageNumber(const std::string& name) const {
   const int own = definitions ? definitions->GetMapImageNumber(name) : -1;
   if (own >= 0) return own;
-  return map ? map->GetMapImageNumber(name) : IDungeonTableServices::GetMapImageNumber(name);
+  return map ? map.Lower().GetMapImageNumber(name) : IDungeonTableServices::GetMapImageNumber(name);
 }
 void SGameResource::ClearItemOverrides() {
   if (definitions) definitions->ClearItemOverrides();

@@ -443,14 +443,14 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint32_t saveVersion = kSaveVersion;
   std::vector<SBaseShopEntry> baseShop;
   CRand rand;
-  std::unique_ptr<IMapControl> map;
+  MapService map;
   std::unique_ptr<ICharacterControl> characters;
   std::unique_ptr<IItemControl> items;
   std::unique_ptr<ITrapControl> traps;
   std::unique_ptr<ISpellCircleControl> spellCircles;
   std::unique_ptr<IMessageWindow> messages;
-  std::unique_ptr<IActionQueue> consequenceStack;
-  std::unique_ptr<IActionQueue> turnStack;
+  ActionQueueService consequenceStack;
+  ActionQueueService turnStack;
   CAdviceControl advice;
   CFormulaEvaluator formula;
   // The nine tables of the run's dungeon; the header and the base table by name too.

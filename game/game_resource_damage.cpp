@@ -566,7 +566,7 @@ bool SGameResource::CaptureIntoSoulItem(int target) {
   } else {
     for (int row = 0; row < IMapControl::kHeight && x < 0; ++row)
       for (int col = 0; col < IMapControl::kWidth && x < 0; ++col) {
-        const SMapCellView cell = map->GetCell(col, row);
+        const SMapCellView cell = map.Lower().GetCell(col, row);
         if (cell.object == IMapControl::kObjectItem && cell.objectValue == soul) {
           x = col;
           y = row;

@@ -1,10 +1,11 @@
 // The services the master game state calls in the subsystems above it: the floor map,
 // the character roster, the item control, traps and spell circles, the action stacks,
-// the action log, the play records, the ranking entry and the save files. The game state cannot hold those classes by value
-// (their folders link above `game/`), so it holds each through an owning pointer to the
-// interface declared here; a factory installed from above creates them. Each interface
-// carries only the operations the game state's own rules call, with the names of the
-// owning subsystem's classes.
+// the action log, the play records, the ranking entry and the save files. A factory
+// installed from above creates them, since their folders link above `game/`.
+// The floor map and the action stacks are held as their own classes (CServicePtr): every
+// folder above calls the class itself, and the interface declared here for each carries
+// only what the folders below the class call of it. The others are still held through
+// the interface declared here.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "game/action_record.h"
 #include "game/character_conditions.h"
 #include "game/item_flags.h"
+#include "game/service_ptr.h"
 
 class CRand;
 class CSerialize;
@@ -24,6 +26,8 @@ class IDungeonTableHost;
 struct SItemSpec;
 struct SGameResource;
 class IBattleServices;
+class CMapControl;
+class CActionQueue;
 
 // ---------------------------------------------------------------- floor map (floor/)
 // One cell of the floor map. The blank cell (outside the grid, and every cell after a
@@ -51,6 +55,8 @@ struct SMapCell {
 // Older name of the cell record.
 using SMapCellView = SMapCell;
 
+// What game/'s own rules call of the floor map; the map itself is floor/'s CMapControl,
+// which the game state holds and every folder above game/ calls directly.
 class IMapControl {
  public:
   static constexpr int kWidth = 64;
@@ -75,24 +81,14 @@ class IMapControl {
   virtual void InvalidateView() = 0;
   // The background number of a floor-table map-image name, from the floor view's own
   // list of map images; -1 when the name is unknown.
-  virtual int GetMapImageNumber(const std::string&) const { return -1; }
+  virtual int GetMapImageNumber(const std::string& name) const = 0;
   // Calls `visit` for every cell whose object is `object`, in an order of the map's
   // choosing: the whole-floor scans of every turn, without a virtual call per cell.
   virtual void ForEachCellWithObject(uint8_t object,
-                                     const std::function<void(int x, int y, const SMapCell&)>& visit) const {
-    for (int x = 0; x < kWidth; ++x)
-      for (int y = 0; y < kHeight; ++y)
-        if (const SMapCell& cell = GetCell(x, y); cell.object == object) visit(x, y, cell);
-  }
+                                     const std::function<void(int x, int y, const SMapCell&)>& visit) const = 0;
   // Appends the index of every item lying on a water cell (IsWaterCell), in the order of
   // ForEachCellWithObject: what the end of every turn wets.
-  virtual void CollectItemsOnWater(std::vector<uint16_t>& items) const {
-    for (int x = 0; x < kWidth; ++x)
-      for (int y = 0; y < kHeight; ++y)
-        if (const SMapCell& cell = GetCell(x, y);
-            cell.object == kObjectItem && IsWaterCell(x, y))
-          items.push_back(cell.objectValue);
-  }
+  virtual void CollectItemsOnWater(std::vector<uint16_t>& items) const = 0;
 };
 
 // ---------------------------------------------------------- characters (characters/)
@@ -436,9 +432,9 @@ class ISpellCircleControl {
 };
 
 // --------------------------------------------------------------- turn engine (turn/)
-// One of the game state's two action stacks (the consequence stack and the turn stack).
-// Entries pushed last run first; the dungeon scene runs them frame by frame through the
-// concrete queue (turn/action_queue.h).
+// What the folders below turn/ call of the game state's two action stacks (the
+// consequence stack and the turn stack, turn/ CActionQueue). Entries pushed last run
+// first; the dungeon scene runs them frame by frame.
 class IActionQueue {
  public:
   static constexpr int kSkill = 14;
@@ -669,15 +665,20 @@ class ISoundOutput {
 };
 
 // ------------------------------------------------------------------ the factory
+// The services the game state holds as their own classes, with the interface of game/
+// that game/'s own rules call where they call any.
+using MapService = CServicePtr<CMapControl, IMapControl>;
+using ActionQueueService = CServicePtr<CActionQueue, IActionQueue>;
+
 class IGameServiceFactory {
  public:
   virtual ~IGameServiceFactory() = default;
-  virtual std::unique_ptr<IMapControl> CreateMapControl() = 0;
+  virtual MapService CreateMapControl() = 0;
   virtual std::unique_ptr<ICharacterControl> CreateCharacterControl() = 0;
   virtual std::unique_ptr<IItemControl> CreateItemControl() = 0;
   virtual std::unique_ptr<ITrapControl> CreateTrapControl() = 0;
   virtual std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() = 0;
-  virtual std::unique_ptr<IActionQueue> CreateActionQueue() = 0;
+  virtual ActionQueueService CreateActionQueue() = 0;
   virtual std::unique_ptr<IActionLog> CreateActionLog() = 0;
   virtual std::unique_ptr<IPlayData> CreatePlayData() = 0;
   virtual std::unique_ptr<IRankingData> CreateRankingData() = 0;

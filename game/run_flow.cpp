@@ -424,7 +424,7 @@ void SGameResource::BeginFloor(bool restored) {
 
   characters->RevertPlayerTransformation();
   characters->ResetForNewFloor(saveVersion);
-  map->Clear();
+  map.Lower().Clear();
   if (!restored) {
     MarkCarriedShopGoodsUnpaid();
     items->LeaveFloor(*this);

@@ -337,7 +337,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
 
   if (level > old) {
     character.AddStoredMaxHP(hpChange, *this);
-    if (isPlayer && baseData.levelUpBonus > 0) consequenceStack->PushLevelUpBonus(level - old);
+    if (isPlayer && baseData.levelUpBonus > 0) consequenceStack.Lower().PushLevelUpBonus(level - old);
     if (baseData.hpRestoredOnLevelUp) character.AddHP(65535, *this);
     character.SetLevelClamped(level, *this);
     if (show) {

@@ -49,14 +49,14 @@ bool SGameResource::CheckRoomEntry() {
   bool quiet = true;
   const bool playerCan = CanEnterRooms(player, true) && roomEvents[kAlarm] == 0;
   if (playerCan) {
-    if (map->IsShopFloor(player.GetX(), player.GetY())) {
+    if (map.Lower().IsShopFloor(player.GetX(), player.GetY())) {
       if (roomEvents[kGreeted] == 0) {
         quiet = false;
         ObtainAdviceIfEnabled(22);
         ObtainAdvice(14);
         for (int slot = 5; slot <= 14; ++slot) {
           const ICharacter& c = characters->GetCharacter(slot);
-          if ((c.GetKind() == 4 || c.GetKind() == 5) && map->IsShopFloor(c.GetX(), c.GetY())) {
+          if ((c.GetKind() == 4 || c.GetKind() == 5) && map.Lower().IsShopFloor(c.GetX(), c.GetY())) {
             messages->StartNewPage();
             messages->AddMessage(SJ("店主「いらっしゃいませ」"), -1, 1, true);
             break;
@@ -93,12 +93,12 @@ bool SGameResource::CheckRoomEntry() {
   if (roomEvents[kHouse] != 0 || battleServices == nullptr) return fitted && quiet;
   const int houseRoom = battleServices->GetMonsterHouseRoom();
   if (houseRoom < 0) return fitted && quiet;
-  const bool playerIn = playerCan && map->GetCell(player.GetX(), player.GetY()).room == houseRoom;
+  const bool playerIn = playerCan && map.Lower().GetCell(player.GetX(), player.GetY()).room == houseRoom;
   bool allyIn = false;
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
     const ICharacter& ally = characters->GetCharacter(slot);
     if (ally.GetKind() == 2 && CanEnterRooms(ally, false) &&
-        map->GetCell(ally.GetX(), ally.GetY()).room == houseRoom)
+        map.Lower().GetCell(ally.GetX(), ally.GetY()).room == houseRoom)
       allyIn = true;
   }
   if (!playerIn && !allyIn) return fitted && quiet;
@@ -146,7 +146,7 @@ void SGameResource::TickTimedSkills() {
 
 bool SGameResource::ProcessDeferred() {
   if (floorLists.timedSkills[kTimeStopByte] > 0) return false;
-  if (consequenceStack->Size() > 0 || turnStack->Size() > 0 || messages->IsBusy()) return true;
+  if (consequenceStack.Lower().Size() > 0 || turnStack.Lower().Size() > 0 || messages->IsBusy()) return true;
   if (!floorLists.deferredLandings.empty()) {
     const SFloorLists::SLanding landing = floorLists.deferredLandings.front();
     floorLists.deferredLandings.erase(floorLists.deferredLandings.begin());
@@ -187,7 +187,7 @@ void SGameResource::UpdateSightState() {
   battleServices->SetBlindView(blind);
   const uint8_t sight = SightStateOf(*cb);
   if (sight != lastSightState) {
-    map->InvalidateView();
+    map.Lower().InvalidateView();
     battleServices->UpdateExplored(player.GetX(), player.GetY());
     lastSightState = sight;
   }
@@ -409,7 +409,7 @@ void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
   const ICharacter* cb = FightingSide(c);
   if (cb == nullptr || c.IsDefeated() || c.GetX() < 0) return;
   constexpr size_t kEarthHiding = 11;
-  if (id == kHeroine && map->GetCell(c.GetX(), c.GetY()).terrain == 2 &&
+  if (id == kHeroine && map.Lower().GetCell(c.GetX(), c.GetY()).terrain == 2 &&
       floorLists.timedSkills[kEarthHiding] > 0)
     return;
   // The search starts behind the character.
@@ -450,7 +450,7 @@ void SGameResource::ScatterCharacters(bool turnStack) {
     if (!displace && c.GetKind() != 7) {
       int terrainLimit = 0, cornerLimit = 0;
       cb->GetMoveLimits(*this, terrainLimit, cornerLimit);
-      displace = map->GetCell(x, y).terrain <= terrainLimit;
+      displace = map.Lower().GetCell(x, y).terrain <= terrainLimit;
     }
     if (displace) EnqueueWarp(static_cast<uint16_t>(slot), 0, false, turnStack);
     take(x, y);
@@ -463,10 +463,10 @@ void SGameResource::WarpNearby(uint16_t slot) {
   const ICharacter& c = characters->GetCharacter(id);
   const int startX = c.GetX();
   const int startY = c.GetY();
-  const uint8_t startRoom = map->GetCell(startX, startY).room;
+  const uint8_t startRoom = map.Lower().GetCell(startX, startY).room;
   for (int attempt = 0; attempt < 64; ++attempt) {
     battleServices->PlaceRandomly(id);
-    const uint8_t room = map->GetCell(c.GetX(), c.GetY()).room;
+    const uint8_t room = map.Lower().GetCell(c.GetX(), c.GetY()).room;
     if (attempt < 8 && startRoom != 255 && room == startRoom) continue;
     if (std::abs(c.GetX() - startX) > 8 || std::abs(c.GetY() - startY) > 6) break;
     if (attempt >= 47) break;

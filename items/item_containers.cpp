@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "characters/character.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "items/item_definitions.h"

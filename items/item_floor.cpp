@@ -162,7 +162,7 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
       if (surprise == 1)
         ReleaseSurpriseMonsters(game, x, y);
       else
-        game.consequenceStack->Push([&] {
+        game.consequenceStack.Lower().Push([&] {
           SActionEntry blast;
           blast.kind = 68;
           blast.X = x;

@@ -213,7 +213,7 @@ void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
 }
 
 void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int victim) {
-  IActionQueue& queue = *game.turnStack;
+  IActionQueue& queue = game.turnStack.Lower();
   const bool present = victim != -1;
   switch (kind) {
     case item_kind::kHallucinationTrap: queue.Push(CellEntry(action_kind::kHallucinationGas, x, y)); break;
@@ -258,7 +258,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
     }
     case item_kind::kSleepTrap: queue.Push(CellEntry(action_kind::kSleepGas, x, y)); break;
     case item_kind::kSealTrap: queue.Push(CellEntry(action_kind::kDeepSeal, x, y)); break;
-    case item_kind::kSummonTrap: game.consequenceStack->Push(CellEntry(action_kind::kSummonTrap, x, y)); break;
+    case item_kind::kSummonTrap: game.consequenceStack.Lower().Push(CellEntry(action_kind::kSummonTrap, x, y)); break;
     case item_kind::kHungerTrap: {
       if (!present) break;
       ICharacter& c = game.characters->GetCharacter(victim);

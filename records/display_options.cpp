@@ -24,9 +24,8 @@ bool ScrollStepFor(int scroll, int& step) {
 void ApplyDisplayOptions(SGameResource& game) {
   const SGraphicConfig& graphic = GetGraphicConfig();
   const SGameConfig& config = GetGameConfig();
-  // A game state set up with other windows or map (tests, tools) takes what applies to it.
-  if (auto* map = dynamic_cast<CMapControl*>(game.map.get()))
-    map->hardShadows = graphic.passageShadowFade ? 0 : 1;
+  game.map->hardShadows = graphic.passageShadowFade ? 0 : 1;
+  // A game state set up with other windows (tests, tools) takes what applies to it.
   if (auto* messages = dynamic_cast<CMessageWindow*>(game.messages.get())) {
     messages->SetAlphaSurface(graphic.menuTransparent);
     messages->GetSelectWindow().SetAlphaSurface(graphic.menuTransparent);

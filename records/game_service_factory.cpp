@@ -50,8 +50,8 @@ class CAbilityCatalog : public IAbilityCatalog {
 
 }  // namespace
 
-std::unique_ptr<IMapControl> CGameServiceFactory::CreateMapControl() {
-  return std::make_unique<CMapControl>();
+MapService CGameServiceFactory::CreateMapControl() {
+  return MapService::Make();
 }
 std::unique_ptr<ICharacterControl> CGameServiceFactory::CreateCharacterControl() {
   return std::make_unique<CCharacterControl>(monsterTable, abilityTables);
@@ -65,8 +65,8 @@ std::unique_ptr<ITrapControl> CGameServiceFactory::CreateTrapControl() {
 std::unique_ptr<ISpellCircleControl> CGameServiceFactory::CreateSpellCircleControl() {
   return std::make_unique<CSpellCircleControl>();
 }
-std::unique_ptr<IActionQueue> CGameServiceFactory::CreateActionQueue() {
-  return std::make_unique<CActionQueue>();
+ActionQueueService CGameServiceFactory::CreateActionQueue() {
+  return ActionQueueService::Make();
 }
 std::unique_ptr<IActionLog> CGameServiceFactory::CreateActionLog() {
   return std::make_unique<CActionLog>();

@@ -17,12 +17,12 @@ class CMonsterTable;
 
 class CGameServiceFactory : public IGameServiceFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override;
+  MapService CreateMapControl() override;
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override;
   std::unique_ptr<IItemControl> CreateItemControl() override;
   std::unique_ptr<ITrapControl> CreateTrapControl() override;
   std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override;
-  std::unique_ptr<IActionQueue> CreateActionQueue() override;
+  ActionQueueService CreateActionQueue() override;
   std::unique_ptr<IActionLog> CreateActionLog() override;
   std::unique_ptr<IPlayData> CreatePlayData() override;
   std::unique_ptr<IRankingData> CreateRankingData() override;

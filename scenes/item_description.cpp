@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/condition_setters.h"
 #include "game/game_resource.h"

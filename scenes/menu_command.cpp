@@ -18,6 +18,7 @@
 #include "shell/scene_control.h"
 #include "tables/item_categories.h"
 #include "tables/no_id.h"
+#include "turn/action_queue.h"
 #include "turn/menu_script.h"
 #include "turn/run_events.h"
 

@@ -6,6 +6,7 @@
 // price badges; item_description.cpp the description window.
 #include <algorithm>
 
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/image_ids.h"

@@ -70,6 +70,7 @@
 #include <vector>
 
 #include "floor/floor_generator.h"
+#include "floor/map_control.h"
 #include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"

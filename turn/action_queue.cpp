@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "floor/map_control.h"
 #include "game/action_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
-#include "items/concrete_service.h"
 #include "items/item_control.h"
 #include "tables/item_categories.h"
 #include "tables/no_id.h"
@@ -205,9 +205,9 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
 }
 
 CActionQueue& ConsequenceQueueOf(SGameResource& game) {
-  return ConcreteServiceOf<CActionQueue>(game.consequenceStack, "consequence stack");
+  return *game.consequenceStack;
 }
 
 CActionQueue& TurnQueueOf(SGameResource& game) {
-  return ConcreteServiceOf<CActionQueue>(game.turnStack, "turn stack");
+  return *game.turnStack;
 }

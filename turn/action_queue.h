@@ -83,7 +83,6 @@ class CActionQueue : public IActionQueue {
   int unknownKinds_ = 0;
 };
 
-// The game state's two stacks as the concrete queue; fails loudly when the game state
-// holds another implementation.
+// The game state's two stacks.
 CActionQueue& ConsequenceQueueOf(SGameResource& game);
 CActionQueue& TurnQueueOf(SGameResource& game);

@@ -2,6 +2,7 @@
 
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
+#include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"

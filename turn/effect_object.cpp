@@ -5,6 +5,7 @@
 #include <string>
 
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/action_kinds.h"
 #include "game/command_kinds.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
 #include "game/death_causes.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
 #include "game/action_kinds.h"

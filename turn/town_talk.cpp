@@ -5,6 +5,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/character_kinds.h"
 #include "game/command_kinds.h"
 #include "game/game_resource.h"

@@ -45,7 +45,6 @@ class CRosterFactory : public gamefake::FakeFactory {
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<CCharacterControl>(monsters, abilities);
   }
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
 };
 
 struct SRosterGame {

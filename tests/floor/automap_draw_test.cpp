@@ -14,7 +14,6 @@ using platform::CPlane;
 
 class CMapFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
 };
 
 class AutomapDrawTest : public ::testing::Test {

@@ -16,9 +16,6 @@ namespace {
 
 class MapFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override {
-    return std::make_unique<CMapControl>();
-  }
 };
 
 // A game state on the test fakes with the real map, and the population model.

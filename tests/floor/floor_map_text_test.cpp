@@ -15,9 +15,6 @@ namespace {
 
 class MapTextFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override {
-    return std::make_unique<CMapControl>();
-  }
 };
 
 // A game folder of its own holding the map text; the map error log lands there too.

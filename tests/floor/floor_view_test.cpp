@@ -25,7 +25,6 @@ int BandX(uint32_t p) { return static_cast<int>(p & 0xF); }
 
 class CMapFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
 };
 
 class FloorViewTest : public ::testing::Test {

@@ -88,7 +88,7 @@ TEST(GameTriggerTest, ValidationDropsEntriesWhoseTargetIsGone) {
   g.bag[1] = pot;
   g.skills = {459};
   g.learnedAbilities[0] = 40;
-  f.map().Cell(3, 4).object = IMapControl::kObjectTrap;
+  f.map().GetCell(3, 4).object = IMapControl::kObjectTrap;
   g.triggers = {Entry(1, gone),        Entry(1, kept),  Entry(2, (3 << 8) | 4),
                 Entry(3, 460),         Entry(3, 459),   Entry(4, 40),
                 Entry(4, 41),          Entry(1, inPot), Entry(9, 1),
@@ -189,7 +189,7 @@ TEST(GameFloorItemTest, ShopGoodsValueCountsShopCellsOnly) {
   for (uint16_t i : {goods, inPot, outside}) items.pool[i].flags = item_flag::kShopGoods;
   items.pool[pot].contents[0] = inPot;
   auto place = [&](int x, int y, uint8_t terrain, uint16_t item) {
-    auto& cell = f.map().Cell(x, y);
+    auto& cell = f.map().GetCell(x, y);
     cell.terrain = terrain;
     cell.object = IMapControl::kObjectItem;
     cell.objectValue = item;
@@ -206,8 +206,9 @@ TEST(GameFloorItemTest, ItemsOnWaterGetWet) {
   f.items().categoryOf[40] = 7;
   uint16_t scroll = f.items().CreateItem(g, 40);
   uint16_t dry = f.items().CreateItem(g, 40);
-  f.map().Cell(2, 2) = {.terrain = 14, .object = IMapControl::kObjectItem, .objectValue = scroll};
-  f.map().Cell(3, 2) = {.terrain = 1, .object = IMapControl::kObjectItem, .objectValue = dry};
+  f.map().GetCell(2, 2) = {.terrain = 14, .object = IMapControl::kObjectItem, .objectValue = scroll};
+  f.map().GetCell(3, 2) = {.terrain = 1, .object = IMapControl::kObjectItem, .objectValue = dry};
+  f.map().ForgetKeptAnswers();  // water written straight into the cells
   g.WetItemsOnWater();
   EXPECT_TRUE(f.items().pool[scroll].flags & item_flag::kWet);
   EXPECT_FALSE(f.items().pool[dry].flags & item_flag::kWet);
@@ -218,7 +219,7 @@ TEST(GameFloorItemTest, TrapsUnderCharactersAndTakingTraps) {
   SGameResource& g = f.game;
   f.player().x = 4;
   f.player().y = 6;
-  f.map().Cell(4, 6).object = IMapControl::kObjectTrap;
+  f.map().GetCell(4, 6).object = IMapControl::kObjectTrap;
   f.circles().covering[228] = 1;
   g.TriggerTrapUnder(-1, false);
   EXPECT_TRUE(f.traps().steps.empty());
@@ -226,9 +227,10 @@ TEST(GameFloorItemTest, TrapsUnderCharactersAndTakingTraps) {
   f.player().triggersTraps = false;
   g.TriggerTrapUnder(-1, false);
   EXPECT_TRUE(f.traps().steps.empty());
+  EXPECT_EQ(f.map().GetCell(4, 6).objectKnown, 0);  // hidden while nothing went off
   g.TriggerTrapUnder(-1, true);
   ASSERT_EQ(f.traps().steps.size(), 1u);
-  EXPECT_EQ(f.map().revealed.size(), 1u);
+  EXPECT_EQ(f.map().GetCell(4, 6).objectKnown, 1);  // the trap that went off is shown
 
   uint16_t item = 0;
   EXPECT_EQ(g.TakeTrapAsItem(item, -1, 0), -1);
@@ -247,13 +249,13 @@ TEST(GameAutoSkillTest, AFamilyTwoHeroineUsesHerFirstSkillWhenSheCan) {
   g.skills = {459};
   f.player().skillTarget = 12;
   g.UseFirstSkillAutomatically();
-  EXPECT_EQ(f.turnStack().skillTargets, (std::vector<uint16_t>{12}));
+  EXPECT_EQ(f.SkillTargets(), (std::vector<uint16_t>{12}));
   EXPECT_EQ(f.player().chosenSkill, 459);
   EXPECT_EQ(f.player().motionResets, 1);
 
   f.player().skillTarget = 0xFFFF;  // nobody in reach
   g.UseFirstSkillAutomatically();
-  EXPECT_EQ(f.turnStack().skillTargets.size(), 1u);
+  EXPECT_EQ(f.SkillTargets().size(), 1u);
   EXPECT_EQ(f.player().chosenSkill, 0xFFFF);
 
   f.player().skillTarget = 12;
@@ -268,5 +270,5 @@ TEST(GameAutoSkillTest, AFamilyTwoHeroineUsesHerFirstSkillWhenSheCan) {
   f.player().form = 0xFFFF;
   f.player().InitSpecialForm(0, g);
   g.UseFirstSkillAutomatically();
-  EXPECT_EQ(f.turnStack().skillTargets.size(), 1u);
+  EXPECT_EQ(f.SkillTargets().size(), 1u);
 }

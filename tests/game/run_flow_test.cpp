@@ -219,7 +219,7 @@ TEST(GameRunFlowTest, BeginFloorResetsThePerFloorState) {
   FakeGame f;
   SGameResource& g = f.game;
   g.dungeonName = SJ("初心の迷宮");
-  f.map().Cell(1, 1).object = IMapControl::kObjectTrap;
+  f.map().GetCell(1, 1).object = IMapControl::kObjectTrap;
   g.AddTrigger(2, (1 << 8) | 1);
   g.skills = {459};
   g.AddTrigger(3, 459);
@@ -249,7 +249,7 @@ TEST(GameRunFlowTest, BeginFloorResetsThePerFloorState) {
   EXPECT_EQ(g.foodEffects, (std::array<uint8_t, 3>{0, 0, 0}));
   EXPECT_EQ(g.roomEvents, (std::array<uint8_t, 4>{0, 0, 0, 0}));
   EXPECT_EQ(g.lastRoom, -1);
-  EXPECT_EQ(f.map().clears, 2);  // once at the new game, once now
+  EXPECT_EQ(f.map().GetCell(1, 1).object, 0);  // the map was cleared
   EXPECT_EQ(f.circles().floorClears, 1);
   EXPECT_FALSE(g.IsTriggerRegistered(2, (1 << 8) | 1));
   EXPECT_TRUE(g.IsTriggerRegistered(3, 459));

@@ -168,7 +168,7 @@ TEST_F(GameExpTest, NoLevelChangeInsideTheCircleOrWhenDefeated) {
 TEST_F(GameExpTest, LevelUpBonusIsOfferedForTheLevelsGained) {
   f.game.baseData.levelUpBonus = 3;
   f.game.AddPlayerExp(ExpCurve(4, 10, 1000000), false);
-  EXPECT_EQ(f.consequences().levelUpBonuses, (std::vector<int>{3}));
+  EXPECT_EQ(f.LevelUpBonuses(), (std::vector<int>{3}));
 }
 
 TEST_F(GameExpTest, AllyMessageIsSuppressedWhenTheHeroineGainedToo) {
@@ -416,7 +416,7 @@ TEST_F(GameExpTest, AnAllyGrowsByItsClassFactorWithoutABonusAndQuietGainsIgnoreT
   g.AddCharacterExp(ally, 80, true, false);
   EXPECT_EQ(ally.level, 3);
   EXPECT_EQ(ally.storedMaxHp, hpBefore + 5);  // trunc(2.5 x 2)
-  EXPECT_TRUE(f.consequences().levelUpBonuses.empty());
+  EXPECT_TRUE(f.LevelUpBonuses().empty());
   EXPECT_EQ(PostedWithSound(14), 1);
   EXPECT_EQ(g.effectList2.size(), 1u);
 

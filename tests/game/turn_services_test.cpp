@@ -37,7 +37,7 @@ TEST(SGameResourceTurnTest, MonsterHouseOnTheFirstTurnOfFloorThree) {
     t.services.houseRoom = 2;
     t.services.houseName = Cp(c.name);
     PlaceHeroine(t, 10, 10);
-    t.map().Cell(10, 10).room = 2;
+    t.map().GetCell(10, 10).room = 2;
     t.game.CheckRoomEntry();
     EXPECT_EQ(t.game.pendingFloorBonus, c.bonus) << c.name;
     const std::string text = *c.name ? "#r" + Cp(c.name) + "#" + Cp("だ！") : Cp("モンスターハウスだ！");
@@ -60,7 +60,7 @@ TEST(SGameResourceTurnTest, MonsterHouseLaterAndEnteredByAnAlly) {
   ally.kind = 2;
   ally.x = 20;
   ally.y = 20;
-  t.map().Cell(20, 20).room = 4;
+  t.map().GetCell(20, 20).room = 4;
   t.game.CheckRoomEntry();
   EXPECT_EQ(t.game.pendingFloorBonus, 150);
   EXPECT_EQ(t.services.houseEntries, std::vector<bool>{false});
@@ -68,11 +68,11 @@ TEST(SGameResourceTurnTest, MonsterHouseLaterAndEnteredByAnAlly) {
 
 TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   SBattleGame t;
-  for (int x = 10; x < 14; ++x) t.map().Cell(x, 5).terrain = 11;
+  for (int x = 10; x < 14; ++x) t.map().GetCell(x, 5).terrain = 11;
   const uint16_t goods = t.AddItem(30, 4);
   t.items().pool[goods].flags |= item_flag::kShopGoods;
-  t.map().Cell(12, 5).object = IMapControl::kObjectItem;
-  t.map().Cell(12, 5).objectValue = goods;
+  t.map().GetCell(12, 5).object = IMapControl::kObjectItem;
+  t.map().GetCell(12, 5).objectValue = goods;
   battlefake::SFighter& keeper = t.AddMonster(5, 60, 99);
   keeper.kind = 4;
   keeper.x = 13;
@@ -86,8 +86,8 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   EXPECT_EQ(CountPosted(t, Cp("店主「いらっしゃいませ」")), 1) << "greeted once";
 
   // She picks the goods up and walks out without paying.
-  t.map().Cell(12, 5).object = 0;
-  t.map().Cell(12, 5).objectValue = 0xFFFF;
+  t.map().GetCell(12, 5).object = 0;
+  t.map().GetCell(12, 5).objectValue = 0xFFFF;
   t.game.bag[0] = goods;
   PlaceHeroine(t, 9, 5);
   t.game.CheckRoomEntry();
@@ -107,7 +107,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
 TEST(SGameResourceTurnTest, LeavingAfterPayingRestoresTheFloorMusic) {
   SBattleGame t;
   t.services.floorMusic = 5;
-  t.map().Cell(10, 5).terrain = 11;
+  t.map().GetCell(10, 5).terrain = 11;
   PlaceHeroine(t, 10, 5);
   t.game.CheckRoomEntry();
   PlaceHeroine(t, 9, 5);
@@ -256,7 +256,7 @@ TEST(SGameResourceTurnTest, WarpAndSlideRequests) {
   t.roster().placement = std::make_pair(-100, 0);  // her own cell
   t.game.EnqueueWarp(0xFFFF, 0, true, false);
   EXPECT_EQ(t.services.moves.size(), 2u) << "already fine where she stands";
-  t.map().Cell(5, 5).terrain = 2;
+  t.map().GetCell(5, 5).terrain = 2;
   t.game.floorLists.timedSkills[11] = 3;
   t.roster().placement.reset();
   t.game.EnqueueWarp(0xFFFF, 0, false, false);
@@ -267,7 +267,7 @@ TEST(SGameResourceTurnTest, ScatterMovesCharactersOffTakenCells) {
   SBattleGame t;
   t.player().x = 5;
   t.player().y = 5;
-  for (int x = 0; x < 10; ++x) t.map().Cell(x, 5).terrain = 9;
+  for (int x = 0; x < 10; ++x) t.map().GetCell(x, 5).terrain = 9;
   battlefake::SFighter& a = t.AddMonster(5, 40, 10);
   a.x = 5;
   a.y = 5;
@@ -301,9 +301,9 @@ TEST(SGameResourceTurnTest, WarpNearbyLeavesTheRoomAndGoesFar) {
   SBattleGame t;
   t.player().x = 5;
   t.player().y = 5;
-  t.map().Cell(5, 5).room = 1;
-  t.map().Cell(6, 5).room = 1;
-  t.map().Cell(30, 20).room = 2;
+  t.map().GetCell(5, 5).room = 1;
+  t.map().GetCell(6, 5).room = 1;
+  t.map().GetCell(30, 20).room = 2;
   int call = 0;
   t.services.placeRandomly = [&](int) {
     // Twice into the start room, then far away.

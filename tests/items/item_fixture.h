@@ -140,7 +140,6 @@ inline void AddFixtureMonsters(CFixtureTables& tables, CNamedRoster& roster) {
 
 class CItemFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<CNamedRoster>();
   }
@@ -161,7 +160,7 @@ class ItemFixture : public ::testing::Test {
 
   CItemControl& items() { return static_cast<CItemControl&>(*game.items); }
   CCharacterControl& roster() { return static_cast<CCharacterControl&>(*game.characters); }
-  CMapControl& map() { return static_cast<CMapControl&>(*game.map); }
+  CMapControl& map() { return *game.map; }
   gamefake::FakeMessages& messages() { return static_cast<gamefake::FakeMessages&>(*game.messages); }
   SItem& At(uint16_t index) { return items().GetItem(index); }
   uint16_t Make(uint16_t kind) {

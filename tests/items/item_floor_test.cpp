@@ -100,6 +100,7 @@ TEST_F(ItemFloorTest, AnAlreadyCrackedPotInTheBagBreaksAndScattersItsContents) {
 }  // namespace itemtest
 
 #include "platform/plane.h"
+#include "turn/action_queue.h"
 
 namespace itemtest {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(ItemFloorTest, ASurprisePotLetsOutMonstersBlowsUpOrOpensOnce) {
     ++spawned;
     return -1;  // the roster has no room: nothing is placed
   });
-  auto& blasts = static_cast<gamefake::FakeActionQueue&>(*game.consequenceStack);
+  CActionQueue& blasts = *game.consequenceStack;
   auto& circles = static_cast<gamefake::FakeSpellCircles&>(*game.spellCircles);
   std::set<uint32_t> seen;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -140,7 +141,7 @@ TEST_F(ItemFloorTest, ASurprisePotLetsOutMonstersBlowsUpOrOpensOnce) {
       At(pot).value = 1;
       At(pot).slots[0] = content;
       At(pot).monsterKind = kScroll;
-      blasts.pushed.clear();
+      blasts.Clear();
       spawned = 0;
       const int released = items().ReleasePotContents(game, 10, 10, pot);
       EXPECT_EQ(At(pot).monsterKind, 0xFFFF) << "spent";
@@ -153,16 +154,16 @@ TEST_F(ItemFloorTest, ASurprisePotLetsOutMonstersBlowsUpOrOpensOnce) {
           EXPECT_EQ(released, 0);
           EXPECT_TRUE(At(content).IsFree());
           EXPECT_EQ(spawned, 4);
-          EXPECT_TRUE(blasts.pushed.empty());
+          EXPECT_TRUE(blasts.GetStack().empty());
           break;
         default:
           ASSERT_FALSE(guarded) << "never an explosion under the circle";
           EXPECT_TRUE(At(content).IsFree());
-          ASSERT_EQ(blasts.pushed.size(), 1u);
-          EXPECT_EQ(blasts.pushed[0].kind, 68);
-          EXPECT_EQ(blasts.pushed[0].E, 1);
-          EXPECT_EQ(blasts.pushed[0].B, -2);
-          EXPECT_EQ(blasts.pushed[0].A, -1);
+          ASSERT_EQ(blasts.GetStack().size(), 1u);
+          EXPECT_EQ(blasts.GetStack()[0].kind, 68);
+          EXPECT_EQ(blasts.GetStack()[0].E, 1);
+          EXPECT_EQ(blasts.GetStack()[0].B, -2);
+          EXPECT_EQ(blasts.GetStack()[0].A, -1);
           EXPECT_EQ(spawned, 0);
           break;
       }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "floor/map_control.h"
 #include "item_fixture.h"
 #include "game/item_flags.h"
 

@@ -9,9 +9,9 @@ namespace {
 
 using trapfixture::CTrapGame;
 
-std::vector<int> PushedKinds(const gamefake::FakeActionQueue& queue) {
+std::vector<int> PushedKinds(const CActionQueue& queue) {
   std::vector<int> kinds;
-  for (const SActionEntry& e : queue.pushed) kinds.push_back(e.kind);
+  for (const SActionEntry& e : queue.GetStack()) kinds.push_back(e.kind);
   return kinds;
 }
 
@@ -112,7 +112,7 @@ TEST(TrapControlTest, UnderStoppedTimeTheStepIsDeferredAndTheTrapGoesOffWhenTime
   t.PlayerAt(12, 12);
   t.game.floorLists.timedSkills[SGameResource::SFloorLists::kTimeStop] = 3;
   t.traps().StepOnTrap(12, 12, t.game);
-  EXPECT_TRUE(t.turnStack().pushed.empty());
+  EXPECT_TRUE(t.turnStack().GetStack().empty());
   EXPECT_TRUE(t.sound().effects.empty());
   ASSERT_EQ(t.game.floorLists.deferredTrapSteps.size(), 1u);
   EXPECT_FALSE(t.game.ProcessDeferred());  // time still stands
@@ -155,9 +155,9 @@ TEST(TrapControlTest, AWornOutBearTrapHoldingAMonsterIsKeptAndCannotGoOffAgain) 
   ASSERT_EQ(t.traps().SetTrap(t.game, 15, 15, 327, 1, true), 0);
   gamefake::FakeCharacter& m = t.MonsterAt(6, 15, 15);
   t.traps().StepOnTrap(15, 15, t.game);
-  ASSERT_EQ(t.turnStack().pushed.size(), 1u);
-  EXPECT_EQ(t.turnStack().pushed[0].kind, 50);
-  EXPECT_EQ(t.turnStack().pushed[0].E, 1);
+  ASSERT_EQ(t.turnStack().GetStack().size(), 1u);
+  EXPECT_EQ(t.turnStack().GetStack()[0].kind, 50);
+  EXPECT_EQ(t.turnStack().GetStack()[0].E, 1);
   EXPECT_EQ(m.motions, (std::vector<int>{12}));
   m.bad.hold = 5;  // the bear trap's handler holds it
   t.traps().RemoveWornOutTraps(t.game);
@@ -166,7 +166,7 @@ TEST(TrapControlTest, AWornOutBearTrapHoldingAMonsterIsKeptAndCannotGoOffAgain) 
   t.traps().StepOnTrap(15, 15, t.game);
   ASSERT_FALSE(t.messages().posted.empty());
   EXPECT_EQ(t.messages().posted.back().text, SJ("これはもう起動できない。"));
-  EXPECT_EQ(t.turnStack().pushed.size(), 1u);
+  EXPECT_EQ(t.turnStack().GetStack().size(), 1u);
   m.bad.hold = 0;
   t.traps().RemoveWornOutTraps(t.game);
   EXPECT_EQ(t.map().GetCell(15, 15).object, 0);
@@ -183,9 +183,9 @@ TEST(TrapControlTest, AMonsterNearTheHeroineIsAnnouncedAndEarnsHerItsExperience)
   ASSERT_EQ(t.messages().posted.size(), 1u);
   EXPECT_EQ(t.messages().posted[0].text, "#6T328#" + SJ("が作動した！"));
   EXPECT_EQ(t.player().pending, 65);  // 30 doubled by the floor's modifier
-  ASSERT_EQ(t.turnStack().pushed.size(), 1u);
-  EXPECT_EQ(t.turnStack().pushed[0].kind, 18);
-  EXPECT_EQ(t.turnStack().pushed[0].B, 7);
+  ASSERT_EQ(t.turnStack().GetStack().size(), 1u);
+  EXPECT_EQ(t.turnStack().GetStack()[0].kind, 18);
+  EXPECT_EQ(t.turnStack().GetStack()[0].B, 7);
   EXPECT_EQ(t.sound().effects, (std::vector<int>{42}));
 
   // Far from her: no message, the sound still plays.
@@ -193,7 +193,7 @@ TEST(TrapControlTest, AMonsterNearTheHeroineIsAnnouncedAndEarnsHerItsExperience)
   t.traps().StepOnTrap(30, 30, t.game);
   EXPECT_EQ(t.messages().posted.size(), 1u);
   EXPECT_EQ(t.sound().effects, (std::vector<int>{42, 42}));
-  EXPECT_EQ(t.turnStack().pushed.size(), 1u);  // kind 347 does nothing more
+  EXPECT_EQ(t.turnStack().GetStack().size(), 1u);  // kind 347 does nothing more
 }
 
 TEST(TrapControlTest, EffectsByKindGoToTheirQueuesWithTheirParameters) {
@@ -213,9 +213,9 @@ TEST(TrapControlTest, EffectsByKindGoToTheirQueuesWithTheirParameters) {
     t.traps().StepOnTrap(20, 21, t.game);
     const auto& queue = c.consequence ? t.consequences() : t.turnStack();
     const auto& other = c.consequence ? t.turnStack() : t.consequences();
-    ASSERT_EQ(queue.pushed.size(), 1u) << c.kind;
-    EXPECT_TRUE(other.pushed.empty()) << c.kind;
-    const SActionEntry& e = queue.pushed[0];
+    ASSERT_EQ(queue.GetStack().size(), 1u) << c.kind;
+    EXPECT_TRUE(other.GetStack().empty()) << c.kind;
+    const SActionEntry& e = queue.GetStack()[0];
     EXPECT_EQ(e.kind, c.entryKind) << c.kind;
     EXPECT_EQ(e.X, 20);
     EXPECT_EQ(e.Y, 21);
@@ -254,7 +254,7 @@ TEST(TrapControlTest, AvoidingATrapShowsBothMessagesAndPausesTheInput) {
   EXPECT_EQ(t.messages().posted[0].sound, 42);
   EXPECT_EQ(t.messages().posted[1].text, SJ("しかし　落ちずに済んだ。"));
   EXPECT_EQ(t.game.inputInt, 8);
-  EXPECT_TRUE(t.turnStack().pushed.empty());
+  EXPECT_TRUE(t.turnStack().GetStack().empty());
 }
 
 TEST(TrapControlTest, RandomTrapsFollowTheFloorsTableAndThePitfallRules) {

@@ -16,6 +16,7 @@
 #include "platform/sjis.h"
 #include "support/numbered_name.h"
 #include "tables/no_id.h"
+#include "turn/action_queue.h"
 
 namespace trapfixture {
 
@@ -31,9 +32,6 @@ class CDefinitions : public IDungeonTableServices {
 
 class CFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override {
-    return std::make_unique<CMapControl>();
-  }
   std::unique_ptr<ITrapControl> CreateTrapControl() override {
     return std::make_unique<CTrapControl>();
   }
@@ -80,12 +78,8 @@ struct CTrapGame {
     return gamefake::FakeOf<gamefake::FakeMessages>(game.messages);
   }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
-  gamefake::FakeActionQueue& turnStack() {
-    return gamefake::FakeOf<gamefake::FakeActionQueue>(game.turnStack);
-  }
-  gamefake::FakeActionQueue& consequences() {
-    return gamefake::FakeOf<gamefake::FakeActionQueue>(game.consequenceStack);
-  }
+  CActionQueue& turnStack() { return *game.turnStack; }
+  CActionQueue& consequences() { return *game.consequenceStack; }
   // A monster in roster slot `slot` standing on the cell.
   gamefake::FakeCharacter& MonsterAt(int slot, int x, int y) {
     gamefake::FakeCharacter& m = roster().slots[static_cast<size_t>(slot)];

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "fake_game_services.h"
 
@@ -206,7 +207,7 @@ struct SBattleGame {
     }
     return charm;
   }
-  gamefake::FakeMap& map() { return gamefake::FakeOf<gamefake::FakeMap>(game.map); }
+  CMapControl& map() { return *game.map; }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
 
   ~SBattleGame() { game.definitions = nullptr; }

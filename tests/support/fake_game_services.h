@@ -1,6 +1,7 @@
-// Test doubles of the subsystems the master game state reaches through its service
-// interfaces: small, fully inspectable models that record what the game state asked of
-// them. Tests reach them with FakeOf<T>(game.member).
+// A game state for tests: the floor map and the action stacks are the real classes the
+// game state holds; the subsystems it still reaches through service interfaces are test
+// doubles here, small, fully inspectable models that record what the game state asked
+// of them. Tests reach those with FakeOf<T>(game.member).
 #pragma once
 
 #include <algorithm>
@@ -12,12 +13,15 @@
 #include <vector>
 
 #include "game/game_resource.h"
+#include "floor/map_control.h"
+#include "game/action_kinds.h"
 #include "game/item_flags.h"
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "tables/item_spec.h"
 #include "tables/no_id.h"
 #include "tests/support/numbered_name.h"
+#include "turn/action_queue.h"
 
 namespace gamefake {
 
@@ -25,35 +29,6 @@ template <class T, class P>
 T& FakeOf(const std::unique_ptr<P>& p) {
   return static_cast<T&>(*p);
 }
-
-class FakeMap : public IMapControl {
- public:
-  std::array<SMapCell, kWidth * kHeight> cells{};
-  mutable SMapCell outside;
-  std::vector<std::pair<int, int>> revealed;
-  int clears = 0;
-
-  void Clear() override {
-    cells.fill(SMapCell{});
-    ++clears;
-  }
-  SMapCell& GetCell(int x, int y) override {
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return outside = SMapCell{};
-    return cells[y * kWidth + x];
-  }
-  const SMapCell& GetCell(int x, int y) const override {
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return outside = SMapCell{};
-    return cells[y * kWidth + x];
-  }
-  SMapCell& Cell(int x, int y) { return cells[y * kWidth + x]; }
-  bool IsShopFloor(int x, int y) const override { return GetCell(x, y).terrain == 11; }
-  bool IsWaterCell(int x, int y) const override {
-    uint8_t t = GetCell(x, y).terrain;
-    return t == 4 || (t >= 13 && t <= 17);
-  }
-  void RevealObject(int x, int y) override { revealed.emplace_back(x, y); }
-  void InvalidateView() override {}
-};
 
 // One fake for every roster character, the fighting side included: the figures the
 // rules read are plain fields a test sets.
@@ -641,24 +616,6 @@ class FakeSpellCircles : public ISpellCircleControl {
   }
 };
 
-class FakeActionQueue : public IActionQueue {
- public:
-  std::vector<int> levelUpBonuses;
-  std::vector<uint16_t> skillTargets;
-  std::vector<SActionEntry> pushed;
-  void Clear() override {
-    levelUpBonuses.clear();
-    skillTargets.clear();
-    pushed.clear();
-  }
-  void Push(const SActionEntry& entry) override { pushed.push_back(entry); }
-  void PushLevelUpBonus(int levels) override { levelUpBonuses.push_back(levels); }
-  void PushPlayerSkillOn(uint16_t target) override { skillTargets.push_back(target); }
-  size_t Size() const override {
-    return levelUpBonuses.size() + skillTargets.size() + pushed.size();
-  }
-};
-
 class FakeActionLog : public IActionLog {
  public:
   std::vector<SActionRecord> records;
@@ -962,7 +919,7 @@ class FakeAbilities : public IAbilityCatalog {
 
 class FakeFactory : public IGameServiceFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<FakeMap>(); }
+  MapService CreateMapControl() override { return MapService::Make(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<FakeCharacterControl>();
   }
@@ -975,9 +932,7 @@ class FakeFactory : public IGameServiceFactory {
   std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
     return std::make_unique<FakeSpellCircles>();
   }
-  std::unique_ptr<IActionQueue> CreateActionQueue() override {
-    return std::make_unique<FakeActionQueue>();
-  }
+  ActionQueueService CreateActionQueue() override { return ActionQueueService::Make(); }
   std::unique_ptr<IActionLog> CreateActionLog() override {
     return std::make_unique<FakeActionLog>();
   }
@@ -1017,14 +972,28 @@ struct FakeGame {
   FakeCharacterControl& roster() { return FakeOf<FakeCharacterControl>(game.characters); }
   FakeCharacter& player() { return roster().player; }
   FakeItemControl& items() { return FakeOf<FakeItemControl>(game.items); }
-  FakeMap& map() { return FakeOf<FakeMap>(game.map); }
+  CMapControl& map() { return *game.map; }
   FakeMessages& messages() { return FakeOf<FakeMessages>(game.messages); }
   FakeRecords& records() { return FakeOf<FakeRecords>(game.records); }
   SDungeonFloorData& floorTable() { return game.dungeonData.floor; }
   FakeActionLog& log() { return FakeOf<FakeActionLog>(game.actionLog); }
   FakeSpellCircles& circles() { return FakeOf<FakeSpellCircles>(game.spellCircles); }
-  FakeActionQueue& consequences() { return FakeOf<FakeActionQueue>(game.consequenceStack); }
-  FakeActionQueue& turnStack() { return FakeOf<FakeActionQueue>(game.turnStack); }
+  CActionQueue& consequences() { return *game.consequenceStack; }
+  CActionQueue& turnStack() { return *game.turnStack; }
+  // The targets of the heroine's skills waiting on the turn stack, in the order pushed.
+  std::vector<uint16_t> SkillTargets() {
+    std::vector<uint16_t> targets;
+    for (const SActionEntry& e : turnStack().GetStack())
+      if (e.kind == IActionQueue::kSkill && e.A == kHeroine && !e.targets.empty()) targets.push_back(e.targets[0].id);
+    return targets;
+  }
+  // The level counts of the level-up bonuses waiting on the consequence stack.
+  std::vector<int> LevelUpBonuses() {
+    std::vector<int> levels;
+    for (const SActionEntry& e : consequences().GetStack())
+      if (e.kind == action_kind::kLevelUpBonus) levels.push_back(e.E);
+    return levels;
+  }
   FakeSound& sound() { return FakeOf<FakeSound>(game.sound); }
   FakeTraps& traps() { return FakeOf<FakeTraps>(game.traps); }
   FakeAbilities& abilities() { return FakeOf<FakeAbilities>(game.abilities); }

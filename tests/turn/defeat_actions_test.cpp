@@ -59,7 +59,7 @@ class DefeatTest : public ItemFixture {
     PushDefeat(queue, defeater, kSlot, direct);
     for (int i = 0; i < 10 && !queue.IsIdle(); ++i) queue.Update(game);
     std::vector<SActionEntry> falls;
-    for (const SActionEntry& e : gamefake::FakeOf<gamefake::FakeActionQueue>(game.consequenceStack).pushed)
+    for (const SActionEntry& e : game.consequenceStack->GetStack())
       if (e.kind == 11) falls.push_back(e);
     return falls;
   }

@@ -99,7 +99,6 @@ inline std::unique_ptr<CAbilityControl> LoadAbilities(const CSystemTextFolder& f
 class CFactory : public gamefake::FakeFactory {
  public:
   explicit CFactory(const CAbilityControl* abilities = nullptr) : abilities_(abilities) {}
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<CCharacterControl>(nullptr, abilities_);
   }
@@ -108,7 +107,6 @@ class CFactory : public gamefake::FakeFactory {
   std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
     return std::make_unique<CSpellCircleControl>();
   }
-  std::unique_ptr<IActionQueue> CreateActionQueue() override { return std::make_unique<CActionQueue>(); }
 
  private:
   const CAbilityControl* abilities_;

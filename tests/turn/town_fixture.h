@@ -94,7 +94,6 @@ class CTownRecords : public gamefake::FakeRecords {
 class CTownFactory : public gamefake::FakeFactory {
  public:
   std::unique_ptr<IGameRecords> CreateRecords() override { return std::make_unique<CTownRecords>(); }
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<itemtest::CNamedRoster>();
   }
@@ -103,7 +102,6 @@ class CTownFactory : public gamefake::FakeFactory {
   std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
     return std::make_unique<CSpellCircleControl>();
   }
-  std::unique_ptr<IActionQueue> CreateActionQueue() override { return std::make_unique<CActionQueue>(); }
 };
 
 // The monster kinds of the item fixture: two ordinary monsters.

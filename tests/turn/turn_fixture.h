@@ -32,9 +32,6 @@ inline void PlaceAt(SCharacter& character, int x, int y, int facing) {
 
 class CFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMapControl> CreateMapControl() override {
-    return std::make_unique<CMapControl>();
-  }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<CCharacterControl>();
   }
@@ -43,9 +40,6 @@ class CFactory : public gamefake::FakeFactory {
   }
   std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
     return std::make_unique<CSpellCircleControl>();
-  }
-  std::unique_ptr<IActionQueue> CreateActionQueue() override {
-    return std::make_unique<CActionQueue>();
   }
 };
 

@@ -20,6 +20,7 @@
 #include "shell/input_buttons.h"
 #include "shell/scene_control.h"
 #include "tables/no_id.h"
+#include "turn/action_queue.h"
 
 namespace bot {
 

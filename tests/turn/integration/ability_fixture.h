@@ -28,7 +28,6 @@ namespace abilitytest {
 class CFactory : public gamefake::FakeFactory {
  public:
   SSystemData* system = nullptr;
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<CCharacterControl>(&system->monsters, &system->abilities);
   }
@@ -38,7 +37,6 @@ class CFactory : public gamefake::FakeFactory {
     items->SetAbilities(&system->abilities);
     return items;
   }
-  std::unique_ptr<IActionQueue> CreateActionQueue() override { return std::make_unique<CActionQueue>(); }
 };
 
 // The shipped data, read once for every test of the program.
