@@ -225,6 +225,11 @@ class CFloorGenerator {
 
   // Sections, links and groups.
   void CollectGroup(int c, int r, std::vector<int>& out) const;
+  // The sections of CollectGroup's group as bits by section index (c * kRows + r), worked
+  // out without a list: the link counts ask it of the shop's group at every section.
+  uint64_t GroupBits(int c, int r) const;
+  // GroupBits of the shop's section (which must be in the grid).
+  uint64_t ShopGroupBits() const;
   void RecountGroup(SGroupTable& groups, int c, int r) const;
   void SetUpGroups(SGroupTable& groups) const;
   void ChooseStairsSection(std::vector<SPoint>& candidates, bool stairsInHouse, CRand& rand);

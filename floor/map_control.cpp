@@ -34,11 +34,9 @@ const char* const kBackgroundNames[20] = {
 
 bool IsCorridor(const SMapCell& cell) { return !cell.IsInRoom() && cell.terrain > 4; }
 
-// The automap glyph of a cell of terrain `t` whose explored walkable neighbours are the
-// bits of `open` (in kRing order): the terrain's base and a corner shape per quarter.
-uint16_t GlyphOfOpen(int t, unsigned open) {
-  if (t > 4) return t == 10 ? 0x4000 : 0x1000;
-  const uint16_t glyph = t >= 3 ? 0x2000 : 0x3000;
+// The corner shapes of a wall glyph whose explored walkable neighbours are the bits of
+// `open` (in kRing order): one shape per quarter.
+constexpr uint16_t CornersOfOpen(unsigned open) {
   auto corner = [open](int a, int d, int b) -> uint16_t {
     const bool oa = open & (1u << a), od = open & (1u << d), ob = open & (1u << b);
     if (oa && ob) return 3;
@@ -46,7 +44,24 @@ uint16_t GlyphOfOpen(int t, unsigned open) {
     if (ob) return 2;
     return od ? 4 : 0;
   };
-  return glyph | corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 | corner(6, 7, 0) << 9;
+  return static_cast<uint16_t>(corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 |
+                               corner(6, 7, 0) << 9);
+}
+
+// Every neighbourhood's corners worked out once: a whole map's glyphs are drawn at every
+// floor whose map is known from the start.
+constexpr std::array<uint16_t, 256> kCornersOfOpen = [] {
+  std::array<uint16_t, 256> table{};
+  for (unsigned open = 0; open < 256; ++open) table[open] = CornersOfOpen(open);
+  return table;
+}();
+
+// The automap glyph of a cell of terrain `t` whose explored walkable neighbours are the
+// bits of `open` (in kRing order): the terrain's base and a corner shape per quarter.
+uint16_t GlyphOfOpen(int t, unsigned open) {
+  if (t > 4) return t == 10 ? 0x4000 : 0x1000;
+  const uint16_t glyph = t >= 3 ? 0x2000 : 0x3000;
+  return glyph | kCornersOfOpen[open & 0xFF];
 }
 
 }  // namespace
@@ -761,8 +776,29 @@ void CMapControl::GrowExploredBox(int x, int y) {
 }
 
 void CMapControl::RefreshAutomap(bool showObjects) {
+  // UpdateGlyph of every cell of the box, in the same order. The box and its ring of
+  // neighbours lie inside the grid, so the cells are read without the grid test.
+  static_assert(4 - 1 >= 0 && 59 + 1 < kWidth && 3 - 1 >= 0 && 40 + 1 < kHeight);
   for (int y = 3; y <= 40; ++y)
-    for (int x = 4; x <= 59; ++x) UpdateGlyph(x, y, showObjects);
+    for (int x = 4; x <= 59; ++x) {
+      SMapCell& cell = Cell(x, y);
+      if (!cell.explored) continue;
+      ShowCell(cell, showObjects);
+      uint16_t glyph = 0;
+      if (cell.terrain > 4) {
+        glyph = GlyphOfOpen(cell.terrain, 0);
+      } else {
+        unsigned open = 0;
+        for (int i = 0; i < 8; ++i) {
+          const SMapCell& n = Cell(x + kRing[i][0], y + kRing[i][1]);
+          if (n.explored && n.terrain > 4) open |= 1u << i;
+        }
+        glyph = GlyphOfOpen(cell.terrain, open);
+      }
+      glyphs_[static_cast<size_t>(x) * kHeight + y] = glyph;
+      if (cachecheck::On()) cachecheck::Compare("automap glyph of a known map", glyph, GlyphOf(x, y, cell));
+      GrowExploredBox(x, y);
+    }
   for (SMapCell& cell : cells_) cell.seen = 1;
 }
 
