@@ -308,13 +308,20 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
   if (PlaceGroupWarps(map, rand) == 1) return false;
   // Water that turns to lava blocks corner steps: it turns before the reachability flood,
   // so no walkable cell is left behind lava that the flood passed as water.
-  if (lavaFloor_ || layoutKind_ == 34)
+  // The passes over the whole area below write its cells in place and forget the map's
+  // kept answers once after each pass, as a cell handed out for writing would.
+  auto area = [&map](int x, int y) -> SMapCell& {
+    return map.GetCell(x + CMapControl::kAreaLeft, y + CMapControl::kAreaTop);
+  };
+  if (lavaFloor_ || layoutKind_ == 34) {
     for (int y = 0; y < kAreaHeight; ++y)
       for (int x = 0; x < kAreaWidth; ++x) {
-        SMapCell& cell = map.GetAreaCell(x, y);
+        SMapCell& cell = area(x, y);
         if (cell.terrain == 4) cell.terrain = 3;
         if (lavaFloor_ && cell.terrain == 13) cell.terrain = 5;
       }
+    map.ForgetKeptAnswers();
+  }
   const bool box = boxRequested_ && boxCell_.x >= 0;
   uint8_t boxTerrain = 0;
   if (box) {
@@ -332,7 +339,7 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
   bool unreached = false;
   for (int y = 0; y < kAreaHeight; ++y)
     for (int x = 0; x < kAreaWidth; ++x) {
-      SMapCell& cell = map.GetAreaCell(x, y);
+      SMapCell& cell = area(x, y);
       if (cell.terrain >= 5 && !marks[static_cast<size_t>(x) * 100 + y]) {
         if (treasure.requested && x >= treasure.column && x <= treasure.column + 2 &&
             y >= treasure.row && y <= treasure.row + 2)
@@ -340,6 +347,7 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
         unreached = true;
         if (isolationTolerated) continue;
         cell.terrain = 4;
+        map.ForgetKeptAnswers();
         return false;
       }
       if (!cell.IsInRoom() && cell.terrain == 13) cell.terrain = 5;
@@ -349,6 +357,7 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
       }
       if (layoutKind_ == 34 && cell.terrain == 4) cell.terrain = 3;
     }
+  map.ForgetKeptAnswers();
   if (unreached && settings.softWallsForIsolatedRoom) map.softWallFloor = 1;
 
   for (int y = 4; y <= 39; ++y)
@@ -370,13 +379,14 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
   if (box) map.GetAreaCell(boxCell_.x, boxCell_.y).terrain = 20;
   for (int y = 0; y < kAreaHeight; ++y)
     for (int x = 0; x < kAreaWidth; ++x) {
-      SMapCell& cell = map.GetAreaCell(x, y);
+      SMapCell& cell = area(x, y);
       if (iceFloor_) {
         if (cell.terrain == 4) cell.terrain = 10;
         if (cell.terrain == 13) cell.terrain = 5;
       }
       if (bigRoomFloor_ && cell.terrain == 5) cell.terrain = 10;
     }
+  map.ForgetKeptAnswers();
   if (lavaFloor_) map.lavaFloor = 1;
   if (iceFloor_ || bigRoomFloor_) map.iceFloor = 1;
 
