@@ -37,7 +37,7 @@ int CFloorGenerator::HalfOf(int split, int side, bool half) const {
 
 uint64_t CFloorGenerator::ShopGroupBits() const {
   const SRoleSlot& shop = roles_[kRoleShop];
-  const uint64_t bits = GroupBits(shop.column, shop.row);
+  const uint64_t bits = shopGroupKept_ ? shopGroup_ : GroupBits(shop.column, shop.row);
   if (cachecheck::On()) {
     std::vector<int> group;
     CollectGroup(shop.column, shop.row, group);
@@ -99,6 +99,16 @@ void CFloorGenerator::AddCorridorLinks(SGameResource& game, bool forced) {
   if (!forced && p <= 0) return;
   if (forced) p = std::max(p, 8);
   bool firstLink = !forced;
+  // The links below join sections by corridors only: the shop's group stays as it is.
+  const SRoleSlot& shop = roles_[kRoleShop];
+  struct SKeptGroup {
+    bool& kept;
+    ~SKeptGroup() { kept = false; }
+  } keptGroup{shopGroupKept_};
+  if (shop.requested && InGrid(shop.column, shop.row)) {
+    shopGroup_ = GroupBits(shop.column, shop.row);
+    shopGroupKept_ = true;
+  }
   std::vector<SPoint> order;
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < columns_; ++c) order.push_back({c, r});
