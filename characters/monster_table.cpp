@@ -78,16 +78,16 @@ int CMonsterTable::ReadMonsterTable(const std::string& path, const CAbilityContr
     MonsterRecord record;
     record.name = name;
     record.promotable = ReadTextField(cursor).empty() ? 0 : 1;
-    record.baseLevel = AtLeastOne(ScanDecimal(ReadTextField(cursor)));
-    record.allyMaxLevel = AtLeastOne(ScanDecimal(ReadTextField(cursor)));
-    record.expGrowth = AtLeastOne(ScanDecimal(ReadTextField(cursor)));
-    record.magic = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
-    record.maxHp = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
-    record.attack = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
-    record.defence = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
-    record.experience = static_cast<uint32_t>(ScanDecimal(ReadTextField(cursor)));
+    record.baseLevel = AtLeastOne(ScanDecimal(ReadTextCell(cursor)));
+    record.allyMaxLevel = AtLeastOne(ScanDecimal(ReadTextCell(cursor)));
+    record.expGrowth = AtLeastOne(ScanDecimal(ReadTextCell(cursor)));
+    record.magic = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
+    record.maxHp = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
+    record.attack = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
+    record.defence = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
+    record.experience = static_cast<uint32_t>(ScanDecimal(ReadTextCell(cursor)));
     record.attributes = ParseMonsterAttributes(ReadTextField(cursor));
-    record.dropChance = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.dropChance = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
     record.dropItem = names.GetItemKindByName(ReadTextField(cursor));
     const std::string sleep = ReadTextField(cursor);
     record.initialSleep = sleep.empty() ? uint16_t{kSleepDefault} : ParseInitialSleep(sleep);
@@ -100,11 +100,11 @@ int CMonsterTable::ReadMonsterTable(const std::string& path, const CAbilityContr
     for (int i = 0; i < MonsterRecord::kSkillCount && !skillCursor.empty(); ++i) {
       record.skills[static_cast<size_t>(i)] = abilities.ParseAbilityMark(skillCursor);
     }
-    record.skillChance = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.skillChance = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
     record.shortName = ReadTextField(cursor);
     record.description = ReadTextField(cursor);
     record.sizeClass = SizeClassOf(ReadTextField(cursor));
-    record.extraValue = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.extraValue = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
     record.present = 1;
 
     const auto type = static_cast<uint16_t>(family + rank);

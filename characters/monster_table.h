@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ class CMonsterTable {
 
   std::vector<MonsterRecord> records_;
   std::map<int, MonsterRecord> overrides_;
-  std::map<std::string, uint16_t> nameToType_;
+  std::unordered_map<std::string, uint16_t> nameToType_;  // asked by every table row
   std::array<std::vector<uint16_t>, kAttributeListCount> attributeLists_;
   uint64_t revision_ = NextRevision();
 };

@@ -2,8 +2,10 @@
 // proves every walkable cell can be reached and places the heroine and her allies; and the
 // two maze carvers of the maze room.
 #include <algorithm>
+#include <array>
 
 #include "floor/floor_generator.h"
+#include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
 #include "tables/no_id.h"
@@ -180,10 +182,16 @@ int CFloorGenerator::PlaceGroupWarps(CMapControl& map, CRand& rand) {
   return 0;
 }
 
-void CFloorGenerator::FloodReachable(CMapControl& map, std::vector<uint8_t>& marks, int x,
-                                     int y) const {
+namespace {
+
+// The flood of FloodReachable stepping over the map's own cells, with a bounds test at
+// every step: what --check-caches compares the flood over the terrain copy with.
+void FloodOverMapCells(const CMapControl& map, std::vector<uint8_t>& marks, int x, int y) {
   auto inArea = [](int cx, int cy) {
-    return cx >= 0 && cy >= 0 && cx < kAreaWidth && cy < kAreaHeight;
+    return cx >= 0 && cy >= 0 && cx < CMapControl::kAreaWidth && cy < CMapControl::kAreaHeight;
+  };
+  auto terrain = [&map](int cx, int cy) {
+    return map.GetCell(cx + CMapControl::kAreaLeft, cy + CMapControl::kAreaTop).terrain;
   };
   if (!inArea(x, y) || marks[static_cast<size_t>(x) * 100 + y]) return;
   marks[static_cast<size_t>(x) * 100 + y] = 1;
@@ -196,15 +204,56 @@ void CFloorGenerator::FloodReachable(CMapControl& map, std::vector<uint8_t>& mar
       GetDirectionVector(dir, dx, dy);
       const int nx = p.x + dx, ny = p.y + dy;
       if (!inArea(nx, ny) || marks[static_cast<size_t>(nx) * 100 + ny]) continue;
-      if (map.GetAreaCell(nx, ny).terrain < 5) continue;
+      if (terrain(nx, ny) < 5) continue;
       if (dx != 0 && dy != 0) {
         if (!inArea(p.x + dx, p.y) || !inArea(p.x, p.y + dy)) continue;
-        if (map.GetAreaCell(p.x + dx, p.y).terrain < 4 || map.GetAreaCell(p.x, p.y + dy).terrain < 4)
-          continue;
+        if (terrain(p.x + dx, p.y) < 4 || terrain(p.x, p.y + dy) < 4) continue;
       }
       marks[static_cast<size_t>(nx) * 100 + ny] = 1;
       stack.push_back({nx, ny});
     }
+  }
+}
+
+}  // namespace
+
+void CFloorGenerator::FloodReachable(CMapControl& map, std::vector<uint8_t>& marks, int x,
+                                     int y) const {
+  if (x < 0 || y < 0 || x >= kAreaWidth || y >= kAreaHeight || marks[static_cast<size_t>(x) * 100 + y]) return;
+  std::vector<uint8_t> before;
+  if (cachecheck::On()) before = marks;
+  // The flood only reads terrain: it reads a copy of the area's terrain with a border of
+  // void cells around it (terrain 0 stops every step, straight or past a corner, as a cell
+  // outside the area does), so a step needs no bounds test and no cell lookup.
+  constexpr int kStride = kAreaWidth + 2;
+  std::array<uint8_t, static_cast<size_t>(kStride * (kAreaHeight + 2))> terrain{};
+  const CMapControl& cells = map;
+  for (int cy = 0; cy < kAreaHeight; ++cy)
+    for (int cx = 0; cx < kAreaWidth; ++cx)
+      terrain[static_cast<size_t>((cy + 1) * kStride + cx + 1)] =
+          cells.GetCell(cx + CMapControl::kAreaLeft, cy + CMapControl::kAreaTop).terrain;
+  auto at = [&terrain](int cx, int cy) { return terrain[static_cast<size_t>((cy + 1) * kStride + cx + 1)]; };
+  marks[static_cast<size_t>(x) * 100 + y] = 1;
+  std::vector<SPoint> stack{{x, y}};
+  stack.reserve(256);
+  while (!stack.empty()) {
+    const SPoint p = stack.back();
+    stack.pop_back();
+    for (int dir = 0; dir < 8; ++dir) {
+      int dx = 0, dy = 0;
+      GetDirectionVector(dir, dx, dy);
+      const int nx = p.x + dx, ny = p.y + dy;
+      if (at(nx, ny) < 5) continue;  // also every cell outside the area
+      uint8_t& mark = marks[static_cast<size_t>(nx) * 100 + ny];
+      if (mark) continue;
+      if (dx != 0 && dy != 0 && (at(p.x + dx, p.y) < 4 || at(p.x, p.y + dy) < 4)) continue;
+      mark = 1;
+      stack.push_back({nx, ny});
+    }
+  }
+  if (cachecheck::On()) {
+    FloodOverMapCells(cells, before, x, y);
+    cachecheck::Compare("flood over a copy of the terrain", before == marks ? 1 : 0, 1);
   }
 }
 
@@ -259,13 +308,20 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
   if (PlaceGroupWarps(map, rand) == 1) return false;
   // Water that turns to lava blocks corner steps: it turns before the reachability flood,
   // so no walkable cell is left behind lava that the flood passed as water.
-  if (lavaFloor_ || layoutKind_ == 34)
+  // The passes over the whole area below write its cells in place and forget the map's
+  // kept answers once after each pass, as a cell handed out for writing would.
+  auto area = [&map](int x, int y) -> SMapCell& {
+    return map.GetCell(x + CMapControl::kAreaLeft, y + CMapControl::kAreaTop);
+  };
+  if (lavaFloor_ || layoutKind_ == 34) {
     for (int y = 0; y < kAreaHeight; ++y)
       for (int x = 0; x < kAreaWidth; ++x) {
-        SMapCell& cell = map.GetAreaCell(x, y);
+        SMapCell& cell = area(x, y);
         if (cell.terrain == 4) cell.terrain = 3;
         if (lavaFloor_ && cell.terrain == 13) cell.terrain = 5;
       }
+    map.ForgetKeptAnswers();
+  }
   const bool box = boxRequested_ && boxCell_.x >= 0;
   uint8_t boxTerrain = 0;
   if (box) {
@@ -283,7 +339,7 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
   bool unreached = false;
   for (int y = 0; y < kAreaHeight; ++y)
     for (int x = 0; x < kAreaWidth; ++x) {
-      SMapCell& cell = map.GetAreaCell(x, y);
+      SMapCell& cell = area(x, y);
       if (cell.terrain >= 5 && !marks[static_cast<size_t>(x) * 100 + y]) {
         if (treasure.requested && x >= treasure.column && x <= treasure.column + 2 &&
             y >= treasure.row && y <= treasure.row + 2)
@@ -291,6 +347,7 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
         unreached = true;
         if (isolationTolerated) continue;
         cell.terrain = 4;
+        map.ForgetKeptAnswers();
         return false;
       }
       if (!cell.IsInRoom() && cell.terrain == 13) cell.terrain = 5;
@@ -300,6 +357,7 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
       }
       if (layoutKind_ == 34 && cell.terrain == 4) cell.terrain = 3;
     }
+  map.ForgetKeptAnswers();
   if (unreached && settings.softWallsForIsolatedRoom) map.softWallFloor = 1;
 
   for (int y = 4; y <= 39; ++y)
@@ -321,13 +379,14 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
   if (box) map.GetAreaCell(boxCell_.x, boxCell_.y).terrain = 20;
   for (int y = 0; y < kAreaHeight; ++y)
     for (int x = 0; x < kAreaWidth; ++x) {
-      SMapCell& cell = map.GetAreaCell(x, y);
+      SMapCell& cell = area(x, y);
       if (iceFloor_) {
         if (cell.terrain == 4) cell.terrain = 10;
         if (cell.terrain == 13) cell.terrain = 5;
       }
       if (bigRoomFloor_ && cell.terrain == 5) cell.terrain = 10;
     }
+  map.ForgetKeptAnswers();
   if (lavaFloor_) map.lavaFloor = 1;
   if (iceFloor_ || bigRoomFloor_) map.iceFloor = 1;
 

@@ -225,6 +225,12 @@ class CFloorGenerator {
 
   // Sections, links and groups.
   void CollectGroup(int c, int r, std::vector<int>& out) const;
+  // The sections of CollectGroup's group as bits by section index (c * kRows + r), worked
+  // out without a list: the link counts ask it of the shop's group at every section.
+  uint64_t GroupBits(int c, int r) const;
+  // GroupBits of the shop's section (which must be in the grid). Kept while corridor links
+  // are added, which join sections by corridors and leave the links that make groups alone.
+  uint64_t ShopGroupBits() const;
   void RecountGroup(SGroupTable& groups, int c, int r) const;
   void SetUpGroups(SGroupTable& groups) const;
   void ChooseStairsSection(std::vector<SPoint>& candidates, bool stairsInHouse, CRand& rand);
@@ -373,6 +379,9 @@ class CFloorGenerator {
   int mazeMaxArea_ = 0;
   bool darkFloor_ = false;
   std::array<SFloorSection, kColumns * kRows> sections_{};
+  // ShopGroupBits kept by AddCorridorLinks for its own calls (valid while shopGroupKept_).
+  uint64_t shopGroup_ = 0;
+  bool shopGroupKept_ = false;
   std::array<SFloorSection, kColumns * kRows> rooms_{};
   int columns_ = 0;
   int rows_ = 0;

@@ -2,8 +2,11 @@
 // be reached from the stairs section (or from one room of every group when isolated rooms
 // get warps).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "floor/floor_generator.h"
+#include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
 
@@ -32,6 +35,19 @@ int CFloorGenerator::HalfOf(int split, int side, bool half) const {
   return half ? 1 : 0;
 }
 
+uint64_t CFloorGenerator::ShopGroupBits() const {
+  const SRoleSlot& shop = roles_[kRoleShop];
+  const uint64_t bits = shopGroupKept_ ? shopGroup_ : GroupBits(shop.column, shop.row);
+  if (cachecheck::On()) {
+    std::vector<int> group;
+    CollectGroup(shop.column, shop.row, group);
+    uint64_t listed = 0;
+    for (int i : group) listed |= uint64_t{1} << i;
+    cachecheck::Compare("section group as bits", static_cast<long long>(bits), static_cast<long long>(listed));
+  }
+  return bits;
+}
+
 int CFloorGenerator::CountCorridorLinks(int c, int r) const {
   auto own = [&](int x, int y) {
     int n = 0;
@@ -57,11 +73,13 @@ int CFloorGenerator::CountCorridorLinks(int c, int r) const {
   };
   const SRoleSlot& shop = roles_[kRoleShop];
   if (shop.requested && InGrid(shop.column, shop.row)) {
-    std::vector<int> group;
-    CollectGroup(shop.column, shop.row, group);
-    if (std::find(group.begin(), group.end(), c * kRows + r) != group.end()) {
+    const uint64_t group = ShopGroupBits();
+    if (group & (uint64_t{1} << (c * kRows + r))) {
       int n = 0;
-      for (int i : group) n += count(i / kRows, i % kRows);
+      for (uint64_t b = group; b != 0; b &= b - 1) {
+        const int i = std::countr_zero(b);
+        n += count(i / kRows, i % kRows);
+      }
       return n;
     }
   }
@@ -70,11 +88,8 @@ int CFloorGenerator::CountCorridorLinks(int c, int r) const {
 
 int CFloorGenerator::GetLinkLimit(int c, int r) const {
   const SRoleSlot& shop = roles_[kRoleShop];
-  if (shop.requested && InGrid(shop.column, shop.row)) {
-    std::vector<int> group;
-    CollectGroup(shop.column, shop.row, group);
-    if (std::find(group.begin(), group.end(), c * kRows + r) != group.end()) return 2;
-  }
+  if (shop.requested && InGrid(shop.column, shop.row) && (ShopGroupBits() & (uint64_t{1} << (c * kRows + r))))
+    return 2;
   return IsWaterSplitSection(c, r) ? 8 : 4;
 }
 
@@ -84,6 +99,16 @@ void CFloorGenerator::AddCorridorLinks(SGameResource& game, bool forced) {
   if (!forced && p <= 0) return;
   if (forced) p = std::max(p, 8);
   bool firstLink = !forced;
+  // The links below join sections by corridors only: the shop's group stays as it is.
+  const SRoleSlot& shop = roles_[kRoleShop];
+  struct SKeptGroup {
+    bool& kept;
+    ~SKeptGroup() { kept = false; }
+  } keptGroup{shopGroupKept_};
+  if (shop.requested && InGrid(shop.column, shop.row)) {
+    shopGroup_ = GroupBits(shop.column, shop.row);
+    shopGroupKept_ = true;
+  }
   std::vector<SPoint> order;
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < columns_; ++c) order.push_back({c, r});

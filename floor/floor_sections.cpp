@@ -297,6 +297,28 @@ void CFloorGenerator::CollectGroup(int c, int r, std::vector<int>& out) const {
   }
 }
 
+uint64_t CFloorGenerator::GroupBits(int c, int r) const {
+  static_assert(kColumns * kRows <= 64, "a section's bit in one word");
+  uint64_t seen = uint64_t{1} << (c * kRows + r);
+  std::array<int, kColumns * kRows> stack;
+  int top = 0;
+  stack[static_cast<size_t>(top++)] = c * kRows + r;
+  while (top > 0) {
+    const int i = stack[static_cast<size_t>(--top)];
+    const int x = i / kRows, y = i % kRows;
+    const uint8_t links = sections_[static_cast<size_t>(i)].links;
+    const int next[4][3] = {{x, y - 1, kUp}, {x - 1, y, kLeft}, {x, y + 1, kDown}, {x + 1, y, kRight}};
+    for (const auto& n : next) {
+      if (!(links & n[2]) || !InGrid(n[0], n[1])) continue;
+      const int j = n[0] * kRows + n[1];
+      if (seen & (uint64_t{1} << j)) continue;
+      seen |= uint64_t{1} << j;
+      stack[static_cast<size_t>(top++)] = j;
+    }
+  }
+  return seen;
+}
+
 void CFloorGenerator::SetUpGroups(SGroupTable& groups) const {
   groups.size.fill(1);
   groups.role.fill(0);

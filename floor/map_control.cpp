@@ -32,11 +32,9 @@ const char* const kBackgroundNames[20] = {
 
 bool IsCorridor(const SMapCell& cell) { return !cell.IsInRoom() && cell.terrain > 4; }
 
-// The automap glyph of a cell of terrain `t` whose explored walkable neighbours are the
-// bits of `open` (in kRing order): the terrain's base and a corner shape per quarter.
-uint16_t GlyphOfOpen(int t, unsigned open) {
-  if (t > 4) return t == 10 ? 0x4000 : 0x1000;
-  const uint16_t glyph = t >= 3 ? 0x2000 : 0x3000;
+// The corner shapes of a wall glyph whose explored walkable neighbours are the bits of
+// `open` (in kRing order): one shape per quarter.
+constexpr uint16_t CornersOfOpen(unsigned open) {
   auto corner = [open](int a, int d, int b) -> uint16_t {
     const bool oa = open & (1u << a), od = open & (1u << d), ob = open & (1u << b);
     if (oa && ob) return 3;
@@ -44,7 +42,40 @@ uint16_t GlyphOfOpen(int t, unsigned open) {
     if (ob) return 2;
     return od ? 4 : 0;
   };
-  return glyph | corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 | corner(6, 7, 0) << 9;
+  return static_cast<uint16_t>(corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 |
+                               corner(6, 7, 0) << 9);
+}
+
+// Every neighbourhood's corners worked out once: a whole map's glyphs are drawn at every
+// floor whose map is known from the start.
+constexpr std::array<uint16_t, 256> kCornersOfOpen = [] {
+  std::array<uint16_t, 256> table{};
+  for (unsigned open = 0; open < 256; ++open) table[open] = CornersOfOpen(open);
+  return table;
+}();
+
+// The same corners by the three-row windows of a cell's column and the two beside it:
+// bits 0-2 the column to the left (up, level, down), 3-5 its own (the middle bit unused)
+// and 6-8 the column to the right.
+constexpr std::array<uint16_t, 512> kCornersOfColumns = [] {
+  std::array<uint16_t, 512> table{};
+  for (unsigned w = 0; w < 512; ++w) {
+    const unsigned west = w & 7, here = (w >> 3) & 7, east = (w >> 6) & 7;
+    // kRing order: up, up-left, left, down-left, down, down-right, right, up-right.
+    const unsigned open = (here & 1) | (west & 1) << 1 | ((west >> 1) & 1) << 2 | ((west >> 2) & 1) << 3 |
+                          ((here >> 2) & 1) << 4 | ((east >> 2) & 1) << 5 | ((east >> 1) & 1) << 6 |
+                          (east & 1) << 7;
+    table[w] = CornersOfOpen(open);
+  }
+  return table;
+}();
+
+// The automap glyph of a cell of terrain `t` whose explored walkable neighbours are the
+// bits of `open` (in kRing order): the terrain's base and a corner shape per quarter.
+uint16_t GlyphOfOpen(int t, unsigned open) {
+  if (t > 4) return t == 10 ? 0x4000 : 0x1000;
+  const uint16_t glyph = t >= 3 ? 0x2000 : 0x3000;
+  return glyph | kCornersOfOpen[open & 0xFF];
 }
 
 }  // namespace
@@ -759,8 +790,54 @@ void CMapControl::GrowExploredBox(int x, int y) {
 }
 
 void CMapControl::RefreshAutomap(bool showObjects) {
-  for (int y = 3; y <= 40; ++y)
-    for (int x = 4; x <= 59; ++x) UpdateGlyph(x, y, showObjects);
+  // UpdateGlyph of every cell of the box. Showing a cell changes neither its explored mark
+  // nor its terrain, so the glyphs may be drawn in any order, column by column, each from
+  // bits of the explored walkable cells of its column and the two beside it rather than
+  // from eight cell look-ups. The box and its ring of neighbours lie inside the grid.
+  constexpr int kLeft = 4, kRight = 59, kTop = 3, kBottom = 40;
+  static_assert(kLeft - 1 >= 0 && kRight + 1 < kWidth && kTop - 1 >= 0 && kBottom + 1 < kHeight);
+  static_assert(kHeight + 2 <= 64, "a column's bits, shifted by one, in one word");
+  std::array<uint64_t, kWidth> open{};
+  for (int cx = kLeft - 1; cx <= kRight + 1; ++cx) {
+    const SMapCell* column = &Cell(cx, 0);
+    uint64_t bits = 0;
+    for (int cy = kTop - 1; cy <= kBottom + 1; ++cy)
+      bits |= uint64_t{column[cy].explored != 0 && column[cy].terrain > 4} << cy;
+    open[static_cast<size_t>(cx)] = bits;
+  }
+  // Every explored cell widens the explored box; the box of them all does the same.
+  int boxLeft = kWidth, boxTop = kHeight, boxRight = -1, boxBottom = -1;
+  for (int x = kLeft; x <= kRight; ++x) {
+    SMapCell* column = &Cell(x, 0);
+    uint16_t* glyphs = &glyphs_[static_cast<size_t>(x) * kHeight];
+    // Rows shifted by one so that bit cy of a word is the row above cy.
+    const uint64_t west = open[static_cast<size_t>(x - 1)] << 1, here = open[static_cast<size_t>(x)] << 1,
+                   east = open[static_cast<size_t>(x + 1)] << 1;
+    for (int y = kTop; y <= kBottom; ++y) {
+      SMapCell& cell = column[y];
+      if (!cell.explored) continue;
+      ShowCell(cell, showObjects);
+      const int t = cell.terrain;
+      uint16_t glyph = 0;
+      if (t > 4) {
+        glyph = GlyphOfOpen(t, 0);
+      } else {
+        const unsigned window = static_cast<unsigned>((west >> y) & 7) | static_cast<unsigned>((here >> y) & 7) << 3 |
+                                static_cast<unsigned>((east >> y) & 7) << 6;
+        glyph = static_cast<uint16_t>((t >= 3 ? 0x2000 : 0x3000) | kCornersOfColumns[window]);
+      }
+      glyphs[y] = glyph;
+      if (cachecheck::On()) cachecheck::Compare("automap glyph of a known map", glyph, GlyphOf(x, y, cell));
+      boxLeft = std::min(boxLeft, x);
+      boxTop = std::min(boxTop, y);
+      boxRight = std::max(boxRight, x);
+      boxBottom = std::max(boxBottom, y);
+    }
+  }
+  if (boxRight >= 0) {
+    GrowExploredBox(boxLeft, boxTop);
+    GrowExploredBox(boxRight, boxBottom);
+  }
   for (SMapCell& cell : cells_) cell.seen = 1;
 }
 

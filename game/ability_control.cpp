@@ -126,7 +126,7 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     if (name.empty()) {
       // A continuation line: the next stage's text of the ability before it.
       if (lastId == kNoId) continue;
-      for (int cell = 2; cell <= 6; ++cell) ReadTextField(cursor);
+      for (int cell = 2; cell <= 6; ++cell) ReadTextCell(cursor);
       ++lastStage;
       table.texts[{lastId, lastStage}] = ReadTextField(cursor);
       addAliases(cursor, table, lastId);
@@ -151,11 +151,11 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
       markText = lastMagicOrSkill;
     }
     SAbilityData record;
-    record.cost = static_cast<int16_t>(ScanDecimal(ReadTextField(cursor)));
-    const int stack = ScanDecimal(ReadTextField(cursor));
+    record.cost = static_cast<int16_t>(ScanDecimal(ReadTextCell(cursor)));
+    const int stack = ScanDecimal(ReadTextCell(cursor));
     record.stackCount = stack <= 0 ? SAbilityData::kNoStacking : static_cast<uint8_t>(stack & 0xFF);
-    record.value = static_cast<int16_t>(ScanDecimal(ReadTextField(cursor)));
-    record.extra = ScanDecimal(ReadTextField(cursor));
+    record.value = static_cast<int16_t>(ScanDecimal(ReadTextCell(cursor)));
+    record.extra = ScanDecimal(ReadTextCell(cursor));
     // The mark field holds one character: a longer cell keeps its first character only.
     const std::string mark = FirstCharacter(markText);
     std::copy(mark.begin(), mark.end(), record.mark.begin());

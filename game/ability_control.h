@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -291,7 +292,7 @@ class CAbilityControl {
   void PrepareCounts(const SItemAbilities& item, SItemAbilityCounts& counts) const;
 
   std::array<STable, 3> tables_;
-  std::map<std::string, uint16_t> skillIds_;
+  std::unordered_map<std::string, uint16_t> skillIds_;  // asked by every table row
   std::map<uint16_t, std::string> skillNames_;
   std::map<uint16_t, std::string> skillDescriptions_;
   std::map<uint16_t, uint16_t> markToId_;

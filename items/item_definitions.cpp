@@ -16,7 +16,7 @@ const std::vector<int> kNoPositions;
 int16_t ToShort(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 uint16_t ToUshort(int value) { return static_cast<uint16_t>(value); }
 
-int ReadNumber(std::string_view& cursor) { return ScanDecimal(ReadTextField(cursor)); }
+int ReadNumber(std::string_view& cursor) { return ScanDecimal(ReadTextCell(cursor)); }
 
 // Condition numbers of the duration placeholders, in the order they are replaced.
 struct SDurationName {

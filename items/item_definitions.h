@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ class CItemDefinitions {
 
   std::vector<SItemDef> defs_;
   std::map<int, SItemDef> overrides_;
-  std::map<std::string, uint16_t> nameToKind_;
+  std::unordered_map<std::string, uint16_t> nameToKind_;  // asked by every table row
   std::array<int, 20> firstKind_{};
   std::array<std::vector<std::string>, 7> falseNames_;
   std::array<std::vector<int>, 7> falseNamePositions_;

@@ -275,7 +275,7 @@ void SDungeonData::AppendInclude(IDungeonTableHost& host, ReadState& state,
                                  const std::string& entry, const std::string& currentPath,
                                  int lineNumber, std::vector<std::string>& out) {
   std::string_view cursor = entry;
-  ReadTextField(cursor);  // the word itself
+  ReadTextCell(cursor);  // the word itself
   const std::string included = FirstNonEmptyCell(cursor);
   ++state.depth;
   const bool ok = ReadFile(host, state, included, std::string(), out);

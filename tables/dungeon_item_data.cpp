@@ -37,7 +37,7 @@ void SDungeonItemData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eva
                                  const std::string& key, std::string_view cursor) {
   // floor, shop, change, treasure
   std::array<bool, 4> on{};
-  for (bool& s : on) s = SwitchOn(ReadTextField(cursor));
+  for (bool& s : on) s = SwitchOn(ReadTextCell(cursor));
   if (!on[0] && !on[1] && !on[2] && !on[3]) return;
 
   const std::string weightCell = ReadTextField(cursor);
@@ -64,7 +64,8 @@ void SDungeonItemData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eva
         if (on[i]) apply(*tables[i]);
       }
     };
-    if (keyword == SJ("初期化")) {
+    static const std::string& kReset = SJ("初期化");
+    if (keyword == kReset) {
       each([&](SAppearItem& t) { t.ResetKindWeights(weight); });
     } else if (IsAllKeyword(keyword)) {
       each([&](SAppearItem& t) {

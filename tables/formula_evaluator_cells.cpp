@@ -13,6 +13,8 @@
 namespace {
 
 constexpr size_t kMaxModifierItems = 16;
+// A cell of only digits up to this long is taken on the short path of ParseModifierList.
+constexpr size_t kMaxPlainDigits = 15;
 
 // Pieces between `delim`s; an empty text gives none and a final delimiter no empty
 // last piece.
@@ -70,6 +72,15 @@ int CFormulaEvaluator::EvaluateUint(const std::string& text, uint32_t& field) {
 }
 
 void CFormulaEvaluator::ParseModifierList(const std::string& cell, SValueModifierList& list) {
+  // Most cells are one plain whole number: a single "set" whose operand the evaluator
+  // reads as itself, with no split, search or copy of the cell.
+  if (!cell.empty() && cell.size() <= kMaxPlainDigits &&
+      std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const double operand = Evaluate(cell, 0.0, INT32_MIN, INT32_MAX);
+    list.items.clear();
+    list.Push(SValueModifier(SValueModifier::kSet, operand, INT32_MIN, INT32_MAX));
+    return;
+  }
   const std::vector<SValueModifier> inherited = std::move(list.items);
   list.items.clear();
   std::vector<std::string> items = SplitCell(cell, ';');

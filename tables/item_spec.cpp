@@ -30,13 +30,17 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
   }
   const INameLookup& names = GetNameLookup();
 
-  if (spec == SJ("フロア出現")) {
+  static const std::string& kFloorWord = SJ("フロア出現");
+  static const std::string& kShopWord = SJ("店出現");
+  static const std::string& kChangeWord = SJ("変化出現");
+  static const std::string& kTreasureWord = SJ("宝出現");
+  if (spec == kFloorWord) {
     appear = kFloor;
-  } else if (spec == SJ("店出現")) {
+  } else if (spec == kShopWord) {
     appear = kShop;
-  } else if (spec == SJ("変化出現")) {
+  } else if (spec == kChangeWord) {
     appear = kChange;
-  } else if (spec == SJ("宝出現")) {
+  } else if (spec == kTreasureWord) {
     appear = kTreasure;
   } else if (!spec.empty() && spec[0] == '@') {
     const std::string name = spec.substr(1);
@@ -108,9 +112,18 @@ int ParseItemKind(const std::string& text) {
   return category >= 1 && category <= 19 ? category : -1;
 }
 
-bool IsNoneKeyword(const std::string& text) { return text == SJ("無し") || text == SJ("なし"); }
+// The keywords are asked of every table row: their converted texts are looked up once.
+bool IsNoneKeyword(const std::string& text) {
+  static const std::string& kNone = SJ("無し");
+  static const std::string& kNoneKana = SJ("なし");
+  return text == kNone || text == kNoneKana;
+}
 
-bool IsAllKeyword(const std::string& text) { return text == SJ("全て") || text == SJ("すべて"); }
+bool IsAllKeyword(const std::string& text) {
+  static const std::string& kAll = SJ("全て");
+  static const std::string& kAllKana = SJ("すべて");
+  return text == kAll || text == kAllKana;
+}
 
 void ApplyItemKindCell(std::set<int>& kinds, const std::string& cell, CErrorLog& log) {
   if (cell.empty()) return;

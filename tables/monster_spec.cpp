@@ -44,7 +44,8 @@ bool SMonsterSpec::IsFixedOfFamily(int family) const {
 int SMonsterSpec::Parse(const std::string& specText, const std::string& options,
                         CFormulaEvaluator& eval, CErrorLog& log) {
   const INameLookup& names = GetNameLookup();
-  if (specText == SJ("フロア出現")) {
+  static const std::string& kFloorWord = SJ("フロア出現");
+  if (specText == kFloorWord) {
     floorFlag = true;
   } else {
     std::string name = specText;

@@ -38,28 +38,21 @@ size_t ScanCell(std::string_view cursor, size_t from, const std::array<bool, 256
 
 // The cell's end and its comment are found in one scan and its text taken in one piece:
 // the tables read tens of thousands of cells at every start and floor.
-std::string ReadTextField(std::string_view& cursor, bool keepQuotes) {
+std::string_view ReadTextCell(std::string_view& cursor) {
   const size_t n = cursor.size();
   size_t textEnd = 0;
-  if (n > 0 && cursor[0] == '"') {
+  const char* const text = cursor.data();
+  if (n > 0 && text[0] == '"') {
     const size_t end = ScanCell(cursor, 1, kQuotedStops, textEnd);
-    std::string out;
-    if (keepQuotes) {
-      // The closing quote is kept whether the cell has one or runs to a NUL or the end.
-      out.reserve(textEnd + 1);
-      out.push_back('"');
-      out.append(cursor.data() + 1, textEnd - 1);
-      out.push_back('"');
-    } else if (textEnd > 1) {
-      out.assign(cursor.data() + 1, textEnd - 1);
-    }
-    if (end == n || cursor[end] == '\0') {
+    const std::string_view out =
+        textEnd > 1 ? std::string_view(text + 1, textEnd - 1) : std::string_view();
+    if (end == n || text[end] == '\0') {
       cursor = std::string_view();
       return out;
     }
     size_t next = end + 1;  // past the closing quote
     if (next < n) {
-      if (cursor[next] == '\0') {
+      if (text[next] == '\0') {
         cursor = std::string_view();
         return out;
       }
@@ -70,12 +63,24 @@ std::string ReadTextField(std::string_view& cursor, bool keepQuotes) {
   }
 
   const size_t end = ScanCell(cursor, 0, kPlainStops, textEnd);
-  const char* const text = cursor.data();
-  if (end == n || cursor[end] == '\0')
+  if (end == n || text[end] == '\0')
     cursor = std::string_view();
   else
     cursor.remove_prefix(end + 1);
-  return textEnd > 0 ? std::string(text, textEnd) : std::string();
+  return std::string_view(text, textEnd);
+}
+
+std::string ReadTextField(std::string_view& cursor, bool keepQuotes) {
+  if (!keepQuotes || cursor.empty() || cursor[0] != '"') return std::string(ReadTextCell(cursor));
+  // A quoted cell read with its quotes: the closing quote is kept whether the cell has one
+  // or runs to a NUL or the end.
+  const std::string_view inner = ReadTextCell(cursor);
+  std::string out;
+  out.reserve(inner.size() + 2);
+  out.push_back('"');
+  out.append(inner);
+  out.push_back('"');
+  return out;
 }
 
 void SplitString(std::string_view text, char delimiter, std::vector<std::string>& out) {

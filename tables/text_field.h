@@ -17,6 +17,9 @@
 //   on reaches the result, but reading still goes on to the cell's end.
 // A NUL byte counts as the end of the text: after it the cursor is empty.
 std::string ReadTextField(std::string_view& cursor, bool keepQuotes = false);
+// The same cell (quotes removed) as a view into the cursor's text: a cell's text is always
+// one piece of it, so readers that only compare or convert it need no copy.
+std::string_view ReadTextCell(std::string_view& cursor);
 
 // Splits `text` at every `delimiter` into `out` (cleared first). Empty pieces are kept,
 // except that a text ending in the delimiter gives no empty last piece and an empty text

@@ -188,3 +188,40 @@ TEST(RoomExploreTest, WalkingOnAfterChangesLeavesWhatThePlainPassLeaves) {
 }
 
 }  // namespace room_explore_test
+
+namespace room_explore_test {
+
+// A map known from the start draws every glyph of the box at once; it must leave what
+// drawing the box's cells one by one and then marking every cell seen leaves, whether
+// objects are shown or not, with cells left unexplored here and there.
+TEST(RoomExploreTest, AKnownMapDrawnAtOnceLeavesWhatTheCellByCellPassLeaves) {
+  for (const bool showObjects : {true, false}) {
+    CMapControl atOnce;
+    CMapControl byCell;
+    for (CMapControl* map : {&atOnce, &byCell}) {
+      BuildFloor(*map);
+      uint32_t hash = 777;
+      for (int x = 0; x < CMapControl::kWidth; ++x)
+        for (int y = 0; y < CMapControl::kHeight; ++y) {
+          hash = hash * 1103515245u + 12345u;
+          if ((hash >> 16) % 7 != 0) map->GetCell(x, y).explored = 1;
+        }
+    }
+    atOnce.RefreshAutomap(showObjects);
+    for (int y = 3; y <= 40; ++y)
+      for (int x = 4; x <= 59; ++x) byCell.UpdateGlyph(x, y, showObjects);
+    for (int x = 0; x < CMapControl::kWidth; ++x)
+      for (int y = 0; y < CMapControl::kHeight; ++y) byCell.GetCell(x, y).seen = 1;
+    ExpectSameMaps(atOnce, byCell, showObjects ? "objects shown" : "objects hidden");
+    // Walls beside open cells got their corner shapes.
+    int shapedWalls = 0;
+    for (int x = 4; x <= 59; ++x)
+      for (int y = 3; y <= 40; ++y) {
+        const uint16_t glyph = atOnce.GetGlyph(x, y);
+        shapedWalls += (glyph & 0xF000) == 0x3000 && (glyph & 0x0FFF) != 0 ? 1 : 0;
+      }
+    EXPECT_GT(shapedWalls, 20) << showObjects;
+  }
+}
+
+}  // namespace room_explore_test

@@ -112,6 +112,21 @@ TEST(ReadTextFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
           if (wasEmpty) break;
         }
       }
+      // The view reader gives the same cells, as pieces of the text itself.
+      std::string_view view = text;
+      std::string_view plain = text;
+      for (int cell = 0; cell <= kLongest; ++cell) {
+        const bool wasEmpty = view.empty();
+        const std::string_view got = ReadTextCell(view);
+        ASSERT_EQ(std::string(got), ReadCharByChar(plain, false)) << text.size() << " " << code;
+        if (!got.empty()) {
+          ASSERT_GE(got.data(), text.data()) << code;
+          ASSERT_LE(got.data() + got.size(), text.data() + text.size()) << code;
+        }
+        ASSERT_EQ(view.data(), plain.data()) << code;
+        ASSERT_EQ(view.size(), plain.size()) << code;
+        if (wasEmpty) break;
+      }
     }
   }
 }

@@ -222,6 +222,31 @@ TEST_F(ModifierCellTest, BaseRepeatsTheInheritedItems) {
   EXPECT_TRUE(fresh.items.empty());
 }
 
+TEST_F(ModifierCellTest, APlainNumberCellIsOneSetLikeItsSpelledOutForm) {
+  // A cell of digits alone takes a short path; it must leave the list as "=digits" does:
+  // the inherited items dropped, one set with an unlimited clamp, the list's clamp kept.
+  for (const std::string digits : {"0", "7", "150", "000012", "999999999999999",
+                                   "2147483648", "1234567890123456"}) {
+    SValueModifierList shortPath;
+    SValueModifierList spelled;
+    for (SValueModifierList* l : {&shortPath, &spelled}) {
+      l->Push(SValueModifier(SValueModifier::kAdd, 3));
+      l->max = 40;
+      l->min = 2;
+    }
+    eval.ParseModifierList(digits, shortPath);
+    eval.ParseModifierList("=" + digits, spelled);
+    EXPECT_EQ(shortPath, spelled) << digits;
+    ASSERT_EQ(shortPath.items.size(), 1u) << digits;
+    EXPECT_EQ(shortPath.items[0].op, SValueModifier::kSet) << digits;
+    EXPECT_EQ(shortPath.max, 40);
+    EXPECT_TRUE(eval.PendingErrors().empty()) << digits;
+  }
+  // Anything else besides digits still goes the whole way.
+  eval.ParseModifierList("12a", list);
+  EXPECT_FALSE(eval.PendingErrors().empty());
+}
+
 TEST_F(ModifierCellTest, SeventeenItemsKeepSixteen) {
   std::string cell;
   for (int i = 1; i <= 17; ++i) cell += (i > 1 ? ";+=" : "+=") + std::to_string(i);
