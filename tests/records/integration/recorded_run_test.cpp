@@ -612,3 +612,91 @@ TEST_F(CRecordedRunTest, AReplayLaysAHandDrawnFloorFromThePackageWhereTheDungeon
 }
 
 }  // namespace
+
+namespace {
+
+// A run that starts with memos in the camp storage and names items on both of its floors,
+// suspended on the second. "データから再生" loads the slot, rebuilds the floor from the
+// slot's body and plays its log in replay mode: that body is the floor's start as it was
+// in play, storage and memos included, so the replay ends where the run was suspended.
+class CSlotReplayTest : public CResumeRunTest {
+ protected:
+  void PlayAndSuspend() override {
+    SGame played;
+    Boot(played);
+    SGameResource& game = *played.game;
+    CItemControl& items = ItemsOf(game);
+    const uint16_t first = items.CreateItem(game, 9, false);
+    const uint16_t second = items.CreateItem(game, 9, false);
+    ASSERT_NE(first, kNoId);
+    ASSERT_NE(second, kNoId);
+    ASSERT_EQ(items.SetItemUserName(items.GetItem(first), "gone"), 0);
+    ASSERT_EQ(items.SetItemUserName(items.GetItem(second), "camp"), 0);
+    ASSERT_EQ(items.MoveToStorage(game, first), 0);
+    ASSERT_EQ(items.MoveToStorage(game, second), 1);
+    ASSERT_NE(items.MoveFromStorage(0), kNoId);
+    CRecordedRun run(game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 777, 3), 0);
+    Name(run, game, 0, "one");
+    PlayToFloor(run, game, 2);
+    ASSERT_EQ(game.floor, 2);
+    Name(run, game, 1, "two");
+    for (int i = 0; i < 4; ++i) run.Play({10, i, 0, 0, ""});
+    ASSERT_EQ(game.floor, 2);
+    dir.Write("before.flr", SnapshotBytes(game));
+    dir.Write("storage.txt", StorageMemos(game));
+    run.Suspend();
+  }
+  // Named from the bag as the item menu does it: applied at once and logged.
+  static void Name(CRecordedRun& run, SGameResource& game, int slot, const std::string& text) {
+    const uint16_t item = game.bag[static_cast<size_t>(slot)];
+    ASSERT_NE(item, kNoId);
+    CItemControl& items = ItemsOf(game);
+    ASSERT_EQ(items.SetItemUserName(items.GetItem(item), text), 0);
+    game.commandQueue.push_back({command_kind::kItemMemo, 0, item, 0, text});
+    run.Play({10, 0, 0, 0, ""});
+  }
+  static std::string StorageMemos(SGameResource& game) {
+    std::string out;
+    for (const auto& [id, text] : ItemsOf(game).storageMemos) out += std::to_string(id) + "=" + text + ";";
+    return out;
+  }
+};
+
+TEST_F(CSlotReplayTest, AReplayFromTheSlotEndsWhereTheRunWasSuspendedAndLeavesTheSlotWhole) {
+  RecordAndSuspend();
+  const std::string memos = dir.Read("storage.txt");
+  ASSERT_NE(memos.find("=camp;"), std::string::npos) << memos;
+  const std::string body = dir.Read("save/0001Aki.main");
+  SGame watched;
+  Boot(watched);
+  SGameResource& game = *watched.game;
+  CRecordedRun run(game);
+  game.saveSlot = 1;
+  game.playerName = "Aki";
+  // As the title and the dungeon scene do it: the slot is loaded, the floor rebuilt and its
+  // log played in replay mode.
+  ASSERT_EQ(game.records->StartResume(game), 0);
+  game.playMode = SGameResource::kPlayModeResume;
+  game.StartRun();
+  ASSERT_EQ(EnterFloor(game).outcome, EFloorEntry::kEntered);
+  run.turns.EnterFloor();
+  game.playMode = SGameResource::kPlayModeReplay;
+  EXPECT_EQ(CSlotReplayTest::StorageMemos(game), memos) << "the replay starts from the slot's storage";
+  int played = 0;
+  while (PlayNextLoggedCommand(game, run.turns)) ++played;
+  EXPECT_GT(played, 0);
+  EXPECT_EQ(game.floor, 2);
+  EXPECT_TRUE(SnapshotBytes(game) == before) << "the replay ends where the run was suspended";
+  EXPECT_EQ(CSlotReplayTest::StorageMemos(game), memos);
+  // Nothing of the replay was written to the slot, and the continue that follows finds it whole.
+  EXPECT_EQ(dir.Read("save/0001Aki.main"), body);
+  SGame later;
+  Boot(later);
+  CRecordedRun continued(*later.game);
+  ASSERT_EQ(continued.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_TRUE(SnapshotBytes(*later.game) == before);
+  EXPECT_EQ(CSlotReplayTest::StorageMemos(*later.game), memos);
+}
+
+}  // namespace
