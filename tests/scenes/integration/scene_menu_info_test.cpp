@@ -514,6 +514,7 @@ TEST_F(CSceneMenuInfoTest, ThePartyListsMemberWindowStaysOnScreenAndClearOfTheTa
     if (line == 0) {
       EXPECT_EQ(member.rows, 10) << "the ally's figures";
       EXPECT_NE(member.items.at(0).text.find("Lv"), std::string::npos);
+      Shoot(*menu, "menu_party_list_member.png");
     } else {
       EXPECT_EQ(member.rows, 1) << "no tall empty window where no ally is shown";
     }
