@@ -48,6 +48,9 @@ std::string RemoveGreyCodes(std::string text) {
 
 constexpr int kSupportX = 200, kSupportY = 32, kSupportWidth = 160, kSupportNarrowest = 48;
 
+// A list window's height: its rows at the window row pitch and its frame.
+constexpr int SupportWindowHeight(int rows) { return rows * 18 + 12; }
+
 // The width the support window needs for its lines: the widest line as drawn (markup codes
 // left out) between the pen (8 pixels in, plus the indent) and 8 pixels of margin, at most
 // the window's full 160.
@@ -96,10 +99,11 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   std::vector<SIcon> icons;
   bool abilityRow = false;
   if (menu_.GetState() == kMenuStatePartyList) {
-    // The party list: the member under the cursor.
+    // The party list: the member under the cursor; no member there (the heroine's line, the
+    // spell circles) gives one empty row, not a tall empty window.
     text = menu_.Info().HeartAllyText(kNoId);
+    rows = text.empty() ? 1 : 10;
     if (text.empty()) text = " ";
-    rows = 10;
     proportional = false;
   } else if (record == nullptr) {
     text = " ";
@@ -144,7 +148,12 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   // wide as its lines need (up to 160) and moves left as far as that needs.
   const int width = SupportWindowWidth(text, indent, proportional);
   const int x = std::min(kSupportX, screen::kWidth - width);
-  select.CreateList(x, kSupportY, false, text, width, rows, -1);
+  // Beside the party list the tactic window stands below; a tall member window moves up
+  // so that it ends above it instead of covering its right end.
+  int y = kSupportY;
+  if (menu_.GetState() == kMenuStatePartyList)
+    y = std::max(0, std::min(y, CMenuInfo::kPartyTacticY - SupportWindowHeight(rows)));
+  select.CreateList(x, y, false, text, width, rows, -1);
   select.SetTopWindowFont(proportional);
   select.SetTopWindowIndent(indent);
   if (abilityRow) menu_.Info().AddItemAbilityRow(*record, x + 8, 38, true);

@@ -29,6 +29,9 @@ class CMenuInfo {
   CMenuInfo(CSceneMenu& menu, SGameResource& game, SMenuShared& shared)
       : menu_(menu), game_(game), shared_(shared) {}
 
+  // The top of the tactic window below the party list.
+  static constexpr int kPartyTacticY = 208;
+
   // Entry points the other families open these menus by (each pushes its first state).
   void OpenSkillMenu(bool keep);  // the special-skill menu of the player character
   void OpenLearnedSkills();       // the learned skills of the records menu

@@ -91,7 +91,7 @@ void CMenuInfo::BuildPartyList(bool refresh) {
   const int slot = PartySlotAtLine(shared_.boxLine);
   const std::string tactic =
       SJ("作戦：") + (slot >= 0 ? characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" "));
-  select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
+  select.CreateWindow(24, kPartyTacticY, false, tactic, 224, 1, -1, true);
   if (CSceneMenu::IsSupportWindowShown()) menu_.ItemCommands().ShowItemSupportWindow(kNoId, false);
   menu_.RedrawWindows();
 }

@@ -47,26 +47,29 @@ void DrawCentred(QPainter& p, int left, int top, int right, int bottom, const QS
              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, text);
 }
 
-// Draws one line of cell text; a line that does not fit its cell gets a white background
-// so it covers what lies beneath instead of mixing with it.
+// Draws the lines of a cell's text, each line below the last. The text is clipped to its
+// own cell: a long note or a wide line would otherwise run over the neighbouring cells,
+// and their values, drawn later, would mix with it so that neither could be read.
 void DrawCellLines(QPainter& p, const QFontMetrics& fm, const std::string& text, int x, int y,
                    int columnWidth, int rowBottom, int margin) {
+  p.save();
+  p.setClipRect(QRect(x, y, std::max(0, columnWidth - 1), std::max(0, rowBottom - y - 1)),
+                Qt::IntersectClip);
   int lineY = y + margin / 2 + 1;
   size_t start = 0;
-  while (start <= text.size()) {
+  while (start <= text.size() && lineY < rowBottom) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     QString line = ToQString(text.substr(start, end - start));
     int w = fm.horizontalAdvance(line);
     int h = fm.height();
     int lineX = x + margin + 2;
-    if (w > columnWidth - margin - 2 || lineY + h > rowBottom)
-      p.fillRect(lineX, lineY, w, h, Qt::white);
     p.drawText(QRect(lineX, lineY, std::max(1, w), h),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line);
     lineY += h;
     start = end + 1;
   }
+  p.restore();
 }
 
 struct SChartBar {

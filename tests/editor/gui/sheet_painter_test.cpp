@@ -1,5 +1,5 @@
 // The sheet painter on its own: text colours of on/off and switched-off cells, the pages
-// never laid out, and the chart's floor-count row.
+// never laid out, text kept inside its own cell, and the chart's floor-count row.
 #include "editor/gui/sheet_painter.h"
 
 #include <QFont>
@@ -81,6 +81,25 @@ TEST_F(TessarkSheetPainterTest, OnIsBlueOffIsRedAndSwitchedOffRowsAreGreyGreen) 
   EXPECT_EQ(CellColours(image, 0, 1), std::set<QRgb>{greyGreen});
   EXPECT_EQ(CellColours(image, 1, 1), std::set<QRgb>{greyGreen});  // "on" in a row that is off
   EXPECT_TRUE(CellColours(image, 5, 0).empty());
+}
+
+TEST_F(TessarkSheetPainterTest, TextTooLongOrTooTallForItsCellLeavesTheNeighboursReadable) {
+  // A ten-line note above two values, and a line far wider than its column beside one.
+  std::string note;
+  for (int i = 0; i < 10; ++i) note += "note line\n";
+  table_.SetCell(1, 0, note);
+  table_.SetCell(1, 1, "on");
+  table_.SetCell(1, 2, "off");
+  table_.SetCell(0, 3, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  table_.SetCell(1, 3, "on");
+  const QImage image = Paint();
+  ASSERT_TRUE(painted_);
+  const QRgb blue = 0x0000E0, red = 0xE00000, black = 0x000000;
+  EXPECT_EQ(CellColours(image, 1, 0), std::set<QRgb>{black}) << "the note's first line stays";
+  EXPECT_EQ(CellColours(image, 1, 1), std::set<QRgb>{blue}) << "no note lines mixed into the value below";
+  EXPECT_EQ(CellColours(image, 1, 2), std::set<QRgb>{red});
+  EXPECT_EQ(CellColours(image, 0, 3), std::set<QRgb>{black});
+  EXPECT_EQ(CellColours(image, 1, 3), std::set<QRgb>{blue}) << "the wide line stops at its own cell";
 }
 
 TEST_F(TessarkSheetPainterTest, AViewNeverLaidOutForTheFontPaintsNothing) {

@@ -486,6 +486,42 @@ TEST_F(CSceneMenuInfoTest, TheHeroinesLineOfThePartyListOpensHerPanelAndShowsNoT
   EXPECT_EQ(SelectWindowOf(game).Windows().size(), windows);
 }
 
+TEST_F(CSceneMenuInfoTest, ThePartyListsMemberWindowStaysOnScreenAndClearOfTheTacticWindow) {
+  SGameResource& game = NewRun(0);
+  CCharacterControl& roster = CharactersOf(game);
+  ASSERT_LT(roster.AddCompanion(4, game), ICharacterControl::kAllySlots);
+  CSceneMenu::ShowSupportWindowByDefault(true);
+  auto menu = Open(game, kNoMenu);
+  menu->OpenPartyList();
+  ASSERT_EQ(menu->GetState(), 15);
+  auto overlaps = [](const platform::Rect& a, const platform::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  // The ally's line, then the heroine's (nothing to show) and the spell circles.
+  for (int line = 0; line < 3; ++line) {
+    SCOPED_TRACE(line);
+    const auto& windows = SelectWindowOf(game).Windows();
+    ASSERT_EQ(windows.size(), 3u);
+    const SWindowRecord& tactic = windows[1];
+    const SWindowRecord& member = windows[2];
+    ASSERT_EQ(tactic.items.at(0).text.rfind(SJ("作戦："), 0), 0u);
+    const platform::Rect r = member.ScreenRect();
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, 320);
+    EXPECT_LE(r.bottom, 240);
+    EXPECT_FALSE(overlaps(r, tactic.ScreenRect())) << "the member window covers the tactic window";
+    if (line == 0) {
+      EXPECT_EQ(member.rows, 10) << "the ally's figures";
+      EXPECT_NE(member.items.at(0).text.find("Lv"), std::string::npos);
+      Shoot(*menu, "menu_party_list_member.png");
+    } else {
+      EXPECT_EQ(member.rows, 1) << "no tall empty window where no ally is shown";
+    }
+    Press(*menu, kDown);
+  }
+}
+
 TEST_F(CSceneMenuInfoTest, ThePartyListColoursWeakAlliesAndReordersWithOneCommand) {
   SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
