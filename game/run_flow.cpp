@@ -194,6 +194,9 @@ void SGameResource::DrawRunSeed(int& seed, uint16_t& second) const {
 
 void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second) {
   records->DeleteRunFolder(*this);
+  // The run's floor starts are compared with the save body as a load reads it back, and a
+  // load lengthens the order points to the catalogue: the run starts from that same state.
+  GrowStockToShop();
   ranking->Clear();
   runPlayData->Clear();
   floorPlayData->Clear();

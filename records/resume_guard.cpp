@@ -70,6 +70,13 @@ int StartResume(SGameResource& game) {
 
 bool IsRunSetupSave(SGameResource& game) {
   if (game.saveSlot < 0 || game.dungeonName.empty() || game.IsStorageRun()) return false;
+  // A run's set-up clears the slot's stamp to a blank one and its first floor start stores
+  // a stamp of its own: only a blank stamp can mean the program stopped between the two.
+  // (A save from before the blank stamp, or one a load reads back differently from its
+  // snapshot for other reasons, is continued or given up as it always was.)
+  const SGlobalConfig& config = GetGlobalConfig();
+  const auto stamp = config.ResumeStamps.find(ResumeStampKey(game));
+  if (stamp == config.ResumeStamps.end() || !(stamp->second == SResumeStamp{false, 0})) return false;
   const std::string folder = GetRunFolder(game, game.saveSlot);
   const std::string stem = folder + "\\" + FloorFileStem(game.floor, game.subFloor);
   // A later floor's body follows a floor start that was written whole: the index lists
@@ -119,7 +126,8 @@ void ClearPendingResumeStamp(SGameResource& game) {
   if (game.saveSlot < 0) return;
   SGlobalConfig& config = GetGlobalConfig();
   const auto found = config.ResumeStamps.find(ResumeStampKey(game));
-  if (found != config.ResumeStamps.end() && !found->second.Pending) return;
+  // The blank stamp marks a run set up whose first floor start is not written yet.
+  if (found != config.ResumeStamps.end() && found->second == SResumeStamp{false, 0}) return;
   config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{false, 0};
   if (!config.FilePath.empty() && config.Save() != 0)
     LogFailure("the resume stamp of slot %d could not be stored", game.saveSlot);
