@@ -215,6 +215,11 @@ void OpenEveryDungeon(SGameResource& game) {
     }
   }
   for (uint8_t n = 1; n <= 29; ++n) game.UnlockDungeon(n);
+  // The first dungeon counts as cleared, as the normal and expert saves count it: until it
+  // is, the camp puts the title over itself, and a newcomer's save whose first run failed
+  // would go from the title's continue back to the title with no retry (its retry belongs
+  // to the newcomer's form this save no longer has).
+  if (!story::IsGoalReached(game.flag, 1)) game.flag.storyEvents.insert(1);
   story::PlayerChoiceEnabled(game.flag) = true;
   // All three companions: a dungeon that takes them all along (団結) is open to the party.
   if (story::UnlockedCompanions(game.flag) < 3) story::UnlockedCompanions(game.flag) = 3;
