@@ -606,7 +606,11 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       }
       return cancel();
     case kMenuStateStairsMenu:
-      if (descend_ && goal == EGoal::kPlay) return line(0);
+      // The way down is a line that cannot be chosen while a boss is on the floor: the
+      // stairs are left alone then, as a player does.
+      if (descend_ && goal == EGoal::kPlay && window != nullptr && !window->items.empty() &&
+          window->items[0].selectable)
+        return line(0);
       return cancel();
     case kMenuStateBagList: {
       if (itemSlot_ < 0 || window == nullptr || menuRepeats_ > 6) {
@@ -753,6 +757,9 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
       return true;
     }
   }
+  // The way down stays shut while a boss is on the floor: the bot fights or explores
+  // instead of going back to the stairs.
+  if (game.bossOnFloor != 0) descend_ = false;
   if (descend_) {
     const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
     if (cell.object == IMapControl::kObjectStairs && Below(3) == 0) {
@@ -767,7 +774,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   if (Below(5) == 0 && UseAnItem(view, press, false)) return true;
   // A floor is left after a while: the runs go deep, and a newcomer reaches the first
   // dungeon's goal, which opens the next dungeon.
-  if (turnsOnFloor_ > 25 + Below(50)) descend_ = true;
+  if (turnsOnFloor_ > 25 + Below(50) && game.bossOnFloor == 0) descend_ = true;
   return Walk(view, press);
 }
 

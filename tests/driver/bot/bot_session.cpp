@@ -233,6 +233,11 @@ void OpenEveryDungeon(SGameResource& game) {
     }
   }
   for (uint8_t n = 1; n <= 29; ++n) game.UnlockDungeon(n);
+  // The first dungeon counts as cleared, as the normal and expert saves count it: until it
+  // is, the camp puts the title over itself, and a newcomer's save whose first run failed
+  // would go from the title's continue back to the title with no retry (its retry belongs
+  // to the newcomer's form this save no longer has).
+  if (!story::IsGoalReached(game.flag, 1)) game.flag.storyEvents.insert(1);
   story::PlayerChoiceEnabled(game.flag) = true;
   // All three companions: a dungeon that takes them all along (団結) is open to the party.
   if (story::UnlockedCompanions(game.flag) < 3) story::UnlockedCompanions(game.flag) = 3;
@@ -665,13 +670,25 @@ bool CSession::CheckFrame(const SBotView& view) {
       stack = "none";
     }
     const std::string keys = LastKeys();
+    // The window the keys go to, its lines (a "-" before one that cannot be chosen) and cursor.
+    std::string window;
+    const auto& windows = SelectWindowOf(game).Windows();
+    if (windows.empty()) {
+      window = ", no window";
+    } else {
+      const SWindowRecord& top = windows.back();
+      window = ", the top window's cursor " + std::to_string(top.cursor) + " and lines:";
+      for (const SWindowItem& item : top.items)
+        window += std::string(" ") + (item.selectable ? "" : "-") + "\"" + sjis::ToUtf8(item.text) + "\"";
+    }
+    if (game.bossOnFloor != 0) window += ", a boss on the floor";
     std::string waiting;
     if (view.dungeon != nullptr) {
       CBotPlayer::IsDungeonIdle(view, &waiting);
       waiting = ", the dungeon waits for: " + waiting + ", the heroine's last command: " + player_.lastCommand;
     }
     return Fail("stuck: " + std::to_string(kStuckFrames) + " frames of pressed keys changed nothing; scene " +
-                std::to_string(view.sceneId) + ", menu states " + stack + waiting + ", last keys: " + keys);
+                std::to_string(view.sceneId) + ", menu states " + stack + window + waiting + ", last keys: " + keys);
   }
   return true;
 }
