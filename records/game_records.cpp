@@ -35,6 +35,20 @@ bool IsPendingReplayLine(const std::string& line) {
          file.compare(file.size() - 4, 4, ".rpl") == 0 && SDungeonData::IsSafeDungeonName(file);
 }
 
+// The version word and the header fields a save file (its header or its body) begins with,
+// under the file's check value: 0 read, 2 damaged, 255 written by a newer version.
+int ReadVersionAndHeader(SGameResource& game, CSerialize& archive) {
+  if (!VerifyAndStripCrc(archive.GetBuffer())) return 2;
+  archive.SetStoring(false);
+  uint32_t version = 0;
+  archive.Serialize(version);
+  if (archive.IsFailed()) return 2;
+  game.saveVersion = version;
+  if (version > SGameResource::kSaveVersion) return 255;
+  game.SerializeSaveHeader(archive);
+  return archive.IsFailed() ? 2 : 0;
+}
+
 }  // namespace
 
 std::string CGameRecords::GetSaveBodyPath(const SGameResource& game) {
@@ -237,16 +251,8 @@ int CGameRecords::LoadSaveHeader(SGameResource& game, int slot, const std::strin
   game.editDungeon = edit ? 1 : 0;
   CSerialize archive;
   if (archive.LoadFile(body) != 0) return fromHead;
-  std::vector<uint8_t>& bytes = archive.GetBuffer();
-  if (!VerifyAndStripCrc(bytes)) return 2;
-  archive.SetStoring(false);
-  uint32_t version = 0;
-  archive.Serialize(version);
-  if (archive.IsFailed()) return 2;
-  game.saveVersion = version;
-  if (version > SGameResource::kSaveVersion) return 255;
-  game.SerializeSaveHeader(archive);
-  if (archive.IsFailed()) return 2;
+  if (const int read = ReadVersionAndHeader(game, archive); read != 0) return read;
+  const std::vector<uint8_t>& bytes = archive.GetBuffer();
   // The header file is the body's version word and header fields under a check value of
   // their own, so the body's leading bytes are that header as it was last written.
   std::vector<uint8_t> rebuilt(bytes.begin(), bytes.begin() + archive.ReadPosition());
@@ -261,16 +267,8 @@ int CGameRecords::LoadSaveHeader(SGameResource& game, int slot, const std::strin
 int CGameRecords::ReadSaveHeaderFile(SGameResource& game, const std::string& head) {
   CSerialize archive;
   if (archive.LoadFile(head) != 0) return 1;
-  if (!VerifyAndStripCrc(archive.GetBuffer())) return 2;
-  archive.SetStoring(false);
-  uint32_t version = 0;
-  archive.Serialize(version);
-  if (archive.IsFailed()) return 2;
-  game.saveVersion = version;
-  if (version > SGameResource::kSaveVersion) return 255;
   // A header that breaks off is not listed; the title reloads every slot it shows.
-  game.SerializeSaveHeader(archive);
-  return archive.IsFailed() ? 2 : 0;
+  return ReadVersionAndHeader(game, archive);
 }
 
 int CGameRecords::LoadSave(SGameResource& game) {
