@@ -830,8 +830,8 @@ int SGameResource::WriteSaveBody(CSerialize& archive, bool snapshot) {
   archive.Serialize(saveVersion);
   SerializeSaveBody(archive, snapshot);
 
-  lastSaveCrc = ComputeSaveCrc(archive.GetBuffer());
-  AppendSaveCrc(archive.GetBuffer());
+  // The check value is worked out once: the same pass gives the stamp and the bytes.
+  lastSaveCrc = AppendSaveCrc(archive.GetBuffer());
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "items/item_definitions.h"
 
+#include <algorithm>
+
 #include "tables/item_categories.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
@@ -147,21 +149,24 @@ void CItemDefinitions::ComputeSortKeys() {
   // Kinds without a key of their own are numbered by their place among all ordering
   // keys (rank first, then kind). Kinds whose computed key equals another's share its
   // number instead of being left without one.
-  std::map<uint32_t, std::vector<size_t>> order;
+  // The keys are sorted as (key, kind) pairs in one array: one allocation, not a node and
+  // a list per kind.
+  std::vector<std::pair<uint32_t, size_t>> order;
+  order.reserve(defs_.size());
   for (size_t kind = 0; kind < defs_.size(); ++kind) {
     const SItemDef& def = defs_[kind];
     const uint32_t key = def.sortKey != 0xFFFF
                              ? def.sortKey
                              : static_cast<uint32_t>(def.rank) * 65536u +
                                    static_cast<uint32_t>(kind);
-    order[key].push_back(kind);
+    order.emplace_back(key, kind);
   }
+  std::sort(order.begin(), order.end());
   uint16_t counter = 0;
-  for (const auto& [key, kinds] : order) {
-    for (size_t kind : kinds) {
-      if (defs_[kind].sortKey == 0xFFFF) defs_[kind].sortKey = counter;
-    }
-    ++counter;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && order[i].first != order[i - 1].first) ++counter;
+    const size_t kind = order[i].second;
+    if (defs_[kind].sortKey == 0xFFFF) defs_[kind].sortKey = counter;
   }
 }
 

@@ -52,27 +52,40 @@ size_t DecodeCp932(const unsigned char* s, size_t left, char32_t& cp) {
 // The way back, code point -> CP932 code (0 for none), made once from the table. A code
 // point two codes share takes the first of them in code order, the NEC-selected IBM rows
 // (lead bytes 0xED and 0xEE) after every other row; a few code points convert one way only.
+// The codes live in zeroed static storage that is written only where a code point has a
+// code: clearing all 128 KB first, and walking every lead and trail byte through the index
+// test, was most of the cost of the first conversion of a program's start.
+uint16_t g_codes[0x10000];
+
 class CEncoder {
  public:
   CEncoder() {
-    for (int rowsPass = 0; rowsPass < 2; ++rowsPass) {
-      for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        const bool necIbm = lead == 0xED || lead == 0xEE;
-        if (necIbm != (rowsPass == 1)) continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-          const int at = DoubleByteIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
-          if (at < 0 || table::kDoubleByte[at] == 0) continue;
-          uint16_t& slot = codes_[table::kDoubleByte[at]];
-          if (slot == 0) slot = static_cast<uint16_t>(lead << 8 | trail);
-        }
+    constexpr int kRows = 60;
+    constexpr int kRowLength = 189;
+    // Rows 0-30 are lead bytes 0x81-0x9F, rows 31-59 lead bytes 0xE0-0xFC.
+    auto leadOf = [](int row) { return row < 31 ? 0x81 + row : 0xE0 + (row - 31); };
+    auto fill = [](int row, int lead) {
+      const uint16_t* codePoints = &table::kDoubleByte[row * kRowLength];
+      for (int trail = 0; trail < kRowLength; ++trail) {
+        const uint16_t cp = codePoints[trail];
+        if (cp == 0 || g_codes[cp] != 0) continue;
+        g_codes[cp] = static_cast<uint16_t>(lead << 8 | (0x40 + trail));
       }
+    };
+    for (int row = 0; row < kRows; ++row) {
+      const int lead = leadOf(row);
+      if (lead != 0xED && lead != 0xEE) fill(row, lead);
     }
-    for (char32_t cp = 0xFF61; cp <= 0xFF9F; ++cp) codes_[cp] = static_cast<uint16_t>(0xA1 + (cp - 0xFF61));
+    for (int row = 0; row < kRows; ++row) {
+      const int lead = leadOf(row);
+      if (lead == 0xED || lead == 0xEE) fill(row, lead);
+    }
+    for (char32_t cp = 0xFF61; cp <= 0xFF9F; ++cp) g_codes[cp] = static_cast<uint16_t>(0xA1 + (cp - 0xFF61));
     // Characters of other code pages' Shift-JIS that CP932 writes with its own codes.
     static constexpr std::pair<char32_t, uint16_t> kOneWay[] = {
         {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x005C}, {0x00AC, 0x81CA}, {0x2014, 0x815C},
         {0x2016, 0x8161}, {0x203E, 0x007E}, {0x2212, 0x817C}, {0x301C, 0x8160}};
-    for (const auto& [cp, code] : kOneWay) codes_[cp] = code;
+    for (const auto& [cp, code] : kOneWay) g_codes[cp] = code;
   }
 
   // Appends the code of `cp`; false when CP932 has none.
@@ -81,15 +94,12 @@ class CEncoder {
       out.push_back(static_cast<char>(cp));
       return true;
     }
-    if (cp >= codes_.size() || codes_[cp] == 0) return false;
-    const uint16_t code = codes_[cp];
+    if (cp >= 0x10000 || g_codes[cp] == 0) return false;
+    const uint16_t code = g_codes[cp];
     if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
     out.push_back(static_cast<char>(code & 0xFF));
     return true;
   }
-
- private:
-  std::array<uint16_t, 0x10000> codes_{};
 };
 
 const CEncoder& Encoder() {

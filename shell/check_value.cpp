@@ -34,12 +34,13 @@ uint32_t ComputeSaveCrc(const std::vector<uint8_t>& buffer) {
   return ComputeSaveCrc(buffer.data(), buffer.size());
 }
 
-void AppendSaveCrc(std::vector<uint8_t>& buffer) {
-  uint32_t crc = ComputeSaveCrc(buffer);
+uint32_t AppendSaveCrc(std::vector<uint8_t>& buffer) {
+  const uint32_t crc = ComputeSaveCrc(buffer);
   buffer.push_back(static_cast<uint8_t>(crc >> 24));
   buffer.push_back(static_cast<uint8_t>(crc >> 16));
   buffer.push_back(static_cast<uint8_t>(crc >> 8));
   buffer.push_back(static_cast<uint8_t>(crc));
+  return crc;
 }
 
 bool VerifyAndStripCrc(std::vector<uint8_t>& buffer) {

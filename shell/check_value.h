@@ -14,8 +14,9 @@
 uint32_t ComputeSaveCrc(const uint8_t* data, size_t size);
 uint32_t ComputeSaveCrc(const std::vector<uint8_t>& buffer);
 
-// Appends ComputeSaveCrc(buffer) as 4 bytes, most significant first.
-void AppendSaveCrc(std::vector<uint8_t>& buffer);
+// Appends ComputeSaveCrc(buffer) as 4 bytes, most significant first, and gives the value
+// appended.
+uint32_t AppendSaveCrc(std::vector<uint8_t>& buffer);
 
 // False when the buffer holds fewer than 4 bytes (the buffer is then left as it is).
 // Otherwise removes the last 4 bytes whatever the outcome and returns whether they,

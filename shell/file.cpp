@@ -516,9 +516,21 @@ int CFile::ReadLine(std::string& line) {
   if (cursor_ >= End()) return 1;
   size_t start = cursor_;
   size_t end = End();
+  // The line ends at the first CR that a LF follows; the CRs are found by the library's
+  // search, which looks at many bytes a step, and the text files are read a line at a time.
+  const uint8_t* const image = image_.data();
   size_t p = start;
-  while (p < end && !(image_[p] == '\r' && p + 1 < end && image_[p + 1] == '\n')) ++p;
-  line.assign(reinterpret_cast<const char*>(image_.data() + start), p - start);
+  while (p < end) {
+    const void* cr = std::memchr(image + p, '\r', end - p);
+    if (cr == nullptr) {
+      p = end;
+      break;
+    }
+    p = static_cast<size_t>(static_cast<const uint8_t*>(cr) - image);
+    if (p + 1 < end && image[p + 1] == '\n') break;
+    ++p;
+  }
+  line.assign(reinterpret_cast<const char*>(image + start), p - start);
   cursor_ = p < end ? p + 2 : end;
   return 0;
 }

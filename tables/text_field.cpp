@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The bytes a cell's scan stops at: its ends and the "/" that may start a comment.
@@ -21,6 +25,32 @@ size_t ScanCell(std::string_view cursor, size_t from, const std::array<bool, 256
   const size_t n = cursor.size();
   bool comment = false;
   size_t at = from;
+#if defined(__SSE2__)
+  // Sixteen bytes a step while they lie inside the text: a cell's plain bytes are passed
+  // over together, and the byte loop below takes over at the first byte that may stop the
+  // scan (the same bytes as its table; a "/" is judged there).
+  {
+    const bool plain = stops['\t'];
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i slash = _mm_set1_epi8('/');
+    const char* const text = cursor.data();
+    while (at + 16 <= n) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, slash));
+      hit = plain ? _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, newline)))
+                  : _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, quote));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      if (mask != 0) {
+        at += static_cast<size_t>(__builtin_ctz(mask));
+        break;
+      }
+      at += 16;
+    }
+  }
+#endif
   for (; at < n; ++at) {
     const auto c = static_cast<unsigned char>(cursor[at]);
     if (!stops[c]) continue;

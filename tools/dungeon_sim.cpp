@@ -1080,8 +1080,10 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
   const int cause = g_runEndCause;
   const int reachedFloor = g_runEnded ? g_runEndFloor : game.floor;
   const int reachedLevel = g_runEnded ? g_runEndLevel : heroine.level;
-  run.GiveUp();
+  // Everything the lines below print is taken by now: the end of a run still going would
+  // only hash its state a second time.
   game.runEndObserver = nullptr;
+  run.GiveUp();
   const double seconds = ThreadCpuSeconds() - start;
   const int floors = run.floorsEntered;
   if (o.record) {

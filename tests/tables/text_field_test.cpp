@@ -131,6 +131,48 @@ TEST(ReadTextFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
   }
 }
 
+// Longer cells are passed over many bytes a step: a byte that ends a cell or starts a
+// comment, alone or two of them, at every place of a text up to three steps long, with
+// plain letters around them, must read as character by character does.
+TEST(ReadTextFieldTest, LongTextsReadAsCharacterByCharacter) {
+  const char special[] = {'/', '"', '\t', '\n', '\0'};
+  std::vector<std::string> texts;
+  for (const size_t length : {15, 16, 17, 31, 32, 33, 47, 48, 50}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (const char c : special) {
+        std::string text(length, 'a');
+        text[at] = c;
+        texts.push_back(text);
+        for (const size_t second : {at + 1, at + 7, at + 16, at + 17}) {
+          if (second >= length) continue;
+          for (const char d : special) {
+            std::string two = text;
+            two[second] = d;
+            texts.push_back(two);
+          }
+        }
+        // The same text opening with a quote, so the quoted scan takes it.
+        std::string quoted = text;
+        quoted[0] = '"';
+        texts.push_back(quoted);
+      }
+    }
+  }
+  for (const std::string& text : texts) {
+    for (const bool keep : {false, true}) {
+      std::string_view fast = text;
+      std::string_view plain = text;
+      for (int cell = 0; cell < 8; ++cell) {
+        const bool wasEmpty = fast.empty();
+        ASSERT_EQ(ReadTextField(fast, keep), ReadCharByChar(plain, keep)) << text.size();
+        ASSERT_EQ(fast.data(), plain.data());
+        ASSERT_EQ(fast.size(), plain.size());
+        if (wasEmpty) break;
+      }
+    }
+  }
+}
+
 TEST(ReadTextFieldTest, ReadsEveryCellOfARow) {
   std::string_view cursor = "key\t\tvalue\t\"q\"";
   std::vector<std::string> cells;
