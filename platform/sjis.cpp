@@ -88,18 +88,9 @@ class CEncoder {
     for (const auto& [cp, code] : kOneWay) g_codes[cp] = code;
   }
 
-  // Appends the code of `cp`; false when CP932 has none.
-  bool Append(char32_t cp, std::string& out) const {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-      return true;
-    }
-    if (cp >= 0x10000 || g_codes[cp] == 0) return false;
-    const uint16_t code = g_codes[cp];
-    if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
-    out.push_back(static_cast<char>(code & 0xFF));
-    return true;
-  }
+  // The CP932 code of a code point beyond ASCII (one byte below 0x100), 0 when CP932 has
+  // none.
+  uint16_t Code(char32_t cp) const { return cp < 0x10000 ? g_codes[cp] : 0; }
 };
 
 const CEncoder& Encoder() {
@@ -180,6 +171,52 @@ size_t Utf8SequenceLength(const char* s, size_t left) {
   return length;
 }
 
+// UTF-8 -> CP932 for Convert. A character never takes more bytes in CP932 than in UTF-8
+// (nor does the one-byte replacement), so the text is written into room made once and cut
+// to its length at the end, not appended a byte at a time.
+bool FromUtf8Into(std::string_view in, std::string& out, const char* replace) {
+  const CEncoder& encoder = Encoder();
+  const size_t replaceLength = replace == nullptr ? 0 : std::char_traits<char>::length(replace);
+  out.resize(in.size() * std::max<size_t>(1, replaceLength));
+  char* const first = out.data();
+  char* dst = first;
+  const auto* src = reinterpret_cast<const unsigned char*>(in.data());
+  size_t left = in.size();
+  bool ok = true;
+  while (left > 0) {
+    char32_t cp = kNone;
+    const size_t n = DecodeUtf8(src, left, cp);
+    if (n > 0) {
+      if (cp < 0x80) {
+        *dst++ = static_cast<char>(cp);
+        src += n;
+        left -= n;
+        continue;
+      }
+      if (const uint16_t code = encoder.Code(cp); code != 0) {
+        if (code > 0xFF) *dst++ = static_cast<char>(code >> 8);
+        *dst++ = static_cast<char>(code & 0xFF);
+        src += n;
+        left -= n;
+        continue;
+      }
+    }
+    ok = false;
+    if (!replace) {
+      out.resize(static_cast<size_t>(dst - first));
+      return false;
+    }
+    for (size_t i = 0; i < replaceLength; ++i) *dst++ = replace[i];
+    // Skip the offending character: a whole well-formed UTF-8 sequence, so one character
+    // gives one replacement; a malformed byte is skipped on its own.
+    const size_t skip = std::min(Utf8SequenceLength(reinterpret_cast<const char*>(src), left), left);
+    src += skip;
+    left -= skip;
+  }
+  out.resize(static_cast<size_t>(dst - first));
+  return ok;
+}
+
 // Converts the whole input, CP932 -> UTF-8 (`toUtf8`) or UTF-8 -> CP932. `replace` is
 // written for each character that cannot be converted; when it is null the conversion stops
 // there and reports failure. Both encodings hold ASCII unchanged, so ASCII text is copied
@@ -190,35 +227,27 @@ bool Convert(bool toUtf8, std::string_view in, std::string& out, const char* rep
     out.assign(in);
     return true;
   }
-  const CEncoder* encoder = toUtf8 ? nullptr : &Encoder();
-  out.reserve(toUtf8 ? in.size() * 3 / 2 : in.size());
+  if (!toUtf8) return FromUtf8Into(in, out, replace);
+  out.reserve(in.size() * 3 / 2);
   const auto* src = reinterpret_cast<const unsigned char*>(in.data());
   size_t left = in.size();
   bool ok = true;
   while (left > 0) {
     char32_t cp = kNone;
-    size_t n = toUtf8 ? DecodeCp932(src, left, cp) : DecodeUtf8(src, left, cp);
+    const size_t n = DecodeCp932(src, left, cp);
     if (n > 0) {
-      if (toUtf8) {
-        AppendUtf8(cp, out);
-        src += n;
-        left -= n;
-        continue;
-      }
-      if (encoder->Append(cp, out)) {
-        src += n;
-        left -= n;
-        continue;
-      }
+      AppendUtf8(cp, out);
+      src += n;
+      left -= n;
+      continue;
     }
     ok = false;
     if (!replace) return false;
     out += replace;
-    // Skip the offending character: a CP932 pair, or a whole well-formed UTF-8 sequence,
-    // so one character gives one replacement; a malformed byte is skipped on its own.
+    // Skip the offending character: a CP932 pair, so one character gives one replacement;
+    // a byte that starts none is skipped on its own.
     size_t skip = 1;
-    if (toUtf8 && left >= 2 && IsLeadByte(*src)) skip = 2;
-    if (!toUtf8) skip = Utf8SequenceLength(reinterpret_cast<const char*>(src), left);
+    if (left >= 2 && IsLeadByte(*src)) skip = 2;
     skip = std::min(skip, left);
     src += skip;
     left -= skip;
