@@ -30,18 +30,18 @@ size_t ScanCell(std::string_view cursor, size_t from, const std::array<bool, 256
   // over together, and the byte loop below takes over at the first byte that may stop the
   // scan (the same bytes as its table; a "/" is judged there).
   {
+    const char* const bytes = cursor.data();
     const bool plain = stops['\t'];
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i newline = _mm_set1_epi8('\n');
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i nul = _mm_setzero_si128();
     const __m128i slash = _mm_set1_epi8('/');
-    const char* const text = cursor.data();
     while (at + 16 <= n) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-      __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, slash));
-      hit = plain ? _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, newline)))
-                  : _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, quote));
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, nul), _mm_cmpeq_epi8(block, slash));
+      hit = plain ? _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, newline)))
+                  : _mm_or_si128(hit, _mm_cmpeq_epi8(block, quote));
       const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
       if (mask != 0) {
         at += static_cast<size_t>(__builtin_ctz(mask));

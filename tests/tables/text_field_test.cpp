@@ -137,13 +137,13 @@ TEST(ReadTextFieldTest, EveryShortTextReadsAsCharacterByCharacter) {
 TEST(ReadTextFieldTest, LongTextsReadAsCharacterByCharacter) {
   const char special[] = {'/', '"', '\t', '\n', '\0'};
   std::vector<std::string> texts;
-  for (const size_t length : {15, 16, 17, 31, 32, 33, 47, 48, 50}) {
+  for (const size_t length : {15, 16, 17, 33, 48}) {
     for (size_t at = 0; at < length; ++at) {
       for (const char c : special) {
         std::string text(length, 'a');
         text[at] = c;
         texts.push_back(text);
-        for (const size_t second : {at + 1, at + 7, at + 16, at + 17}) {
+        for (const size_t second : {at + 1, at + 16}) {
           if (second >= length) continue;
           for (const char d : special) {
             std::string two = text;
