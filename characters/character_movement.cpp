@@ -214,10 +214,32 @@ void characters::CStepTester::GatherAround() {
   aroundReady_ = true;
 }
 
+bool characters::CStepTester::IsHeroine() const { return c_.GetKind() == kKindHeroine; }
+
+bool characters::CStepTester::StepFree(int d) {
+  CCharacterControl& roster = *place_.roster;
+  roster.swapPartner = kNoId;
+  if (d < 0 || d > 7) return false;
+  const int x = c_.x, y = c_.y;
+  int dx = 0, dy = 0;
+  GetDirectionVector(d, dx, dy);
+  const CMapControl& map = *place_.map;
+  if (!TargetTerrainAllows(map, SCell{x + dx, y + dy}, d, limits_)) return false;
+  if (around_[static_cast<size_t>((dy + 1) * 3 + dx + 1)] != -1) return false;
+  if (IsDiagonal(d)) {
+    const SCornerRule rule = CornerRuleAt(place_, game_, limits_);
+    SCell corners[2];
+    CornerCells(x, y, d, corners);
+    for (const SCell& corner : corners)
+      if (!CornerTerrainAllows(map.GetCell(corner.x, corner.y).terrain, rule)) return false;
+  }
+  return true;
+}
+
 bool characters::CStepTester::CanStepTerrain(int d) {
   Prepare();
   bool answer = false;
-  if (heroine_ < 0) heroine_ = c_.GetKind() == kKindHeroine ? 1 : 0;
+  if (heroine_ < 0) heroine_ = IsHeroine() ? 1 : 0;
   if (heroine_ == 0) {
     // The terrain alone, for anyone but the heroine, leaves nothing behind (her test marks
     // a wall struck), so the tests the greedy walks make by the hundred a turn are made

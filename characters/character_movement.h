@@ -65,7 +65,11 @@ class CStepTester {
   CStepTester(const SCharacter& c, SGameResource& game) : c_(c), game_(game) {}
   bool CanStep(int d) {
     PrepareAround();
-    const bool answer = TestStepAt(place_, c_, d, game_, false, true, limits_, &around_);
+    if (heroine_ < 0) heroine_ = IsHeroine() ? 1 : 0;
+    // Anyone but the heroine: the terrain, who stands there and the corners, read from what
+    // is kept, with nothing left behind but no swap partner (her test marks a wall struck
+    // and finds partners). The roster's monsters test several ways each a turn.
+    const bool answer = heroine_ == 0 ? StepFree(d) : TestStepAt(place_, c_, d, game_, false, true, limits_, &around_);
     if (cachecheck::On()) Check(d, true, answer);
     return answer;
   }
@@ -86,6 +90,10 @@ class CStepTester {
   }
   void PrepareLimits();
   void GatherAround();
+  bool IsHeroine() const;
+  // TestStepAt's answer for a mover other than the heroine, occupants looked at through
+  // the gathered neighbours.
+  bool StepFree(int d);
   void Check(int d, bool occupants, bool answer);
 
   const SCharacter& c_;
