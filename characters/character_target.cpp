@@ -587,15 +587,28 @@ bool CTargetChoice::NearestFriendInSight() {
 bool CTargetChoice::HelplessNeighbour() {
   std::array<int, 9> firstAt;  // by (dy + 1) * 3 + (dx + 1)
   firstAt.fill(-1);
+  bool anyone = false;
   const int mx = m_.x, my = m_.y;
-  for (int slot = 0; slot < used_; ++slot) {
-    const SMonster& c = roster_.GetSlot(slot);
-    // Both offsets plus one in 0..2, one unsigned test each: most of the roster is farther.
-    const unsigned ux = static_cast<unsigned>(c.x - mx + 1), uy = static_cast<unsigned>(c.y - my + 1);
-    if (ux > 2u || uy > 2u) continue;
+  // The slots are one array, read in place; a slot past the array reads as a blank record,
+  // which is never living.
+  const SMonster* slots = &roster_.GetSlot(0);
+  const int used = std::min(used_, static_cast<int>(CCharacterControl::kSlots));
+  for (int slot = 0; slot < used; ++slot) {
+    const SMonster& c = slots[slot];
+    // Each offset plus one in 0..2, one unsigned test each, the column first: most of the
+    // roster is farther.
+    const unsigned ux = static_cast<unsigned>(c.x - mx + 1);
+    if (ux > 2u) continue;
+    const unsigned uy = static_cast<unsigned>(c.y - my + 1);
+    if (uy > 2u) continue;
     int& first = firstAt[uy * 3 + ux];
-    if (first < 0 && c.IsLiving()) first = slot;
+    if (first < 0 && c.IsLiving()) {
+      first = slot;
+      anyone = true;
+    }
   }
+  // No one living around: no way finds anyone.
+  if (!anyone && !cachecheck::On()) return false;
   for (int i = 0; i < 8; ++i) {
     const int d = (m_.direction + i) & 7;
     // A direction's step is one cell at most: the cell is always among those gathered.
