@@ -114,10 +114,13 @@ void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& w
   // reference, every store could change the roster's count, read again at every slot.
   std::array<int, 9> found;
   found.fill(-1);
-  // Around (x, y): both offsets plus one in 0..2, one unsigned test each.
+  // Around (x, y): each offset plus one in 0..2, one unsigned test each, the column first
+  // (most of the roster is in another one).
   auto index = [x, y](int cx, int cy) {
-    const unsigned ux = static_cast<unsigned>(cx - x + 1), uy = static_cast<unsigned>(cy - y + 1);
-    return ux <= 2u && uy <= 2u ? static_cast<int>(uy * 3 + ux) : -1;
+    const unsigned ux = static_cast<unsigned>(cx - x + 1);
+    if (ux > 2u) return -1;
+    const unsigned uy = static_cast<unsigned>(cy - y + 1);
+    return uy <= 2u ? static_cast<int>(uy * 3 + ux) : -1;
   };
   // The heroine first, as FindCharacterAt asks for her first; then the first slot there.
   if (const int k = index(player_.x, player_.y); k >= 0) found[static_cast<size_t>(k)] = kHeroine;

@@ -80,7 +80,7 @@ bool SMonster::CountStepsToHeroine(SGameResource& game, int fromX, int fromY, in
     if (best < 0) break;
     direction = best;
     AdvanceCell();
-    fromHere.Moved();
+    fromHere.MovedForLook();
     if (bestD == -1) {
       success = true;
       steps = i;

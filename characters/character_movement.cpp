@@ -56,6 +56,21 @@ namespace {
 // Inlined into the step test, which reads the limits field by field: returned from a call,
 // the record was put together in memory byte by byte and read back whole, a stall on every
 // step test.
+// The limits of anyone but the heroine from its abilities, and whether it stands on a
+// circle that lets it cross liquids (only an ally's counts).
+[[gnu::always_inline]] inline SMoveLimits MoverLimits(const SCharacter::SFrequentCounts& count, bool onCircle) {
+  const SMoveLimits defaults;
+  int block = defaults.block, corner = defaults.corner;
+  if (onCircle) block = corner = 2;
+  if (count.flies > 0) block = corner = 2;
+  if (count.swims > 0) {
+    block = 3;
+    corner = 2;
+  }
+  if (count.wallWalker > 0) block = corner = 1;
+  return SMoveLimits{block, corner, false, count.wallDigger > 0};
+}
+
 [[gnu::always_inline]] inline SMoveLimits StepLimitsOf(const SCharacter& c, const SGameResource& game) {
   const SMoveLimits defaults;
   const bool heroine = c.GetKind() == kKindHeroine;
@@ -66,16 +81,8 @@ namespace {
     if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) block = corner = 1;
     return SMoveLimits{block, corner, game.IsFloorSkillActive(ability::kEarthWalk), false};
   }
-  int block = defaults.block, corner = defaults.corner;
-  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) block = corner = 2;
-  const SCharacter::SFrequentCounts& count = c.FrequentCounts();
-  if (count.flies > 0) block = corner = 2;
-  if (count.swims > 0) {
-    block = 3;
-    corner = 2;
-  }
-  if (count.wallWalker > 0) block = corner = 1;
-  return SMoveLimits{block, corner, false, count.wallDigger > 0};
+  const bool onCircle = c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c);
+  return MoverLimits(c.FrequentCounts(), onCircle);
 }
 
 }  // namespace
@@ -203,9 +210,36 @@ bool characters::TestStepAt(SStepPlace& place, const SCharacter& c, int d, SGame
 }
 
 void characters::CStepTester::PrepareLimits() {
-  limits_ = StepLimitsOf(c_, game_);
+  // StepLimitsOf, with what the abilities decide kept for a look ahead (MovedForLook).
+  const int kind = c_.GetKind();
+  if (kind == kKindHeroine) {
+    mover_ = 0;
+    limits_ = StepLimitsOf(c_, game_);
+  } else {
+    mover_ = kind == kKindAlly ? 1 : 2;
+    const bool onCircle = mover_ == 1 && game_.IsCoveredByCircle(circle::kCrossLiquids, c_);
+    const SCharacter::SFrequentCounts& count = c_.FrequentCounts();
+    offCircle_ = MoverLimits(count, false);
+    onCircle_ = MoverLimits(count, true);
+    limits_ = onCircle ? onCircle_ : offCircle_;
+  }
   if (place_.roster == nullptr) place_ = SStepPlace{&CharactersOf(game_), &MapOf(game_), -1};
   ready_ = true;
+  cellStale_ = false;
+}
+
+void characters::CStepTester::RefreshCellLimits() {
+  cellStale_ = false;
+  if (mover_ == 0)
+    limits_ = StepLimitsOf(c_, game_);
+  else if (mover_ == 1)
+    limits_ = game_.IsCoveredByCircle(circle::kCrossLiquids, c_) ? onCircle_ : offCircle_;
+  if (cachecheck::On()) {
+    const SMoveLimits anew = StepLimitsOf(c_, game_);
+    cachecheck::Compare("step limits kept through a look ahead",
+                        limits_.block * 64 + limits_.corner * 4 + limits_.mayDig * 2 + limits_.digsOrthogonally,
+                        anew.block * 64 + anew.corner * 4 + anew.mayDig * 2 + anew.digsOrthogonally);
+  }
 }
 
 void characters::CStepTester::GatherAround() {
@@ -214,10 +248,32 @@ void characters::CStepTester::GatherAround() {
   aroundReady_ = true;
 }
 
+bool characters::CStepTester::IsHeroine() const { return c_.GetKind() == kKindHeroine; }
+
+bool characters::CStepTester::StepFree(int d) {
+  CCharacterControl& roster = *place_.roster;
+  roster.swapPartner = kNoId;
+  if (d < 0 || d > 7) return false;
+  const int x = c_.x, y = c_.y;
+  int dx = 0, dy = 0;
+  GetDirectionVector(d, dx, dy);
+  const CMapControl& map = *place_.map;
+  if (!TargetTerrainAllows(map, SCell{x + dx, y + dy}, d, limits_)) return false;
+  if (around_[static_cast<size_t>((dy + 1) * 3 + dx + 1)] != -1) return false;
+  if (IsDiagonal(d)) {
+    const SCornerRule rule = CornerRuleAt(place_, game_, limits_);
+    SCell corners[2];
+    CornerCells(x, y, d, corners);
+    for (const SCell& corner : corners)
+      if (!CornerTerrainAllows(map.GetCell(corner.x, corner.y).terrain, rule)) return false;
+  }
+  return true;
+}
+
 bool characters::CStepTester::CanStepTerrain(int d) {
   Prepare();
   bool answer = false;
-  if (heroine_ < 0) heroine_ = c_.GetKind() == kKindHeroine ? 1 : 0;
+  if (heroine_ < 0) heroine_ = IsHeroine() ? 1 : 0;
   if (heroine_ == 0) {
     // The terrain alone, for anyone but the heroine, leaves nothing behind (her test marks
     // a wall struck), so the tests the greedy walks make by the hundred a turn are made

@@ -65,7 +65,11 @@ class CStepTester {
   CStepTester(const SCharacter& c, SGameResource& game) : c_(c), game_(game) {}
   bool CanStep(int d) {
     PrepareAround();
-    const bool answer = TestStepAt(place_, c_, d, game_, false, true, limits_, &around_);
+    if (heroine_ < 0) heroine_ = IsHeroine() ? 1 : 0;
+    // Anyone but the heroine: the terrain, who stands there and the corners, read from what
+    // is kept, with nothing left behind but no swap partner (her test marks a wall struck
+    // and finds partners). The roster's monsters test several ways each a turn.
+    const bool answer = heroine_ == 0 ? StepFree(d) : TestStepAt(place_, c_, d, game_, false, true, limits_, &around_);
     if (cachecheck::On()) Check(d, true, answer);
     return answer;
   }
@@ -75,23 +79,44 @@ class CStepTester {
   // The character stands somewhere else now (nobody else moved, the floor is the same):
   // its limits and who stands around it are worked out again when a test needs them.
   void Moved() { ready_ = aroundReady_ = false; }
+  // The character was put on another cell for a look ahead, its cell and facing alone
+  // changed (it is put back afterwards): who stands around it is gathered again when a
+  // test needs it, and of its limits only what its cell decides (a circle under an ally or
+  // the heroine) is worked out again; what its abilities decide stands.
+  void MovedForLook() {
+    aroundReady_ = false;
+    cellStale_ = ready_;
+  }
 
  private:
   // The checks inline; the work out of line, once.
   void Prepare() {
-    if (!ready_) PrepareLimits();
+    if (!ready_)
+      PrepareLimits();
+    else if (cellStale_)
+      RefreshCellLimits();
   }
   void PrepareAround() {
     if (!aroundReady_) GatherAround();
   }
   void PrepareLimits();
+  void RefreshCellLimits();
   void GatherAround();
+  bool IsHeroine() const;
+  // TestStepAt's answer for a mover other than the heroine, occupants looked at through
+  // the gathered neighbours.
+  bool StepFree(int d);
   void Check(int d, bool occupants, bool answer);
 
   const SCharacter& c_;
   SGameResource& game_;
   bool ready_ = false;
   bool aroundReady_ = false;
+  bool cellStale_ = false;
+  // Whose limits were worked out (0 the heroine, 1 an ally, 2 anyone else), and for anyone
+  // but the heroine the limits off and on a circle that lets it cross liquids.
+  int mover_ = 0;
+  SMoveLimits offCircle_, onCircle_;
   int heroine_ = -1;  // whether it tests the heroine's steps (-1 not looked up yet)
   SStepPlace place_;
   SMoveLimits limits_;

@@ -284,6 +284,8 @@ class CTargetChoice {
   void ChooseForAlly();
   bool AllyStaysWithHeroine();
   bool IsFoeForAlly(SMonster& m);
+  // IsFoeForAlly's tests before the look at its invisibility and exposure.
+  bool MayBeFoeForAlly(const SMonster& m) const;
   bool FriendToSupport();
   // The two searches for a foe to fight ask `canFight` (whether it may fight at all) only
   // once they found one.
@@ -357,12 +359,16 @@ bool CTargetChoice::AllyStaysWithHeroine() {
 // left alone, and not exposed to the ally.
 bool CTargetChoice::IsFoeForAlly(SMonster& m) {
   // Every test only reads; the cheap ones come first.
+  if (!MayBeFoeForAlly(m)) return false;
+  if (m.IsInvisibleTo(game_) && !m_.CanSee(game_, m)) return false;
+  return !game_.IsTargetExposed(m_, m);
+}
+
+bool CTargetChoice::MayBeFoeForAlly(const SMonster& m) const {
   if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated() || m.IsStill()) return false;
   if (m.bad.substitute != 0 || m.bad.paralysis != 0 || m.bad.hallucination != 0 || m.sleepDepth != 0)
     return false;
-  if (m.OwnRecord().behaviour == kBehaviourRetreat && IsNone16(m.retaliationTarget)) return false;
-  if (m.IsInvisibleTo(game_) && !m_.CanSee(game_, m)) return false;
-  return !game_.IsTargetExposed(m_, m);
+  return !(m.OwnRecord().behaviour == kBehaviourRetreat && IsNone16(m.retaliationTarget));
 }
 
 // A support skill: the nearest of the heroine and the other allies it reaches.
@@ -415,8 +421,13 @@ bool CTargetChoice::FirstFoeForSkill() {
 template <typename CanFight>
 bool CTargetChoice::NearestFoeInSight(CanFight& canFight) {
   std::set<uint16_t>& givenUp = m_.givenUpTargets;
-  // The search forgets foes given up on as it goes, which one that may not fight does not.
-  if (!givenUp.empty() && !canFight()) return false;
+  // The search forgets foes given up on once they are in another room, which one that may
+  // not fight does not. Whether it may fight (its attack power, a good part of the choice)
+  // is asked only when that decides something: when there is a foe to take or one to
+  // forget. The foes to forget are gathered and forgotten after the look; a foe forgotten
+  // is only asked about again by its own test below.
+  const bool anyGivenUp = !givenUp.empty();
+  std::vector<uint16_t> forgotten;
   std::vector<SCharacter*> list;
   // What the ally reaches (through walls, into water) is its own and stands through the
   // search: the first reach test works it out, the others use it.
@@ -424,17 +435,25 @@ bool CTargetChoice::NearestFoeInSight(CanFight& canFight) {
   for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
     SMonster& m = roster_.GetSlot(i);
     if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated()) continue;
-    if (!givenUp.empty() && givenUp.count(m.id) != 0 && RoomOf(game_, m.x, m.y) != RoomOf(game_, m_.x, m_.y))
-      givenUp.erase(m.id);
-    if (!IsFoeForAlly(m)) continue;
+    const bool givenUpOn = anyGivenUp && givenUp.count(m.id) != 0 &&
+                           std::find(forgotten.begin(), forgotten.end(), m.id) == forgotten.end();
+    const bool forget = givenUpOn && RoomOf(game_, m.x, m.y) != RoomOf(game_, m_.x, m_.y);
+    if (forget) forgotten.push_back(m.id);
+    // Every test only reads. It must be seen to be taken, and most of a floor is out of
+    // sight, so sight is asked before the costlier ones; a foe seen is not kept out by its
+    // invisibility (IsFoeForAlly).
+    if (!MayBeFoeForAlly(m) || !m_.CanSee(game_, m) || game_.IsTargetExposed(m_, m)) continue;
     const bool firstReach = !reachKnown;
     reachKnown = true;
-    if (!m_.CanReachTarget(m, game_, wall, swim, reach, firstReach) || !m_.CanSee(game_, m)) continue;
-    if (givenUp.count(m.id) != 0) continue;
+    if (!m_.CanReachTarget(m, game_, wall, swim, reach, firstReach)) continue;
+    if (givenUpOn && !forget) continue;
     list.push_back(&m);
   }
   SCharacter* nearest = NearestOf(list, 0xFFFF);
-  return nearest != nullptr && canFight() && Take(nearest);
+  if (nearest == nullptr && forgotten.empty()) return false;
+  if (!canFight()) return false;
+  for (uint16_t id : forgotten) givenUp.erase(id);
+  return nearest != nullptr && Take(nearest);
 }
 
 // An incapacitated ally in sight is looked after (no skill use).
@@ -568,15 +587,28 @@ bool CTargetChoice::NearestFriendInSight() {
 bool CTargetChoice::HelplessNeighbour() {
   std::array<int, 9> firstAt;  // by (dy + 1) * 3 + (dx + 1)
   firstAt.fill(-1);
+  bool anyone = false;
   const int mx = m_.x, my = m_.y;
-  for (int slot = 0; slot < used_; ++slot) {
-    const SMonster& c = roster_.GetSlot(slot);
-    // Both offsets plus one in 0..2, one unsigned test each: most of the roster is farther.
-    const unsigned ux = static_cast<unsigned>(c.x - mx + 1), uy = static_cast<unsigned>(c.y - my + 1);
-    if (ux > 2u || uy > 2u) continue;
+  // The slots are one array, read in place; a slot past the array reads as a blank record,
+  // which is never living.
+  const SMonster* slots = &roster_.GetSlot(0);
+  const int used = std::min(used_, static_cast<int>(CCharacterControl::kSlots));
+  for (int slot = 0; slot < used; ++slot) {
+    const SMonster& c = slots[slot];
+    // Each offset plus one in 0..2, one unsigned test each, the column first: most of the
+    // roster is farther.
+    const unsigned ux = static_cast<unsigned>(c.x - mx + 1);
+    if (ux > 2u) continue;
+    const unsigned uy = static_cast<unsigned>(c.y - my + 1);
+    if (uy > 2u) continue;
     int& first = firstAt[uy * 3 + ux];
-    if (first < 0 && c.IsLiving()) first = slot;
+    if (first < 0 && c.IsLiving()) {
+      first = slot;
+      anyone = true;
+    }
   }
+  // No one living around: no way finds anyone.
+  if (!anyone && !cachecheck::On()) return false;
   for (int i = 0; i < 8; ++i) {
     const int d = (m_.direction + i) & 7;
     // A direction's step is one cell at most: the cell is always among those gathered.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "game/ability_ids.h"
+#include "game/cache_check.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
@@ -448,9 +449,15 @@ void SGameResource::ScatterCharacters(bool turnStack) {
     const int x = c.GetX(), y = c.GetY();
     bool displace = isTaken(x, y);
     if (!displace && c.GetKind() != 7) {
-      int terrainLimit = 0, cornerLimit = 0;
-      cb->GetMoveLimits(*this, terrainLimit, cornerLimit);
-      displace = map.Lower().GetCell(x, y).terrain <= terrainLimit;
+      const int terrain = map.Lower().GetCell(x, y).terrain;
+      // No one's placement limit reaches above terrain 4: on walkable ground, where nearly
+      // every character stands, its limits are not worked out.
+      if (terrain <= 4 || cachecheck::On()) {
+        int terrainLimit = 0, cornerLimit = 0;
+        cb->GetMoveLimits(*this, terrainLimit, cornerLimit);
+        displace = terrain <= terrainLimit;
+        if (terrain > 4) cachecheck::Compare("placement limit below walkable ground", 1, terrainLimit <= 4 ? 1 : 0);
+      }
     }
     if (displace) EnqueueWarp(static_cast<uint16_t>(slot), 0, false, turnStack);
     take(x, y);

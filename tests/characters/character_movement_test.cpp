@@ -154,6 +154,77 @@ TEST(CharacterMovementTest, OccupiedCellsAndSwappingPlaces) {
   EXPECT_FALSE(h.CanStepOnto(kUp, *t.game, false));
 }
 
+// The step tester of anyone but the heroine answers every way as the character's own step
+// test does, next to walls, liquids, wall corners and occupants, with and without
+// abilities, and leaves no swap partner behind.
+TEST(CharacterMovementTest, AMonstersStepTesterAnswersAsItsStepTest) {
+  for (const uint16_t ability : {uint16_t{0xFFFF}, uint16_t{375}, uint16_t{380}, uint16_t{434}}) {
+    SRosterGame t;
+    t.Fill(7, 7, 13, 13, kFloor, 1);
+    t.map().GetCell(11, 10).terrain = kWater;
+    t.map().GetCell(9, 10).terrain = kWall;
+    t.map().GetCell(10, 11).terrain = kHardWall;
+    t.map().GetCell(11, 9).terrain = kLava;
+    SPlayer& h = t.heroine();
+    h.x = 9;
+    h.y = 9;
+    t.AddMonster(6, 11, 11);
+    SMonster& m = t.AddMonster(5, 10, 10);
+    m.abilities[0] = ability;
+    for (int d = 0; d < 8; ++d) {
+      const bool own = m.CanStep(d, *t.game, false);
+      t.roster().swapPartner = 3;
+      CStepTester steps(m, *t.game);
+      EXPECT_EQ(steps.CanStep(d), own) << "ability " << ability << " way " << d;
+      EXPECT_EQ(t.roster().swapPartner, 0xFFFF) << "ability " << ability << " way " << d;
+    }
+  }
+  // Sanity of the cases: the heroine and the other monster block, the floor does not.
+  SRosterGame t;
+  t.Fill(7, 7, 13, 13, kFloor, 1);
+  t.heroine().x = t.heroine().y = 9;
+  SMonster& m = t.AddMonster(5, 10, 10);
+  t.AddMonster(6, 11, 11);
+  CStepTester steps(m, *t.game);
+  EXPECT_FALSE(steps.CanStep(kUpLeft));
+  EXPECT_FALSE(steps.CanStep(kDownRight));
+  EXPECT_TRUE(steps.CanStep(kUp));
+}
+
+// A look ahead moves the character and tests again from the new cell: the answers are the
+// character's own step tests there, and an ally's circle that lets it cross liquids is
+// asked again at every cell.
+TEST(CharacterMovementTest, AStepTesterMovedForALookAheadAnswersFromTheNewCell) {
+  for (const bool ally : {false, true}) {
+    SRosterGame t;
+    t.Fill(7, 7, 15, 13, kFloor, 1);
+    t.map().GetCell(12, 9).terrain = kWater;
+    t.map().GetCell(10, 11).terrain = kWall;
+    SMonster& m = t.AddMonster(ally ? 0 : 5, 10, 10);
+    if (ally) m.kind = kKindAlly;
+    CStepTester steps(m, *t.game);
+    for (int d = 0; d < 8; ++d) EXPECT_EQ(steps.CanStepTerrain(d), m.CanStepTerrain(d, *t.game)) << d;
+    const bool crossing[] = {true, false, true};
+    for (int step = 0; step < 3; ++step) {
+      m.x = 11 + step;
+      m.direction = kRight;
+      // The circle under an ally decides on each cell (the fake covers every cell alike).
+      if (crossing[step])
+        t.circles().covering[231] = 1;
+      else
+        t.circles().covering.clear();
+      steps.MovedForLook();
+      for (int d = 0; d < 8; ++d)
+        EXPECT_EQ(steps.CanStepTerrain(d), m.CanStepTerrain(d, *t.game))
+            << (ally ? "ally" : "monster") << " at " << m.x << " way " << d;
+    }
+    // From (13, 10) the water lies up-left; an ally on the circle may go there.
+    t.circles().covering[231] = 1;
+    steps.MovedForLook();
+    EXPECT_EQ(steps.CanStepTerrain(kUpLeft), ally);
+  }
+}
+
 TEST(CharacterMovementTest, StrikingPastCornersAndFloatingTargets) {
   SRosterGame t;
   t.Fill(8, 8, 14, 12, kFloor, 1);

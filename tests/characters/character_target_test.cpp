@@ -198,6 +198,55 @@ TEST(TargetChoiceTest, AnAllyActingAsItChoosesGoesAfterTheFoeItSeesWithoutAttack
   }
 }
 
+// An ally looking for the nearest foe in sight passes over the foes it gave up on, and
+// forgets one given up on once it is in another room, but only when it may fight at all.
+TEST(TargetChoiceTest, AnAllyForgetsAGivenUpFoeInAnotherRoomOnlyWhenItMayFight) {
+  struct SCase {
+    const char* name;
+    bool mayFight;
+    bool freeFoe;  // a foe in the room it did not give up on
+  };
+  const SCase cases[] = {
+      {"may fight, no other foe", true, false},
+      {"may not fight", false, false},
+      {"may fight, a foe to take", true, true},
+  };
+  for (const SCase& c : cases) {
+    STargetGame g;
+    if (!c.mayFight) {
+      SValueModifierList& attack = g.game->dungeonData.floor.allyAttackChange;
+      attack.max = attack.min = 0;
+    }
+    SMonster& ally = g.AddMonster(0, 30, 14, 4);
+    ally.kind = kKindAlly;
+    ally.hp = 10;
+    ally.level = 5;
+    ally.attack = ally.maxAttack = 10;
+    ally.turn.act = 0;
+    SMonster& inRoom = g.AddMonster(5, 36, 14);  // given up on, in its room and seen
+    inRoom.hp = 10;
+    SMonster& away = g.AddMonster(6, 50, 14);  // given up on, down the corridor
+    away.hp = 10;
+    ally.givenUpTargets = {inRoom.id, away.id};
+    const uint16_t inRoomId = inRoom.id, awayId = away.id;
+    uint16_t freeId = kNoId;
+    if (c.freeFoe) {
+      SMonster& free = g.AddMonster(7, 34, 16);
+      free.hp = 10;
+      freeId = free.id;
+    }
+    ASSERT_EQ(g.game->CalcAttack(ally) != 0, c.mayFight) << c.name;
+    ASSERT_TRUE(ally.CanSee(*g.game, inRoom)) << c.name;
+    ASSERT_FALSE(ally.CanSee(*g.game, away)) << c.name;
+    ally.ChooseTarget(*g.game, 0);
+    EXPECT_NE(ally.targetId, inRoomId) << c.name;
+    EXPECT_NE(ally.targetId, awayId) << c.name;
+    if (c.freeFoe) EXPECT_EQ(ally.targetId, freeId) << c.name;
+    EXPECT_EQ(ally.givenUpTargets.count(inRoomId), 1u) << c.name;
+    EXPECT_EQ(ally.givenUpTargets.count(awayId), c.mayFight ? 0u : 1u) << c.name;
+  }
+}
+
 TEST(TargetChoiceTest, TheHeroineAimsAtTheCharacterInFrontFirst) {
   STargetGame g;
   SPlayer& h = g.heroine();
