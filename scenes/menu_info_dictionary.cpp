@@ -5,6 +5,7 @@
 #include "characters/character_control.h"
 #include "characters/monster_definition.h"
 #include "characters/monster_table.h"
+#include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -13,6 +14,7 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/scene_menu.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -104,6 +106,16 @@ void CMenuInfo::ShowMonsterEntry() {
   if (record.sizeClass < 6) {
     const int w = kSizes[record.sizeClass][0], h = kSizes[record.sizeClass][1];
     select.AddSprite(480 + type, (40 - w) / 2 + 29, (40 - h) / 2 + 36, {0, 0, w, h});
+  }
+  // Past 150 defeats the innate abilities stand in a row under the numbers, up to the
+  // first one the ability table does not hold.
+  if (d > 150) {
+    const CAbilityControl* rules = CharactersOf(game_).GetAbilities();
+    for (size_t i = 0; rules != nullptr && i < record.skills.size(); ++i) {
+      const uint16_t id = record.skills[i];
+      if (id == kNoId || !rules->HasAbility(CAbilityControl::kCharacterTable, id)) break;
+      AddAbilityLabel(id, CAbilityControl::kCharacterTable, 1, 40 + 16 * static_cast<int>(i), 121, false, false);
+    }
   }
   const std::string name = record.name;
   select.CreateWindow(60, 0, false, IsSoulRegistered(game_, type) ? "#g" + name + SJ(" [登録済み]") : name, 200, 1, -1,

@@ -326,8 +326,10 @@ void CMenuTown::BackOutOfLevel(int sound) {
 
 void CMenuTown::AskPotContents(uint16_t pot) {
   CSelectWindow& select = SelectWindowOf(game_);
-  select.CreateWindow(24, 64, true, ItemsOf(game_).GetMessageName(game_, pot) + SJ("\nの中身を振り分ける？"), -1, -1,
-                      -1, true);
+  // A window line takes the plain name: the message window's colour markup would show its
+  // closing "#" here.
+  select.CreateWindow(24, 64, true, ItemsOf(game_).GetFullName(game_, pot) + SJ("\nの中身を振り分ける？"), -1, -1, -1,
+                      true);
   select.CreateYesNo(24, 112, false, 0);
   menu_.RedrawWindows();
 }

@@ -107,6 +107,14 @@ TEST_F(KeeperMenuTest, ASortingPotIsAskedAboutAndItsContentsStoredOneByOne) {
   MarkRows(*menu, {1, 0});
   Press(*menu, kOk);
   ASSERT_EQ(86, menu->GetState());
+  // The question names the pot as a window line: its plain full name, without the
+  // message window's colour markup (whose closing "#" a window line shows as it is).
+  const auto& windows = select().Windows();
+  ASSERT_GE(windows.size(), 2u);
+  const auto& question = windows[windows.size() - 2].items;
+  ASSERT_EQ(2u, question.size());
+  EXPECT_EQ(items().GetFullName(game, pot), question[0].text);
+  EXPECT_EQ(S("の中身を振り分ける？"), question[1].text);
   Choose(*menu, 0);  // はい: the contents go one by one
   EXPECT_EQ(0, menu->GetState());
   EXPECT_EQ(4, StoredCount()) << "two contents, the emptied pot and the sword";

@@ -34,6 +34,7 @@
 #include "support/game_folder_images.h"
 #include "support/menu_run_fixture.h"
 #include "scenes/window_text_fit.h"
+#include "tables/no_id.h"
 
 namespace scene_menu_info_test {
 
@@ -626,9 +627,24 @@ TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAn
   }
 
   // Three monsters of the table defeated 1, 51 and 301 times; the first one's soul is registered.
+  // The most defeated one has innate abilities the ability table knows, so its page shows
+  // their labels.
+  const CAbilityControl& abilities = *CharactersOf(game).GetAbilities();
+  auto knownInnate = [&](uint16_t type) {
+    std::vector<uint16_t> known;
+    for (uint16_t id : table.GetMonsterRecord(type).skills) {
+      if (id == kNoId || !abilities.HasAbility(CAbilityControl::kCharacterTable, id)) break;
+      known.push_back(id);
+    }
+    return known;
+  };
   std::vector<uint16_t> types;
-  for (int type = 24; type < table.GetTypeCount() && types.size() < 3; ++type)
-    if (table.GetMonsterRecord(type, true).present) types.push_back(static_cast<uint16_t>(type));
+  for (int type = 24; type < table.GetTypeCount() && types.size() < 3; ++type) {
+    const uint16_t t = static_cast<uint16_t>(type);
+    if (!table.GetMonsterRecord(type, true).present) continue;
+    if (types.size() == 2 && knownInnate(t).empty()) continue;
+    types.push_back(t);
+  }
   ASSERT_EQ(types.size(), 3u);
   const int defeats[3] = {1, 51, 301};
   for (size_t i = 0; i < 3; ++i)
@@ -654,6 +670,7 @@ TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAn
   Shoot(*menu, "menu_monster_dictionary.png");
 
   // The entry page of each: what shows grows with the defeats.
+  std::vector<std::pair<int, int>> labelsAt;  // the ability labels of the page opened last
   auto entryOf = [&](uint16_t type) {
     const size_t at = static_cast<size_t>(std::find(order.begin(), order.end(), type) - order.begin());
     auto m = Open(game, kNoMenu);
@@ -663,6 +680,9 @@ TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAn
     EXPECT_EQ(m->GetState(), 34);
     std::string text;
     for (const std::string& line : Lines(game, 1)) text += line + "\n";
+    labelsAt.clear();
+    for (const auto& window : SelectWindowOf(game).Windows())
+      for (const auto& label : window.labels) labelsAt.emplace_back(label.x, label.y);
     return text;
   };
   const std::string once = entryOf(types[0]);
@@ -672,9 +692,14 @@ TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAn
   EXPECT_NE(fifty.find(SJ("経験値：") + ToFullWidthNumber(table.GetMonsterRecord(types[1]).experience)), std::string::npos);
   EXPECT_EQ(fifty.find(SJ("基本レベル：")), std::string::npos);
   EXPECT_EQ(fifty.find(SJ("ＨＰ：")), std::string::npos);
+  EXPECT_TRUE(labelsAt.empty()) << "innate abilities show only past 150 defeats";
   const std::string all = entryOf(types[2]);
   for (const char* label : {"経験値：", "基本レベル：", "ＨＰ：", "攻撃力：", "防御力："})
     EXPECT_NE(all.find(SJ(label)), std::string::npos) << label;
+  // Past 150 defeats the innate abilities stand as labels in a row under the numbers.
+  std::vector<std::pair<int, int>> innateAt;
+  for (size_t i = 0; i < knownInnate(types[2]).size(); ++i) innateAt.emplace_back(40 + 16 * static_cast<int>(i), 121);
+  EXPECT_EQ(labelsAt, innateAt);
   EXPECT_EQ(Lines(game).at(0), table.GetMonsterName(types[2]));
 
   // The sort choice opens on the current order; experience order rebuilds the list.
