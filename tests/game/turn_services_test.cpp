@@ -267,19 +267,21 @@ TEST(SGameResourceTurnTest, ScatterMovesCharactersOffTakenCells) {
   SBattleGame t;
   t.player().x = 5;
   t.player().y = 5;
-  for (int x = 0; x < 10; ++x) t.map().GetCell(x, 5).terrain = 9;
+  // Terrain 4 takes only those whose limit lies below it; no character's
+  // placement limit reaches walkable ground.
+  for (int x = 0; x < 10; ++x) t.map().GetCell(x, 5).terrain = 4;
   battlefake::SFighter& a = t.AddMonster(5, 40, 10);
   a.x = 5;
   a.y = 5;
-  a.terrainLimit = 5;
+  a.terrainLimit = 3;
   battlefake::SFighter& b = t.AddMonster(6, 40, 10);
   b.x = 7;
   b.y = 5;
-  b.terrainLimit = 5;
+  b.terrainLimit = 3;
   battlefake::SFighter& c = t.AddMonster(7, 40, 10);
   c.x = 7;
   c.y = 5;
-  c.terrainLimit = 5;
+  c.terrainLimit = 3;
   t.roster().placement = std::make_pair(8, 8);
   t.game.ScatterCharacters(true);
   ASSERT_EQ(t.services.moves.size(), 3u);
@@ -290,7 +292,7 @@ TEST(SGameResourceTurnTest, ScatterMovesCharactersOffTakenCells) {
   EXPECT_EQ(t.services.moves[2][5], 1);
 
   t.services.moves.clear();
-  b.terrainLimit = 9;  // terrain 9 now blocks it
+  b.terrainLimit = 4;  // terrain 4 now blocks it
   c.x = 3;
   t.game.ScatterCharacters(false);
   ASSERT_EQ(t.services.moves.size(), 3u);
