@@ -228,10 +228,7 @@ void CFloorGenerator::FloodReachable(CMapControl& map, std::vector<uint8_t>& mar
   constexpr int kStride = kAreaWidth + 2;
   std::array<uint8_t, static_cast<size_t>(kStride * (kAreaHeight + 2))> terrain{};
   const CMapControl& cells = map;
-  for (int cy = 0; cy < kAreaHeight; ++cy)
-    for (int cx = 0; cx < kAreaWidth; ++cx)
-      terrain[static_cast<size_t>((cy + 1) * kStride + cx + 1)] =
-          cells.GetCell(cx + CMapControl::kAreaLeft, cy + CMapControl::kAreaTop).terrain;
+  cells.CopyAreaTerrain(terrain.data() + kStride + 1, kStride);
   // A cell is a pair of places, one in the bordered copy and one in the marks; the eight
   // steps move both by fixed amounts, in the directions' order.
   struct SStep {
