@@ -1,5 +1,6 @@
 #include "game/rand.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
@@ -119,6 +120,40 @@ void CRand::Twist() {
   for (; k < kN - 1; ++k) step1(k, k + (kM - kN), k + 1);
   step1(kN - 1, kM - 1, 0);
   m_index = 0;
+}
+
+void CRand::GetRawBlock(uint32_t* out, size_t count) {
+  const Words4 k11 = {11u, 11u, 11u, 11u};
+  const Words4 k7 = {7u, 7u, 7u, 7u};
+  const Words4 k15 = {15u, 15u, 15u, 15u};
+  const Words4 k18 = {18u, 18u, 18u, 18u};
+  const Words4 maskB = {0x9D2C5680u, 0x9D2C5680u, 0x9D2C5680u, 0x9D2C5680u};
+  const Words4 maskC = {0xEFC60000u, 0xEFC60000u, 0xEFC60000u, 0xEFC60000u};
+  while (count > 0) {
+    if (m_index >= kN) Refill();
+    const size_t take = std::min(count, static_cast<size_t>(kN - m_index));
+    const uint32_t* words = m_state.data() + m_index;
+    size_t i = 0;
+    for (; i + 4 <= take; i += 4) {
+      Words4 y = Load4(words + i);
+      y ^= y >> k11;
+      y ^= (y << k7) & maskB;
+      y ^= (y << k15) & maskC;
+      y ^= y >> k18;
+      Store4(out + i, y);
+    }
+    for (; i < take; ++i) {
+      uint32_t y = words[i];
+      y ^= y >> 11;
+      y ^= (y << 7) & 0x9D2C5680u;
+      y ^= (y << 15) & 0xEFC60000u;
+      y ^= y >> 18;
+      out[i] = y;
+    }
+    m_index += static_cast<int>(take);
+    out += take;
+    count -= take;
+  }
 }
 
 uint32_t CRand::GetRange(uint32_t a, uint32_t b) {

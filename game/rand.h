@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "shell/archive.h"
@@ -35,6 +36,9 @@ class CRand : public IRandomSource, public IArchive {
     y ^= y >> 18;
     return y;
   }
+  // The next `count` raw values into `out`, as `count` calls of GetRaw would give them,
+  // four tempered at a time: a shuffle of a floor's cells draws one per cell.
+  void GetRawBlock(uint32_t* out, size_t count);
   // raw % n; 0 without a draw when n is 0.
   // Final and inline: the floor build's shuffles draw through a CRand thousands of times.
   uint32_t Get(uint32_t n) final {

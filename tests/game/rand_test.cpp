@@ -269,3 +269,23 @@ TEST(CRandTest, SeedingAndTwistingFourWordsAtATimeMatchTheWordByWordGenerator) {
   reference.Seed(4357u);
   EXPECT_EQ(unseeded.GetRaw(), reference.Draw());
 }
+
+// A block of raw values is the values one draw at a time would give, across the twists,
+// and leaves the generator where those draws would.
+TEST(CRandTest, ABlockOfRawValuesIsTheSameDrawsOneAtATime) {
+  for (const size_t count : {size_t{0}, size_t{1}, size_t{3}, size_t{623}, size_t{624},
+                             size_t{625}, size_t{2000}}) {
+    SCOPED_TRACE(count);
+    CRand block(77u);
+    CRand single(77u);
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_EQ(block.GetRaw(), single.GetRaw());  // start off a block boundary
+    }
+    std::vector<uint32_t> values(count + 1, 0xDEADBEEFu);
+    block.GetRawBlock(values.data(), count);
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(values[i], single.GetRaw()) << i;
+    EXPECT_EQ(values[count], 0xDEADBEEFu);  // nothing written past the block
+    EXPECT_EQ(block.GetIndex(), single.GetIndex());
+    EXPECT_EQ(block.GetRaw(), single.GetRaw());
+  }
+}
