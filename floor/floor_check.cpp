@@ -228,27 +228,48 @@ void CFloorGenerator::FloodReachable(CMapControl& map, std::vector<uint8_t>& mar
   constexpr int kStride = kAreaWidth + 2;
   std::array<uint8_t, static_cast<size_t>(kStride * (kAreaHeight + 2))> terrain{};
   const CMapControl& cells = map;
-  for (int cy = 0; cy < kAreaHeight; ++cy)
-    for (int cx = 0; cx < kAreaWidth; ++cx)
-      terrain[static_cast<size_t>((cy + 1) * kStride + cx + 1)] =
-          cells.GetCell(cx + CMapControl::kAreaLeft, cy + CMapControl::kAreaTop).terrain;
-  auto at = [&terrain](int cx, int cy) { return terrain[static_cast<size_t>((cy + 1) * kStride + cx + 1)]; };
-  marks[static_cast<size_t>(x) * 100 + y] = 1;
-  std::vector<SPoint> stack{{x, y}};
-  stack.reserve(256);
-  while (!stack.empty()) {
-    const SPoint p = stack.back();
-    stack.pop_back();
+  cells.CopyAreaTerrain(terrain.data() + kStride + 1, kStride);
+  // A cell is a pair of places, one in the bordered copy and one in the marks; the eight
+  // steps move both by fixed amounts, in the directions' order.
+  struct SStep {
+    int terrain;  // to the next cell in the copy
+    int mark;     // to the next cell in the marks
+    int acrossX;  // to the cell beside in x in the copy (0 for a straight step)
+    int acrossY;  // to the cell beside in y in the copy
+  };
+  static const std::array<SStep, 8> kSteps = [] {
+    std::array<SStep, 8> steps{};
     for (int dir = 0; dir < 8; ++dir) {
       int dx = 0, dy = 0;
       GetDirectionVector(dir, dx, dy);
-      const int nx = p.x + dx, ny = p.y + dy;
-      if (at(nx, ny) < 5) continue;  // also every cell outside the area
-      uint8_t& mark = marks[static_cast<size_t>(nx) * 100 + ny];
-      if (mark) continue;
-      if (dx != 0 && dy != 0 && (at(p.x + dx, p.y) < 4 || at(p.x, p.y + dy) < 4)) continue;
-      mark = 1;
-      stack.push_back({nx, ny});
+      const bool diagonal = dx != 0 && dy != 0;
+      steps[static_cast<size_t>(dir)] = {dy * kStride + dx, dx * 100 + dy, diagonal ? dx : 0,
+                                         diagonal ? dy * kStride : 0};
+    }
+    return steps;
+  }();
+  struct SPlace {
+    int terrain;
+    int mark;
+  };
+  uint8_t* const mark = marks.data();
+  const uint8_t* const at = terrain.data();
+  mark[static_cast<size_t>(x) * 100 + y] = 1;
+  std::vector<SPlace> stack{{(y + 1) * kStride + x + 1, x * 100 + y}};
+  stack.reserve(256);
+  while (!stack.empty()) {
+    const SPlace p = stack.back();
+    stack.pop_back();
+    for (const SStep& step : kSteps) {
+      const int t = p.terrain + step.terrain;
+      if (at[t] < 5) continue;  // also every cell outside the area
+      const int m = p.mark + step.mark;
+      if (mark[m]) continue;
+      if (step.acrossX != 0 &&
+          (at[p.terrain + step.acrossX] < 4 || at[p.terrain + step.acrossY] < 4))
+        continue;
+      mark[m] = 1;
+      stack.push_back({t, m});
     }
   }
   if (cachecheck::On()) {

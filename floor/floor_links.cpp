@@ -187,6 +187,9 @@ void CFloorGenerator::WalkSections(std::vector<uint8_t>& marks, std::array<uint8
     bool half;
   };
   std::vector<SVisit> stack{{c, r, side, half}};
+  // The links found at a section, in the order found; one list for the whole walk (a
+  // floor build walks the sections several times per pass).
+  std::vector<SVisit> next;
   while (!stack.empty()) {
     const SVisit v = stack.back();
     stack.pop_back();
@@ -204,7 +207,7 @@ void CFloorGenerator::WalkSections(std::vector<uint8_t>& marks, std::array<uint8
       if (marks[v.c * kRows + v.r]) continue;
       marks[v.c * kRows + v.r] = 1;
     }
-    std::vector<SVisit> next;
+    next.clear();
     if (section.kind == 2) {
       if (section.links & 1) next.push_back({v.c, v.r - 1, kBottom, false});
       if (section.links & 2) next.push_back({v.c - 1, v.r, kRightSide, false});

@@ -1256,8 +1256,12 @@ void CMapControl::KeepPointsBesideRoom(std::vector<SPoint>& points, int x, int y
 
 void CMapControl::ShufflePoints(std::vector<SPoint>& points, CRand& rand) {
   const int n = static_cast<int>(points.size());
+  // One draw per point, bound n - i for the i-th: the raw values are drawn in one block
+  // first (the same values in the same order), then reduced.
+  std::vector<uint32_t> raw(static_cast<size_t>(n));
+  rand.GetRawBlock(raw.data(), raw.size());
   for (int i = 0; i < n; ++i) {
-    const int j = i + static_cast<int>(rand.Get(static_cast<uint32_t>(n - i)));
+    const int j = i + static_cast<int>(raw[static_cast<size_t>(i)] % static_cast<uint32_t>(n - i));
     std::swap(points[i], points[j]);
   }
 }

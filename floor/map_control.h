@@ -68,6 +68,15 @@ class CMapControl : public IMapControl {
   // The generation area's cell; outside the area a blank scratch cell. Handing one out
   // for writing forgets the answers the map keeps from its cells (ForgetKeptAnswers).
   SMapCell& GetAreaCell(int x, int y);
+  // The terrain of every cell of the generation area into `out`, one row of the area
+  // after another, `stride` bytes apart: the area's cell (x, y) goes to out[y * stride + x].
+  void CopyAreaTerrain(uint8_t* out, int stride) const {
+    static_assert(kAreaLeft + kAreaWidth <= kWidth && kAreaTop + kAreaHeight <= kHeight);
+    for (int x = 0; x < kAreaWidth; ++x) {
+      const SMapCell* column = &Cell(x + kAreaLeft, kAreaTop);
+      for (int y = 0; y < kAreaHeight; ++y) out[y * stride + x] = column[y].terrain;
+    }
+  }
   static bool IsInGrid(int x, int y) {
     return static_cast<unsigned>(x) < kWidth && static_cast<unsigned>(y) < kHeight;
   }

@@ -9,13 +9,15 @@ SReport g_report;
 }  // namespace
 
 namespace {
-// A kept parse of a creature table against the table parsed anew: 1 when they are equal.
+// A kept parse of a creature table, or the rows kept from a table's text, against the
+// ones made anew: 1 when they are equal.
 void CompareKeptParse(const char* table, bool same) { Compare(table, same ? 1 : 0, 1); }
 }  // namespace
 
 void SetOn(bool on) {
   g_on = on;
   SDungeonTables::SetKeptParseCheck(on ? &CompareKeptParse : nullptr);
+  SDungeonData::SetKeptRowsCheck(on ? &CompareKeptParse : nullptr);
 }
 
 bool Compare(const char* cache, long long kept, long long rebuilt) {

@@ -511,6 +511,12 @@ bool SGameResource::GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& 
   return definitions ? definitions->GetItemDef(kind, builtinOnly, out)
                      : IDungeonTableServices::GetItemDef(kind, builtinOnly, out);
 }
+
+bool SGameResource::GetItemAppearance(uint16_t kind, uint16_t& category,
+                                      uint16_t& appearWeight) const {
+  return definitions ? definitions->GetItemAppearance(kind, category, appearWeight)
+                     : IDungeonTableServices::GetItemAppearance(kind, category, appearWeight);
+}
 // Map images are the floor view's own list; installed definitions may add names of their
 // own.
 int SGameResource::GetMapImageNumber(const std::string& name) const {

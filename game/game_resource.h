@@ -399,6 +399,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // belong to the definitions loaded at start-up; they are forwarded to `definitions`
   // when the application installed it, else the neutral defaults answer.
   bool GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& out) const override;
+  bool GetItemAppearance(uint16_t kind, uint16_t& category, uint16_t& appearWeight) const override;
   int GetMapImageNumber(const std::string& name) const override;
   const std::set<int>& GetFloorShopCategories() const override { return shopCategories; }
   void ClearItemOverrides() override;

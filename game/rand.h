@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "shell/archive.h"
@@ -24,10 +25,26 @@ class CRand : public IRandomSource, public IArchive {
 
   // The 1998 reference seeding; the seed is kept as the last seed.
   void SetSeed(uint32_t seed);
-  // Next raw 32-bit value (twisting all 624 words every 624 draws).
-  uint32_t GetRaw();
+  // Next raw 32-bit value (twisting all 624 words every 624 draws). Inline: a floor
+  // build draws thousands of values.
+  uint32_t GetRaw() {
+    if (m_index >= kStateWords) Refill();
+    uint32_t y = m_state[static_cast<size_t>(m_index++)];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+  }
+  // The next `count` raw values into `out`, as `count` calls of GetRaw would give them,
+  // four tempered at a time: a shuffle of a floor's cells draws one per cell.
+  void GetRawBlock(uint32_t* out, size_t count);
   // raw % n; 0 without a draw when n is 0.
-  uint32_t Get(uint32_t n) override;
+  // Final and inline: the floor build's shuffles draw through a CRand thousands of times.
+  uint32_t Get(uint32_t n) final {
+    if (n == 0) return 0;
+    return GetRaw() % n;
+  }
   // a when a == b and 0 when b - a is negative as a signed 32-bit value (no draw in
   // either case); else a + raw % (b - a), in a..b-1.
   uint32_t GetRange(uint32_t a, uint32_t b);
@@ -45,6 +62,8 @@ class CRand : public IRandomSource, public IArchive {
   void Serialize(CSerialize& archive) override;
 
  private:
+  // Seeds an unseeded generator, then twists.
+  void Refill();
   void Twist();
 
   std::array<uint32_t, kStateWords> m_state{};

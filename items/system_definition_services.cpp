@@ -33,6 +33,15 @@ bool CSystemDefinitionServices::GetItemDef(uint16_t kind, bool builtinOnly,
   return true;
 }
 
+bool CSystemDefinitionServices::GetItemAppearance(uint16_t kind, uint16_t& category,
+                                                  uint16_t& appearWeight) const {
+  if (kind >= data_.items.GetCount()) return false;
+  const SItemDef& def = data_.items.GetItemDef(kind, false);
+  category = def.category;
+  appearWeight = def.appearWeight;
+  return true;
+}
+
 void CSystemDefinitionServices::ClearItemOverrides() { data_.items.ClearOverrides(); }
 
 void CSystemDefinitionServices::SetItemOverride(uint16_t kind, const SItemDefFields& fields) {

@@ -15,6 +15,7 @@ class CSystemDefinitionServices : public IDungeonTableServices {
   explicit CSystemDefinitionServices(SSystemData& data) : data_(data) {}
 
   bool GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& out) const override;
+  bool GetItemAppearance(uint16_t kind, uint16_t& category, uint16_t& appearWeight) const override;
   void ClearItemOverrides() override;
   void SetItemOverride(uint16_t kind, const SItemDefFields& def) override;
 

@@ -6,8 +6,12 @@ SAppearItem::SAppearItem() { Reset(); }
 
 void SAppearItem::Reset() {
   kindWeightSet = false;
-  entries.assign(kKinds, {});
-  entryWeights.assign(kKinds, {});
+  // The item table empties its four tables before every floor build and fills them
+  // again: the lists keep their storage.
+  entries.resize(kKinds);
+  for (auto& list : entries) list.clear();
+  entryWeights.resize(kKinds);
+  for (auto& list : entryWeights) list.clear();
   kindTotals.assign(kKinds, 0);
   ids.clear();
   ResetKindWeights(-1);

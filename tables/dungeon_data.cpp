@@ -55,7 +55,59 @@ class LogMute {
   bool m_was;
 };
 
+SDungeonData::KeptRowsCheck g_keptRowsCheck = nullptr;
+
 }  // namespace
+
+// The text's entries as the preprocessor walks them: each entry that does something, with
+// the log source it is read under, and every row already read.
+struct SDungeonData::SProgram {
+  struct SStep {
+    enum Kind : uint8_t { kDefine, kSet, kInclude, kIncludeEnd, kRow };
+    Kind kind = kRow;
+    int line = 0;
+    int file = 0;            // index into files
+    std::string text;        // kDefine: the definition; kSet: the variable's name
+    std::string expression;  // kSet
+    std::unique_ptr<CRow> row;
+
+    bool Same(const SStep& o) const {
+      if (kind != o.kind || line != o.line || file != o.file || text != o.text ||
+          expression != o.expression || (row == nullptr) != (o.row == nullptr))
+        return false;
+      return row == nullptr || row->Same(*o.row);
+    }
+  };
+  // What the reading depended on besides the table's own kind.
+  uint64_t revision = 0;
+  uint64_t names = 0;
+  std::string fileName;
+
+  std::vector<std::string> files;  // log source file names; the first is fileName
+  std::vector<SStep> steps;
+  // The source the last entry leaves (none for a text of no entry).
+  bool hasEnd = false;
+  int endLine = 0;
+  int endFile = 0;
+
+  bool Same(const SProgram& o) const {
+    if (files != o.files || hasEnd != o.hasEnd || endLine != o.endLine ||
+        endFile != o.endFile || steps.size() != o.steps.size())
+      return false;
+    for (size_t i = 0; i < steps.size(); ++i)
+      if (!steps[i].Same(o.steps[i])) return false;
+    return true;
+  }
+};
+
+void SDungeonData::SetKeptRowsCheck(KeptRowsCheck check) { g_keptRowsCheck = check; }
+
+std::unique_ptr<SDungeonData::CRow> SDungeonData::ReadRow(const std::string&,
+                                                         std::string_view) const {
+  return nullptr;  // a table that parses its text on every load reads no rows
+}
+
+void SDungeonData::UseRow(IDungeonTableHost&, CFormulaEvaluator&, const CRow&) {}
 
 // The names being read in the current top-level read: an include of one of them (a cycle
 // or a repeat) contributes nothing.
@@ -320,7 +372,114 @@ void SDungeonData::DeleteFile(const std::string& folder) const {
   file.DeleteFile(folder + "\\" + GetFileName());
 }
 
+std::shared_ptr<const SDungeonData::SProgram> SDungeonData::ReadProgram(
+    const std::string& fileName) const {
+  auto program = std::make_shared<SProgram>();
+  program->revision = m_textRevision;
+  program->names = GetNameLookupGeneration();
+  program->fileName = fileName;
+  program->files.push_back(fileName);
+  int file = 0;
+  int counter = 0;
+  std::vector<std::pair<int, int>> includes;  // file index and counter to go back to
+  for (const std::string& entry : *m_lines) {
+    const int line = counter;
+    const int fileIndex = file;
+    program->hasEnd = true;
+    program->endLine = line;
+    program->endFile = fileIndex;
+    ++counter;
+    if (entry.empty()) continue;
+
+    std::string_view cursor = entry;
+    const std::string first = ReadTextField(cursor);
+    if (first.empty() || OnlyTabsLeft(cursor)) continue;
+
+    SProgram::SStep step;
+    step.line = line;
+    step.file = fileIndex;
+    switch (DirectiveOf(first)) {
+      case Directive::kDefine:
+        step.kind = SProgram::SStep::kDefine;
+        step.text = std::string(cursor);
+        break;
+      case Directive::kSet:
+        step.kind = SProgram::SStep::kSet;
+        step.text = ReadTextField(cursor);
+        step.expression = std::string(cursor);
+        break;
+      case Directive::kInclude:
+        step.kind = SProgram::SStep::kInclude;
+        includes.emplace_back(file, counter);
+        program->files.push_back(FirstNonEmptyCell(cursor) + "\\" + GetFileName());
+        file = static_cast<int>(program->files.size()) - 1;
+        counter = 1;
+        break;
+      case Directive::kIncludeEnd:
+        if (includes.empty()) continue;
+        step.kind = SProgram::SStep::kIncludeEnd;
+        file = includes.back().first;
+        counter = includes.back().second;
+        includes.pop_back();
+        break;
+      case Directive::kNone:
+        step.kind = SProgram::SStep::kRow;
+        step.row = ReadRow(first, cursor);
+        if (step.row == nullptr) continue;
+        break;
+    }
+    program->steps.push_back(std::move(step));
+  }
+  return program;
+}
+
+void SDungeonData::RunProgram(IDungeonTableHost& host, const SProgram& program) {
+  CFormulaEvaluator eval;
+  eval.SetFloor(host.GetFloor(), host.GetSubFloor());
+  CErrorLog& log = host.GetErrorLog();
+  // The source matters only to what is written: a log that writes nothing gets the one
+  // the text leaves at its end, not one per entry.
+  const bool logging = log.enabled;
+  using SStep = SProgram::SStep;
+  for (const SStep& step : program.steps) {
+    if (logging) log.SetSource(step.line, program.files[static_cast<size_t>(step.file)]);
+    switch (step.kind) {
+      case SStep::kDefine:
+        eval.Define(step.text);
+        break;
+      case SStep::kSet:
+        eval.SetVariable(step.text, eval.Evaluate(step.expression, 0.0, INT_MIN, INT_MAX), false);
+        break;
+      case SStep::kInclude:
+        OnIncludeBegin();
+        break;
+      case SStep::kIncludeEnd:
+        OnIncludeEnd();
+        break;
+      case SStep::kRow:
+        UseRow(host, eval, *step.row);
+        break;
+    }
+    // Errors of the evaluator belong to the entry that made them.
+    if (eval.errorFlag || !eval.PendingErrors().empty()) eval.ReportErrors(log);
+  }
+  if (program.hasEnd)
+    log.SetSource(program.endLine, program.files[static_cast<size_t>(program.endFile)]);
+}
+
 void SDungeonData::Preprocess(IDungeonTableHost& host, const std::string& fileName) {
+  if (ReadsRowsOnce()) {
+    const bool kept = m_program != nullptr && m_program->revision == m_textRevision &&
+                      m_program->names == GetNameLookupGeneration() &&
+                      m_program->fileName == fileName;
+    if (!kept) {
+      m_program = ReadProgram(fileName);
+    } else if (g_keptRowsCheck != nullptr) {
+      g_keptRowsCheck(RowsCheckName(), ReadProgram(fileName)->Same(*m_program));
+    }
+    RunProgram(host, *m_program);
+    return;
+  }
   CFormulaEvaluator eval;
   eval.SetFloor(host.GetFloor(), host.GetSubFloor());
   CErrorLog& log = host.GetErrorLog();

@@ -41,6 +41,24 @@ class SDungeonData {
   // TAB that ends it.
   virtual void ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eval, const std::string& key,
                          std::string_view cursor) = 0;
+
+  // A row as its text alone gives it: the cells cut out, the names looked up, the option
+  // words read. The tables read again before every floor is built (items, monsters,
+  // monster houses) read their text once into these and then only use the rows for each
+  // floor: the formulas, floor ranges and everything the floor or the game decides.
+  class CRow {
+   public:
+    virtual ~CRow() = default;
+    virtual bool Same(const CRow& other) const = 0;
+  };
+  // Null when the row does nothing whatever the floor. Only asked of a table whose
+  // ReadsRowsOnce is true; such a table's ParseLine is ReadRow and UseRow.
+  virtual std::unique_ptr<CRow> ReadRow(const std::string& key, std::string_view cursor) const;
+  // The row for the host's floor, exactly as ParseLine would parse its text.
+  virtual void UseRow(IDungeonTableHost& host, CFormulaEvaluator& eval, const CRow& row);
+  virtual bool ReadsRowsOnce() const { return false; }
+  // The name under which the check of kept answers counts this table's read rows.
+  virtual const char* RowsCheckName() const { return "table_rows"; }
   // Restores the table's defaults before a load.
   virtual void Reset(int floor, int subFloor) = 0;
   // Removes from the game data what an earlier load of this table put there.
@@ -48,6 +66,12 @@ class SDungeonData {
   // The preprocessor enters / leaves the lines of an included dungeon.
   virtual void OnIncludeBegin();
   virtual void OnIncludeEnd();
+
+  // The comparison of kept rows: while one is set, a load that holds the rows read from
+  // its text reads them anew all the same and hands this the table's name and whether the
+  // two are equal. Set by the game's check of its kept answers.
+  using KeptRowsCheck = void (*)(const char* table, bool same);
+  static void SetKeptRowsCheck(KeptRowsCheck check);
 
   // Parses kept between loads. Asked once the text is read and before it is parsed: a
   // memo that holds the parse of this text for the host's inputs puts it into the table
@@ -117,6 +141,10 @@ class SDungeonData {
   void Preprocess(IDungeonTableHost& host, const std::string& fileName);
 
  private:
+  struct SProgram;
+  // The text's lines as the preprocessor walks them, with every row read (ReadRow).
+  std::shared_ptr<const SProgram> ReadProgram(const std::string& fileName) const;
+  void RunProgram(IDungeonTableHost& host, const SProgram& program);
   struct ReadState;
   bool ReadFile(IDungeonTableHost& host, ReadState& state, const std::string& name,
                 const std::string& leadingInclude, std::vector<std::string>& out);
@@ -145,4 +173,6 @@ class SDungeonData {
   std::string m_resolvedPath;
   int m_logLineAfterLoad = -1;
   std::string m_logFileAfterLoad;
+  // The rows read from the text (ReadsRowsOnce), shared by copies like the text itself.
+  std::shared_ptr<const SProgram> m_program;
 };

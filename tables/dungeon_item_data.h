@@ -20,6 +20,10 @@ struct SDungeonItemData : SDungeonData {
   std::string GetFileName() const override;
   void ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eval, const std::string& key,
                  std::string_view cursor) override;
+  std::unique_ptr<CRow> ReadRow(const std::string& key, std::string_view cursor) const override;
+  void UseRow(IDungeonTableHost& host, CFormulaEvaluator& eval, const CRow& row) override;
+  bool ReadsRowsOnce() const override { return true; }
+  const char* RowsCheckName() const override { return "item_table_rows"; }
   // Empties the four tables (the floor is not used: rows select by their own ranges).
   void Reset(int floor, int subFloor) override;
 };

@@ -1,5 +1,7 @@
 #include "tables/dungeon_monster_data.h"
 
+#include <memory>
+
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/dungeon_base_data.h"
@@ -49,27 +51,63 @@ void SDungeonMonsterData::ClearGameData(IDungeonTableHost& host) {
                              base->loopLastFloor, loopCount);
 }
 
+namespace {
+
+// A monster table row as its text gives it.
+class CMonsterRow final : public SDungeonData::CRow {
+ public:
+  std::string weightCell;
+  uint16_t id = kNoId;  // the monster the key names, whatever the row's floors
+  std::string firstFloor;
+  std::string lastFloor;
+  std::string subFloors;
+  SMonsterSpecDraft spec;
+
+  bool Same(const CRow& other) const override {
+    const auto* o = dynamic_cast<const CMonsterRow*>(&other);
+    return o != nullptr && weightCell == o->weightCell && id == o->id &&
+           firstFloor == o->firstFloor && lastFloor == o->lastFloor &&
+           subFloors == o->subFloors && spec == o->spec;
+  }
+};
+
+}  // namespace
+
 void SDungeonMonsterData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eval,
                                     const std::string& key, std::string_view cursor) {
+  UseRow(host, eval, *ReadRow(key, cursor));
+}
+
+std::unique_ptr<SDungeonData::CRow> SDungeonMonsterData::ReadRow(const std::string& key,
+                                                                std::string_view cursor) const {
+  auto row = std::make_unique<CMonsterRow>();
+  row->weightCell = ReadTextField(cursor);
+  row->id = GetNameLookup().FindMonsterIdByName(key);
+  row->firstFloor = ReadTextField(cursor);
+  row->lastFloor = ReadTextField(cursor);
+  row->subFloors = ReadTextField(cursor);
+  row->spec.Read(key, std::string(cursor));
+  return row;
+}
+
+void SDungeonMonsterData::UseRow(IDungeonTableHost& host, CFormulaEvaluator& eval,
+                                 const CRow& base) {
+  const auto& row = static_cast<const CMonsterRow&>(base);
   int32_t weight = 100;
-  const std::string weightCell = ReadTextField(cursor);
-  if (!weightCell.empty()) eval.EvaluateInt(weightCell, weight);
+  if (!row.weightCell.empty()) eval.EvaluateInt(row.weightCell, weight);
 
   // The id set names every monster of the file, whatever floors its rows cover.
-  const uint16_t id = GetNameLookup().FindMonsterIdByName(key);
-  if (id != kNoId) monsters.ids.insert(id);
+  if (row.id != kNoId) monsters.ids.insert(row.id);
 
-  const std::string firstFloor = ReadTextField(cursor);
-  const std::string lastFloor = ReadTextField(cursor);
-  const std::string subFloors = ReadTextField(cursor);
-  if (!InRangeCells(effectiveFloor, host.GetSubFloor(), firstFloor, lastFloor, subFloors,
-                    eval)) {
+  if (!InRangeCells(effectiveFloor, host.GetSubFloor(), row.firstFloor, row.lastFloor,
+                    row.subFloors, eval)) {
     return;
   }
 
   CErrorLog& log = host.GetErrorLog();
   SMonsterSpec spec;
-  if (spec.Parse(key, std::string(cursor), eval, log) != 0) return;
+  WriteNotes(row.spec.notes, log);
+  if (row.spec.Apply(eval, spec) != 0) return;
   if (spec.floorFlag) {
     log.WriteLine(SJ("ランダム設定はできません"));
     return;

@@ -20,6 +20,10 @@ struct SDungeonMonsterData : SDungeonData {
   std::string GetFileName() const override;
   void ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eval, const std::string& key,
                  std::string_view cursor) override;
+  std::unique_ptr<CRow> ReadRow(const std::string& key, std::string_view cursor) const override;
+  void UseRow(IDungeonTableHost& host, CFormulaEvaluator& eval, const CRow& row) override;
+  bool ReadsRowsOnce() const override { return true; }
+  const char* RowsCheckName() const override { return "monster_table_rows"; }
   void Reset(int floor, int subFloor) override;
   // Works out the effective floor and the loop count for the host's floor from the floor
   // table's base monster floor and the base table's loop.

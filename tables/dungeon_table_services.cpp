@@ -7,6 +7,15 @@
 
 bool IDungeonTableServices::GetItemDef(uint16_t, bool, SItemDefFields&) const { return false; }
 
+bool IDungeonTableServices::GetItemAppearance(uint16_t kind, uint16_t& category,
+                                              uint16_t& appearWeight) const {
+  SItemDefFields def;
+  if (!GetItemDef(kind, false, def)) return false;
+  category = def.category;
+  appearWeight = def.appearWeight;
+  return true;
+}
+
 int IDungeonTableServices::GetMapImageNumber(const std::string&) const { return -1; }
 
 const std::set<int>& IDungeonTableServices::GetFloorShopCategories() const {

@@ -87,6 +87,9 @@ class IDungeonTableServices {
   // The definition of an item kind; `builtinOnly` skips the dungeon's override. False
   // for a kind without a definition.
   virtual bool GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& out) const;
+  // The two fields of the definition (the dungeon's override included) that the item
+  // table reads for every row: without the texts a whole definition copies.
+  virtual bool GetItemAppearance(uint16_t kind, uint16_t& category, uint16_t& appearWeight) const;
   // Number of a map image (tile set) name; -1 for any other text.
   virtual int GetMapImageNumber(const std::string& name) const;
   // Item categories the current floor's shop is restricted to; empty: every category.

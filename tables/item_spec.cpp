@@ -21,6 +21,13 @@ int SItemSpec::GetFixedItemId() const {
 
 int SItemSpec::Parse(const std::string& specText, const std::string& optionsText,
                      CFormulaEvaluator& eval, CErrorLog& log) {
+  SItemSpecDraft draft;
+  draft.Read(specText, optionsText);
+  WriteNotes(draft.notes, log);
+  return draft.Apply(eval, *this);
+}
+
+void SItemSpecDraft::Read(const std::string& specText, const std::string& optionsText) {
   std::string spec = specText;
   std::string options = optionsText;
   if (options.empty()) {
@@ -29,28 +36,36 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
     options = std::string(cursor);
   }
   const INameLookup& names = GetNameLookup();
+  const auto note = [this](const std::string& message, const std::string& detail) {
+    notes.push_back(SLogNote{SLogNote::kReportDetail, message, detail});
+  };
 
   static const std::string& kFloorWord = SJ("フロア出現");
   static const std::string& kShopWord = SJ("店出現");
   static const std::string& kChangeWord = SJ("変化出現");
   static const std::string& kTreasureWord = SJ("宝出現");
   if (spec == kFloorWord) {
-    appear = kFloor;
+    name = kAppearWord;
+    appear = SItemSpec::kFloor;
   } else if (spec == kShopWord) {
-    appear = kShop;
+    name = kAppearWord;
+    appear = SItemSpec::kShop;
   } else if (spec == kChangeWord) {
-    appear = kChange;
+    name = kAppearWord;
+    appear = SItemSpec::kChange;
   } else if (spec == kTreasureWord) {
-    appear = kTreasure;
+    name = kAppearWord;
+    appear = SItemSpec::kTreasure;
   } else if (!spec.empty() && spec[0] == '@') {
-    const std::string name = spec.substr(1);
-    const int category = names.GetItemCategoryNumber(name);
-    if (category <= 0 || category >= kNoId) {
-      log.ReportDetail(SJ("存在しないタイプ名です"), name);
-      return 1;
+    const std::string category = spec.substr(1);
+    const int number = names.GetItemCategoryNumber(category);
+    if (number <= 0 || number >= kNoId) {
+      note(SJ("存在しないタイプ名です"), category);
+      refused = true;
+      return;
     }
-    item = static_cast<uint16_t>(category);
-    typeFlag = true;
+    name = kCategory;
+    item = static_cast<uint16_t>(number);
   } else {
     uint16_t kind = names.GetItemKindByName(spec);
     if (kind == kNoId) {
@@ -62,17 +77,21 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
       if (id != kNoId) {
         if (sjis::Find(spec, SJ("の心")) != std::string::npos) {
           kind = item_kind::kHeart;
+          setsMonster = true;
           monster = id;
         } else if (sjis::Find(spec, SJ("の壺")) != std::string::npos) {
           kind = item_kind::kSoul;
+          setsMonster = true;
           monster = id;
         }
       }
     }
-    if (kind >= kFirstInvalidKind) {
-      log.ReportDetail(SJ("存在しないアイテム名です"), spec);
-      return 1;
+    if (kind >= SItemSpec::kFirstInvalidKind) {
+      note(SJ("存在しないアイテム名です"), spec);
+      refused = true;
+      return;
     }
+    name = kKind;
     item = kind;
   }
 
@@ -82,7 +101,7 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
       const bool kept = part == SJ("呪") || part == SJ("封") || part == SJ("未識別") ||
                         names.LookupAbilityId(part) != kNoId;
       if (!kept) {
-        log.ReportDetail(SJ("存在しない特技です"), part);
+        note(SJ("存在しない特技です"), part);
         continue;
       }
       marks += part;
@@ -93,15 +112,36 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
     const std::string key = part.substr(0, colon);
     const std::string value = colon == std::string::npos ? std::string() : part.substr(colon + 1);
     if (key == "count") {
-      eval.ParseModifierList(value, count);
+      formulas.push_back(SFormula{false, value});
     } else if (key == "capacity") {
-      eval.ParseModifierList(value, capacity);
+      formulas.push_back(SFormula{true, value});
     } else if (key == "off") {
-      enabled = false;
+      off = true;
     } else {
-      log.ReportDetail(SJ("アイテム指定のオプションが不正です"), options);
+      note(SJ("アイテム指定のオプションが不正です"), options);
     }
   }
+}
+
+int SItemSpecDraft::Apply(CFormulaEvaluator& eval, SItemSpec& out) const {
+  if (refused) return 1;
+  switch (name) {
+    case kAppearWord:
+      out.appear = appear;
+      break;
+    case kCategory:
+      out.item = item;
+      out.typeFlag = true;
+      break;
+    case kKind:
+      if (setsMonster) out.monster = monster;
+      out.item = item;
+      break;
+  }
+  out.marks += marks;
+  if (off) out.enabled = false;
+  for (const SFormula& formula : formulas)
+    eval.ParseModifierList(formula.cell, formula.capacity ? out.capacity : out.count);
   return 0;
 }
 

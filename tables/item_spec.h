@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "tables/log_note.h"
 #include "tables/no_id.h"
 #include "tables/value_modifier.h"
 
@@ -41,6 +43,37 @@ struct SItemSpec {
   int GetFixedItemId() const;
 
   bool operator==(const SItemSpec&) const = default;
+};
+
+// An item cell as its text alone gives it: the names looked up and the option words
+// read, with the log entries that earns; the count and capacity formulas are left for
+// the floor the cell is used on (they may read it). A table row read again for every
+// floor reads its cell once this way.
+struct SItemSpecDraft {
+  enum Name : uint8_t { kAppearWord, kCategory, kKind };
+  Name name = kKind;
+  int appear = SItemSpec::kFixed;  // kAppearWord
+  uint16_t item = kNoId;           // kCategory, kKind
+  bool setsMonster = false;        // kKind: a heart or pot names its monster
+  uint16_t monster = kNoId;
+  bool refused = false;            // an unknown name: the cell gives no spec
+  std::string marks;               // appended to the spec's marks
+  bool off = false;
+  struct SFormula {
+    bool capacity = false;  // else the count
+    std::string cell;
+    bool operator==(const SFormula&) const = default;
+  };
+  std::vector<SFormula> formulas;  // in the order the options name them
+  std::vector<SLogNote> notes;     // what reading the cell logs, in order
+
+  // As SItemSpec::Parse reads its two texts.
+  void Read(const std::string& spec, const std::string& options);
+  // What SItemSpec::Parse leaves in `out` without writing the notes: 1 when refused
+  // (`out` untouched), else 0 with the names set and the formulas evaluated.
+  int Apply(CFormulaEvaluator& eval, SItemSpec& out) const;
+
+  bool operator==(const SItemSpecDraft&) const = default;
 };
 
 // "全て"/"すべて" 20 (all kinds), "無し"/"なし" 0 (none), a category name 1-19 its

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tables/item_spec.h"
+#include "tables/log_note.h"
 #include "tables/value_modifier.h"
 #include "tables/chance.h"
 #include "tables/no_id.h"
@@ -41,4 +43,39 @@ struct SMonsterSpec {
   bool operator==(const SMonsterSpec&) const = default;
 
 
+};
+
+// A monster cell as its text alone gives it (names looked up, option words read, the log
+// entries that earns); its level, capacity, held item and drop formulas are left for the
+// floor the cell is used on. A table row read again for every floor reads its cell once
+// this way.
+struct SMonsterSpecDraft {
+  enum Name : uint8_t { kFloorAppear, kMonster, kAttribute };
+  Name name = kMonster;
+  int monster = kNoId;  // the id, or the attribute's flag
+  int level = -1;
+  bool familyFlag = false;
+  bool refused = false;  // neither a monster nor an attribute: the cell gives no spec
+  std::string abilities;
+  bool setsSleep = false;
+  int sleep = -1;
+  bool boss = false;
+  // The options that evaluate formulas, in their order; each replaces its field.
+  struct SOption {
+    enum Kind : uint8_t { kLevel, kCapacity, kHeldItem, kDrop };
+    Kind kind = kLevel;
+    std::string cell;  // kLevel, kCapacity, kDrop
+    SItemSpecDraft heldItem;  // kHeldItem, its notes moved into the monster's
+    bool operator==(const SOption&) const = default;
+  };
+  std::vector<SOption> options;
+  std::vector<SLogNote> notes;
+
+  // As SMonsterSpec::Parse reads its two texts.
+  void Read(const std::string& spec, const std::string& optionsText);
+  // What SMonsterSpec::Parse leaves in `out` without writing the notes: 1 when refused
+  // (`out` untouched), else 0.
+  int Apply(CFormulaEvaluator& eval, SMonsterSpec& out) const;
+
+  bool operator==(const SMonsterSpecDraft&) const = default;
 };

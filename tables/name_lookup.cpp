@@ -16,14 +16,18 @@ class CUnknownNames final : public INameLookup {
 
 const CUnknownNames g_unknownNames;
 const INameLookup* g_lookup = nullptr;
+uint64_t g_generation = 1;
 
 }  // namespace
 
 const INameLookup* SetNameLookup(const INameLookup* lookup) {
   const INameLookup* previous = g_lookup;
   g_lookup = lookup;
+  ++g_generation;
   return previous;
 }
+
+uint64_t GetNameLookupGeneration() { return g_generation; }
 
 const INameLookup& GetNameLookup() {
   return g_lookup != nullptr ? *g_lookup : static_cast<const INameLookup&>(g_unknownNames);

@@ -32,3 +32,6 @@ class INameLookup {
 // Returns the lookup installed before, so a temporary one can put it back.
 const INameLookup* SetNameLookup(const INameLookup* lookup);
 const INameLookup& GetNameLookup();
+// Changes with every installation: what was read with the names of one generation is read
+// anew under another.
+uint64_t GetNameLookupGeneration();

@@ -1,5 +1,7 @@
 #include "tables/special_monster_house.h"
 
+#include <memory>
+
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/dungeon_floor_data.h"
@@ -45,24 +47,77 @@ std::string SSpecialMonsterHouse::ChooseHouseName(IRandomSource& rand) const {
   return names[static_cast<size_t>(index)];
 }
 
+namespace {
+
+// A monster-house table row as its text gives it.
+class CHouseRow final : public SDungeonData::CRow {
+ public:
+  bool houseRow = false;     // "#" and a name: opens a house
+  std::string name;          // the house's name (houseRow)
+  std::string weightCell;
+  std::string firstFloor;
+  std::string lastFloor;
+  std::string subFloors;
+  int layout = 0;            // the last layout option; 0 none
+  bool waterway = false;
+  SMonsterSpecDraft spec;    // a member row's monster
+
+  bool Same(const CRow& other) const override {
+    const auto* o = dynamic_cast<const CHouseRow*>(&other);
+    return o != nullptr && houseRow == o->houseRow && name == o->name &&
+           weightCell == o->weightCell && firstFloor == o->firstFloor &&
+           lastFloor == o->lastFloor && subFloors == o->subFloors && layout == o->layout &&
+           waterway == o->waterway && spec == o->spec;
+  }
+};
+
+}  // namespace
+
 void SSpecialMonsterHouse::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eval,
                                      const std::string& key, std::string_view cursor) {
-  const bool houseRow = !key.empty() && key[0] == '#';
-  if (!houseRow && currentHouse.empty()) return;
+  UseRow(host, eval, *ReadRow(key, cursor));
+}
 
-  const int32_t weight = ApplyWeightCell(ReadTextField(cursor), 100, eval, 0, INT32_MAX);
-  const std::string firstFloor = ReadTextField(cursor);
-  const std::string lastFloor = ReadTextField(cursor);
-  const std::string subFloors = ReadTextField(cursor);
+std::unique_ptr<SDungeonData::CRow> SSpecialMonsterHouse::ReadRow(const std::string& key,
+                                                                 std::string_view cursor) const {
+  auto row = std::make_unique<CHouseRow>();
+  row->houseRow = !key.empty() && key[0] == '#';
+  row->weightCell = ReadTextField(cursor);
+  row->firstFloor = ReadTextField(cursor);
+  row->lastFloor = ReadTextField(cursor);
+  row->subFloors = ReadTextField(cursor);
+  if (row->houseRow) {
+    row->name = key.substr(1);
+    while (!cursor.empty()) {
+      const std::string option = ReadTextField(cursor);
+      const int layout = GetFloorLayoutNumber(option);
+      if (layout != 0) {
+        row->layout = layout;
+      } else if (option == SJ("水路")) {
+        row->waterway = true;
+      }
+    }
+    return row;
+  }
+  row->spec.Read(key, std::string(cursor));
+  return row;
+}
+
+void SSpecialMonsterHouse::UseRow(IDungeonTableHost& host, CFormulaEvaluator& eval,
+                                  const CRow& base) {
+  const auto& row = static_cast<const CHouseRow&>(base);
+  if (!row.houseRow && currentHouse.empty()) return;
+
+  const int32_t weight = ApplyWeightCell(row.weightCell, 100, eval, 0, INT32_MAX);
   const SDungeonFloorData* floorTable = GetTableServices(host).GetFloorTable();
   const int floor =
       floorTable ? floorTable->GetMonsterHouseTableFloor(host.GetFloor()) : host.GetFloor();
-  const bool applies =
-      InRangeCells(floor, host.GetSubFloor(), firstFloor, lastFloor, subFloors, eval);
+  const bool applies = InRangeCells(floor, host.GetSubFloor(), row.firstFloor, row.lastFloor,
+                                    row.subFloors, eval);
   CErrorLog& log = host.GetErrorLog();
 
-  if (houseRow) {
-    currentHouse = key.substr(1);
+  if (row.houseRow) {
+    currentHouse = row.name;
     if (currentHouse.empty()) {
       log.Report(SJ("特殊モンスターハウスの名称が指定されていません"));
       return;
@@ -73,21 +128,15 @@ void SSpecialMonsterHouse::ParseLine(IDungeonTableHost& host, CFormulaEvaluator&
     }
     AddHouseName(currentHouse, weight);
     House& house = houses.try_emplace(currentHouse).first->second;
-    while (!cursor.empty()) {
-      const std::string option = ReadTextField(cursor);
-      const int layout = GetFloorLayoutNumber(option);
-      if (layout != 0) {
-        house.layout = layout;
-      } else if (option == SJ("水路")) {
-        house.waterway = true;
-      }
-    }
+    if (row.layout != 0) house.layout = row.layout;
+    if (row.waterway) house.waterway = true;
     return;
   }
 
   if (!applies) return;
   SMonsterSpec spec;
-  if (spec.Parse(key, std::string(cursor), eval, log) != 0) return;
+  WriteNotes(row.spec.notes, log);
+  if (row.spec.Apply(eval, spec) != 0) return;
   const auto it = houses.find(currentHouse);
   if (it != houses.end()) it->second.monsters.AddEntry(spec, weight);
 }

@@ -33,6 +33,10 @@ struct SSpecialMonsterHouse : SDungeonData {
   std::string GetFileName() const override;
   void ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eval, const std::string& key,
                  std::string_view cursor) override;
+  std::unique_ptr<CRow> ReadRow(const std::string& key, std::string_view cursor) const override;
+  void UseRow(IDungeonTableHost& host, CFormulaEvaluator& eval, const CRow& row) override;
+  bool ReadsRowsOnce() const override { return true; }
+  const char* RowsCheckName() const override { return "monster_house_table_rows"; }
   // Empties the houses, names and weights; the current house name stays.
   void Reset(int floor, int subFloor) override;
 

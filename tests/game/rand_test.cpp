@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -214,3 +215,77 @@ TEST(ShuffleIntsTest, SwapsFrontToBackWithShrinkingBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The generator one word at a time, as the 1998 reference writes it: the seeding and the
+// twist that works four words at once must leave the same words and draw the same values.
+struct SReferenceMt {
+  std::array<uint32_t, 624> state{};
+  int index = 624;
+  void Seed(uint32_t seed) {
+    for (uint32_t& word : state) {
+      word = seed & 0xFFFF0000u;
+      seed = seed * 69069u + 1u;
+      word |= seed >> 16;
+      seed = seed * 69069u + 1u;
+    }
+    index = 624;
+  }
+  uint32_t Draw() {
+    if (index >= 624) {
+      constexpr uint32_t mag[2] = {0u, 0x9908B0DFu};
+      for (int k = 0; k < 624; ++k) {
+        const uint32_t y = (state[k] & 0x80000000u) | (state[(k + 1) % 624] & 0x7FFFFFFFu);
+        state[k] = state[(k + 397) % 624] ^ (y >> 1) ^ mag[y & 1u];
+      }
+      index = 0;
+    }
+    uint32_t y = state[index++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+  }
+};
+
+}  // namespace
+
+TEST(CRandTest, SeedingAndTwistingFourWordsAtATimeMatchTheWordByWordGenerator) {
+  for (const uint32_t seed : {0u, 1u, 4357u, 0x80000000u, 0xFFFFFFFFu, 0x12345678u, 987654321u}) {
+    SCOPED_TRACE(seed);
+    CRand rand(seed);
+    SReferenceMt reference;
+    reference.Seed(seed);
+    EXPECT_EQ(rand.GetState(), reference.state);
+    // Three full twists and a part of the fourth.
+    for (int i = 0; i < 624 * 3 + 100; ++i) ASSERT_EQ(rand.GetRaw(), reference.Draw()) << i;
+    EXPECT_EQ(rand.GetState(), reference.state);
+  }
+  // An unseeded generator seeds itself with 4357 at its first draw.
+  CRand unseeded;
+  SReferenceMt reference;
+  reference.Seed(4357u);
+  EXPECT_EQ(unseeded.GetRaw(), reference.Draw());
+}
+
+// A block of raw values is the values one draw at a time would give, across the twists,
+// and leaves the generator where those draws would.
+TEST(CRandTest, ABlockOfRawValuesIsTheSameDrawsOneAtATime) {
+  for (const size_t count : {size_t{0}, size_t{1}, size_t{3}, size_t{623}, size_t{624},
+                             size_t{625}, size_t{2000}}) {
+    SCOPED_TRACE(count);
+    CRand block(77u);
+    CRand single(77u);
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_EQ(block.GetRaw(), single.GetRaw());  // start off a block boundary
+    }
+    std::vector<uint32_t> values(count + 1, 0xDEADBEEFu);
+    block.GetRawBlock(values.data(), count);
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(values[i], single.GetRaw()) << i;
+    EXPECT_EQ(values[count], 0xDEADBEEFu);  // nothing written past the block
+    EXPECT_EQ(block.GetIndex(), single.GetIndex());
+    EXPECT_EQ(block.GetRaw(), single.GetRaw());
+  }
+}

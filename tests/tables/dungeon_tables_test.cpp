@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,119 @@ TEST_F(DungeonTablesTest, AReloadForAFloorAlreadyParsedTakesTheKeptParseOfTheSam
   EXPECT_NE(tables().item.GetTextRevision(), before);
   EXPECT_TRUE(g_keptChecks.empty());
   SDungeonTables::SetKeptParseCheck(nullptr);
+}
+
+// The creature tables as a table that parses its text on every load: what the rows read
+// once from the text must give on every floor.
+template <class Table>
+struct SParsedEveryLoad : Table {
+  bool ReadsRowsOnce() const override { return false; }
+};
+
+std::vector<std::pair<std::string, bool>> g_rowChecks;
+void RecordRowCheck(const char* table, bool same) { g_rowChecks.emplace_back(table, same); }
+
+// The item, monster and monster-house rows are read from their text once and then used for
+// each floor: every floor gets what a parse of the text gives it (formulas of the floor,
+// defined and set variables, floor ranges, an included dungeon's rows), and the same log
+// entries under the same sources, for a logged user dungeon and a built-in one alike.
+TEST_F(DungeonTablesTest, RowsReadOnceGiveEveryFloorWhatParsingTheTextGives) {
+  for (const bool builtin : {false, true}) {
+    SCOPED_TRACE(builtin ? "built-in" : "user");
+    tables() = SDungeonTables();
+    Install("formulas");
+    game.folder.WriteTable("dungeon/other/item.txt", "薬草\ton\t\t\t\t7\n謎の石\ton\t\t\t\t\t3\n");
+    game.host.builtins.clear();
+    if (builtin) game.host.builtins.insert(game.host.dungeon);
+    game.host.floor = 1;
+    ASSERT_EQ(tables().LoadAll(game.host, ""), 0);
+
+    SDungeonItemData item;
+    SDungeonMonsterData monster;
+    SSpecialMonsterHouse house;
+    SParsedEveryLoad<SDungeonItemData> itemText;
+    SParsedEveryLoad<SDungeonMonsterData> monsterText;
+    SParsedEveryLoad<SSpecialMonsterHouse> houseText;
+    // Loads one table for the host's floor into a log of its own; its entries and the
+    // source it leaves.
+    const auto load = [this](SDungeonData& table) {
+      std::string text;
+      game.host.log.SetLogFile("ErrorLog.txt");
+      game.host.log.KeepInMemory(&text);
+      EXPECT_FALSE(table.Load(game.host, ""));
+      game.host.log.KeepInMemory(nullptr);
+      // The date line differs by the second; the entries follow it.
+      const size_t first = text.find("\r\n");
+      return (first == std::string::npos ? std::string() : text.substr(first + 2)) + "@" +
+             std::to_string(game.host.log.GetLine()) + ":" + game.host.log.GetSourceFile();
+    };
+    g_rowChecks.clear();
+    SDungeonData::SetKeptRowsCheck(&RecordRowCheck);
+    std::set<std::string> seen;
+    std::string logs;
+    for (const auto& [floor, sub] : std::vector<std::pair<int, int>>{
+             {2, 0}, {5, 0}, {11, 0}, {2, 0}, {7, 0}, {8, 1}, {10, 0}}) {
+      SCOPED_TRACE(floor);
+      game.host.floor = floor;
+      game.host.subFloor = sub;
+      ASSERT_EQ(tables().floor.Load(game.host, ""), false);
+      for (auto [kept, parsed] : std::vector<std::pair<SDungeonData*, SDungeonData*>>{
+               {&item, &itemText}, {&monster, &monsterText}, {&house, &houseText}}) {
+        const std::string keptLog = load(*kept);
+        EXPECT_EQ(keptLog, load(*parsed));
+        logs += keptLog;
+      }
+      EXPECT_EQ(item.floorItems, itemText.floorItems);
+      EXPECT_EQ(item.shopItems, itemText.shopItems);
+      EXPECT_EQ(item.changeItems, itemText.changeItems);
+      EXPECT_EQ(item.treasureItems, itemText.treasureItems);
+      EXPECT_EQ(monster.monsters, monsterText.monsters);
+      EXPECT_EQ(monster.effectiveFloor, monsterText.effectiveFloor);
+      EXPECT_EQ(house.names, houseText.names);
+      EXPECT_EQ(house.weights, houseText.weights);
+      EXPECT_EQ(house.houses, houseText.houses);
+      EXPECT_EQ(house.currentHouse, houseText.currentHouse);
+      SDungeonTables both;
+      both.item = item;
+      both.monster = monster;
+      both.monsterHouse = house;
+      seen.insert(CreatureTablesText(both));
+    }
+    SDungeonData::SetKeptRowsCheck(nullptr);
+    // The floors differ from one another, so no comparison was of two empty tables; the
+    // user dungeon's faults were logged, the included dungeon's under its own file.
+    EXPECT_GE(seen.size(), 5u);
+    for (const char* fault : {"存在しないアイテム名です(謎の草)", "存在しないアイテム名です(謎の石)",
+                              "存在しない種類です(謎の種類)", "0による除算",
+                              "存在しない初期眠りです(眠い)", "存在しないモンスター属性です(謎の獣)",
+                              "存在しないアイテム名です(謎の剣)", "ランダム設定はできません",
+                              "特殊モンスターハウスの名称が指定されていません",
+                              "other\\item.txt line 3:存在しないアイテム名です(謎の石)"})
+      EXPECT_EQ(logs.find(SJ(fault)) != std::string::npos, !builtin) << fault;
+    // Past the first floor each table took the rows it had read, equal to rows read anew.
+    ASSERT_EQ(g_rowChecks.size(), 3u * 6u);
+    for (const auto& [name, same] : g_rowChecks) EXPECT_TRUE(same) << name;
+    EXPECT_EQ(g_rowChecks[0].first, "item_table_rows");
+    EXPECT_EQ(g_rowChecks[1].first, "monster_table_rows");
+    EXPECT_EQ(g_rowChecks[2].first, "monster_house_table_rows");
+  }
+}
+
+// Rows read with one set of names are read anew when other names are installed.
+TEST_F(DungeonTablesTest, RowsReadOnceAreReadAgainUnderOtherNames) {
+  Install("sample");
+  game.host.floor = 3;
+  ASSERT_EQ(tables().LoadAll(game.host, ""), 0);
+  ASSERT_EQ(tables().item.floorItems.entries.at(2).size(), 1u);  // the shield
+  dungeon_tables_test::Names fewer;  // knows no item
+  const INameLookup* before = SetNameLookup(&fewer);
+  g_rowChecks.clear();
+  SDungeonData::SetKeptRowsCheck(&RecordRowCheck);
+  ASSERT_EQ(tables().item.Load(game.host, ""), false);
+  SDungeonData::SetKeptRowsCheck(nullptr);
+  SetNameLookup(before);
+  EXPECT_TRUE(g_rowChecks.empty());
+  EXPECT_TRUE(tables().item.floorItems.entries.at(2).empty());
 }
 
 // Without the creature tables' texts in hand (nothing loaded yet) they are loaded at once.
