@@ -95,6 +95,9 @@ class CSession {
   bool Fail(const std::string& what);
   std::string Where();
   std::string LastKeys() const;
+  // The screen the keys go to: the scene, the menu's state stack and state, the top
+  // window's cursor and lines.
+  std::string DescribeScreen(const SBotView& view);
   uint64_t ScreenSignature(const SBotView& view);
   void OnRunEnd();
   // The replay of the finished run in the simulator: false after a failure.
@@ -132,7 +135,16 @@ class CSession {
   bool inRun_ = false;
   bool runEnded_ = false;
   SRunRecord current_;
+  // The frame of this process the run started in (or was continued in, after a handoff),
+  // and the frames the run has taken in all processes together: the per-run limit counts
+  // only the run's own frames, not the camp's, the title's or another run's.
   long long runStartFrame_ = 0;
+  long long runFrames_ = 0;
+  // The run under way is a visit to the storage floor: it ends with no run line when the
+  // camp is back, and the frames after it count as between runs.
+  bool storageVisit_ = false;
+  // Processes the session has run in (1 + the handoffs so far).
+  int process_ = 1;
   long long betweenRunsSince_ = 0;
   int maxFloor_ = 0;
   int turns_ = 0;
@@ -281,6 +293,29 @@ std::string CSession::LastKeys() const {
   std::string keys;
   for (const std::string& k : keys_) keys += (keys.empty() ? "" : " ") + k;
   return keys;
+}
+
+std::string CSession::DescribeScreen(const SBotView& view) {
+  SGameResource& game = *view.game;
+  std::string stack;
+  if (view.menu != nullptr) {
+    for (int s : view.menu->GetStateStack()) stack += std::to_string(s) + " ";
+    stack += std::to_string(view.menu->GetState());
+  } else {
+    stack = "none";
+  }
+  // The window the keys go to, its lines (a "-" before one that cannot be chosen) and cursor.
+  std::string window;
+  const auto& windows = SelectWindowOf(game).Windows();
+  if (windows.empty()) {
+    window = ", no window";
+  } else {
+    const SWindowRecord& top = windows.back();
+    window = ", the top window's cursor " + std::to_string(top.cursor) + " and lines:";
+    for (const SWindowItem& item : top.items)
+      window += std::string(" ") + (item.selectable ? "" : "-") + "\"" + sjis::ToUtf8(item.text) + "\"";
+  }
+  return "scene " + std::to_string(view.sceneId) + ", menu states " + stack + window;
 }
 
 bool CSession::Fail(const std::string& what) {
@@ -530,7 +565,8 @@ bool CSession::WriteHandoff() {
   out << "runsStarted " << runsStarted_ << "\nrunsDone " << runsDone_ << "\nresumes " << resumes_
       << "\nmonstersDrawn " << monstersDrawn_ << "\ncollapses " << collapses_ << "\nsuspensions " << suspensions_
       << "\nnewProcessContinues " << newProcessContinues_ << "\nstorageVisits " << storageVisits_
-      << "\nbroughtIn " << broughtIn_ << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
+      << "\nbroughtIn " << broughtIn_ << "\nrunFrames " << runFrames_ << "\nprocess " << process_
+      << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
       << "\nmaxFloor " << maxFloor_ << "\nturns " << turns_ << "\nlastFloor " << lastFloor_
       << "\nlastFloorTurns " << lastFloorTurns_ << "\nrandom " << player_.RandomState() << "\ndungeonTurn "
       << player_.dungeonTurn << "\nsuspendHash " << suspendHash_ << "\nsuspendScene " << OneLine(suspendScene_)
@@ -576,6 +612,9 @@ bool CSession::ReadHandoff() {
   newProcessContinues_ = static_cast<int>(numbers["newProcessContinues"]);
   storageVisits_ = static_cast<int>(numbers["storageVisits"]);
   broughtIn_ = static_cast<int>(numbers["broughtIn"]);
+  runFrames_ = numbers["runFrames"];
+  process_ = static_cast<int>(numbers["process"]) + 1;
+  runStartFrame_ = 0;
   current_ = SRunRecord{};
   current_.number = static_cast<int>(numbers["runNumber"]);
   current_.seed = static_cast<uint32_t>(numbers["runSeed"]);
@@ -662,33 +701,15 @@ bool CSession::CheckFrame(const SBotView& view) {
   // The stuck check: keys pressed, nothing changes.
   if (frame_ % kStuckHashEvery == 0) stuckState_ = LogicalStateHash(game);
   if (stuck_.Frame(heldThisFrame_, stuckState_, ScreenSignature(view))) {
-    std::string stack;
-    if (view.menu != nullptr) {
-      for (int s : view.menu->GetStateStack()) stack += std::to_string(s) + " ";
-      stack += std::to_string(view.menu->GetState());
-    } else {
-      stack = "none";
-    }
-    const std::string keys = LastKeys();
-    // The window the keys go to, its lines (a "-" before one that cannot be chosen) and cursor.
-    std::string window;
-    const auto& windows = SelectWindowOf(game).Windows();
-    if (windows.empty()) {
-      window = ", no window";
-    } else {
-      const SWindowRecord& top = windows.back();
-      window = ", the top window's cursor " + std::to_string(top.cursor) + " and lines:";
-      for (const SWindowItem& item : top.items)
-        window += std::string(" ") + (item.selectable ? "" : "-") + "\"" + sjis::ToUtf8(item.text) + "\"";
-    }
-    if (game.bossOnFloor != 0) window += ", a boss on the floor";
-    std::string waiting;
+    std::string more;
+    if (game.bossOnFloor != 0) more += ", a boss on the floor";
     if (view.dungeon != nullptr) {
+      std::string waiting;
       CBotPlayer::IsDungeonIdle(view, &waiting);
-      waiting = ", the dungeon waits for: " + waiting + ", the heroine's last command: " + player_.lastCommand;
+      more += ", the dungeon waits for: " + waiting + ", the heroine's last command: " + player_.lastCommand;
     }
-    return Fail("stuck: " + std::to_string(kStuckFrames) + " frames of pressed keys changed nothing; scene " +
-                std::to_string(view.sceneId) + ", menu states " + stack + window + waiting + ", last keys: " + keys);
+    return Fail("stuck: " + std::to_string(kStuckFrames) + " frames of pressed keys changed nothing; " +
+                DescribeScreen(view) + more + ", last keys: " + LastKeys());
   }
   return true;
 }
@@ -707,6 +728,8 @@ int CSession::Run() {
     inRun_ = true;
     runEnded_ = false;
     runStartFrame_ = frame_;
+    runFrames_ = 0;
+    storageVisit_ = false;
     maxFloor_ = 0;
     turns_ = 0;
     lastFloor_ = -1;
@@ -760,15 +783,30 @@ int CSession::Run() {
       }
       ++player_.dungeonTurn;
     }
+    // A visit to the storage floor draws a run seed as a run does but ends with no run line:
+    // once the camp is back the visit is over, and the camp's time counts as between runs.
+    if (inRun_ && !runEnded_ && game.IsStorageRun()) storageVisit_ = true;
+    if (storageVisit_ && (view.sceneId == OrlendGameBase::kSceneCamp ||
+                          (view.menu != nullptr && view.menu->GetState() == kMenuStateCampMenu))) {
+      storageVisit_ = false;
+      inRun_ = false;
+      betweenRunsSince_ = frame_;
+    }
     // Between runs (the walkthrough, the camp, the title) a player gets into the next
     // run within a few minutes.
     if (!inRun_ && frame_ - betweenRunsSince_ > kFramesBetweenRuns) {
-      Fail("no run started for " + std::to_string(kFramesBetweenRuns) + " frames; the last keys: " + LastKeys());
+      Fail("no run started for " + std::to_string(kFramesBetweenRuns) + " frames (since frame " +
+           std::to_string(betweenRunsSince_) + " of process " + std::to_string(process_) + " of the session); " +
+           DescribeScreen(view) + "; the last keys: " + LastKeys());
       return 1;
     }
     if (inRun_) betweenRunsSince_ = frame_;
-    if (inRun_ && !runEnded_ && frame_ - runStartFrame_ > o_.framesPerRun) {
-      Fail("run " + std::to_string(runsStarted_) + " took more than " + std::to_string(o_.framesPerRun) + " frames");
+    if (inRun_ && !runEnded_ && ++runFrames_ > o_.framesPerRun) {
+      Fail("run " + std::to_string(runsStarted_) + (storageVisit_ ? " (a storage visit)" : "") + " took more than " +
+           std::to_string(o_.framesPerRun) + " frames of its own (started or continued at frame " +
+           std::to_string(runStartFrame_) + " of process " + std::to_string(process_) + " of the session, " +
+           std::to_string(runFrames_ - (frame_ - runStartFrame_)) + " frames in earlier processes); " +
+           DescribeScreen(view) + "; the last keys: " + LastKeys());
       return 1;
     }
 
