@@ -223,7 +223,7 @@ void OpenEveryDungeon(SGameResource& game) {
     // seldom does: two foods and two pots; wings (使う, and a way home alive with the bag);
     // magic stones and a heart (使う); two souls holding a monster (放つ, 作戦, and 憑依
     // where the dungeon allows it; 呼ぶ once its monster has fallen); a water pot with its water (出す);
-    // a trap (壊す on the storage floor).
+    // a trap (壊す on the storage floor); a pen.
     CItemControl& items = ItemsOf(game);
     auto store = [&](uint16_t kind, uint16_t monster, int value) {
       const uint16_t index = items.CreateItem(game, kind);
@@ -233,6 +233,8 @@ void OpenEveryDungeon(SGameResource& game) {
       if (items.MoveToStorage(game, index) == kNoId) items.DeleteItem(game, index);
     };
     for (uint16_t kind : {106, 107, 266, 270, 310, 310, 310, 250, 255, 325}) store(kind, kNoId, -1);
+    // A pen with ink (描く, and the circle it draws erased again on the storage floor: 消す).
+    store(220, kNoId, 5);
     store(300, 40, -1);
     // (A soul whose monster has fallen, value 0, is one the storage does not take.)
     store(305, 40, 20);
@@ -569,7 +571,8 @@ bool CSession::WriteHandoff() {
       << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
       << "\nmaxFloor " << maxFloor_ << "\nturns " << turns_ << "\nlastFloor " << lastFloor_
       << "\nlastFloorTurns " << lastFloorTurns_ << "\nrandom " << player_.RandomState() << "\ndungeonTurn "
-      << player_.dungeonTurn << "\nsuspendHash " << suspendHash_ << "\nsuspendScene " << OneLine(suspendScene_)
+      << player_.dungeonTurn << "\nlistRun " << (player_.listRunStarted ? 1 : 0)
+      << "\nsuspendHash " << suspendHash_ << "\nsuspendScene " << OneLine(suspendScene_)
       << "\n";
   for (const std::string& p : packagesSeen_) out << "package " << p << "\n";
   for (const std::string& d : dungeons_) out << "dungeon " << d << "\n";
@@ -624,6 +627,7 @@ bool CSession::ReadHandoff() {
   lastFloorTurns_ = static_cast<int32_t>(numbers["lastFloorTurns"]);
   player_.SetRandomState(static_cast<uint64_t>(numbers["random"]));
   player_.dungeonTurn = static_cast<int>(numbers["dungeonTurn"]);
+  player_.listRunStarted = numbers["listRun"] != 0;
   suspendHash_ = static_cast<uint64_t>(numbers["suspendHash"]);
   // The run goes on where the last process suspended it: continued from the title.
   inRun_ = true;
@@ -781,7 +785,10 @@ int CSession::Run() {
         PrintCoverage();
         return 0;
       }
-      ++player_.dungeonTurn;
+      // Only a run the bot chose from the list moves it on: a new save's first run is the
+      // story's, and the dungeon the session starts at is still to come.
+      if (player_.listRunStarted) ++player_.dungeonTurn;
+      player_.listRunStarted = false;
     }
     // A visit to the storage floor draws a run seed as a run does but ends with no run line:
     // once the camp is back the visit is over, and the camp's time counts as between runs.
