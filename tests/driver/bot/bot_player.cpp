@@ -433,7 +433,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         // Now and then the next runs are played by another: a companion's form offers item
         // commands the heroine's does not (drawing magic power from a weapon, changing a
         // scroll).
-        if (Below(4) == 0) wantedPlayer_ = Below(4);
+        if (Below(3) == 0) wantedPlayer_ = Below(4);
         // One place of the camp before some of the dungeons.
         switch (Below(12)) {
           case 0:
@@ -532,7 +532,9 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     case kMenuStateDungeonList: {
       if (window == nullptr) return confirm();
       entryRefused_ = false;
+      // The bag to empty, or another player to choose: back to the camp's menu first.
       if (emptyBag_) return cancel();
+      if (wantedPlayer_ >= 0 && view.game != nullptr && view.game->playerCharacter != wantedPlayer_) return cancel();
       // The dungeons' names: the lines the cursor reaches (the records beside them are
       // a column of their own).
       std::vector<int> lines;
@@ -614,7 +616,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       std::string notice;
       const auto& windows = SelectWindowOf(*view.game).Windows();
       if (!windows.empty())
-        for (const SWindowItem& item : windows.back().items) notice += item.text;
+        for (const SWindowItem& item : windows.back().items) notice += item.text + "\n";
       ++refusedInARow_;
       const size_t leader = notice.find(SJ("がリーダー"));
       if (refusedInARow_ <= 4 && notice.find(SJ("持ち込")) != std::string::npos && BagCount(view) > 0) {
