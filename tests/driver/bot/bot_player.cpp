@@ -384,6 +384,8 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       keeperTalked_ = false;
       keeperServices_ = 0;
       circleDrawn_ = false;
+      // The next floor is a new one, even a storage floor after a storage floor.
+      floorSeen_ = -1;
       underfootTried_.clear();
       underfootCommand_.clear();
       if (emptyBag_ && campTrips && !bagStored_ && BagCount(view) > 0) {
@@ -795,6 +797,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
     floorSeen_ = game.floor;
     dungeonSeen_ = game.dungeonName;
     turnsOnFloor_ = 0;
+    storageSteps_ = 0;
     descend_ = false;
     lastFloorTurns_ = game.floorTurns;
     itemCellsVisited_.clear();
@@ -815,6 +818,11 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
     return true;
   } else if (CircleOnStorageFloor(view, press)) {
     return true;
+  } else {
+    // The storage floor counts no turns, so the floor's turn count never sends her away:
+    // once the keeper was spoken to (or after enough steps without reaching him) she makes
+    // for the stairs, past floor items she cannot reach.
+    if (keeperTalked_ || ++storageSteps_ > 150) descend_ = true;
   }
   if (goal != EGoal::kPlay && !game.IsStorageRun()) {
     itemSlot_ = -1;

@@ -164,6 +164,8 @@ class CBotPlayer {
   int floorSeen_ = -1;
   std::string dungeonSeen_;
   int turnsOnFloor_ = 0;
+  // Decisions made on the storage floor (which counts no turns).
+  int storageSteps_ = 0;
   int32_t lastFloorTurns_ = -1;
   // The heroine's cell at the last walk, to notice a walk that went nowhere.
   int lastX_ = -1, lastY_ = -1, stillWalks_ = 0;

@@ -317,7 +317,13 @@ std::string CSession::DescribeScreen(const SBotView& view) {
     for (const SWindowItem& item : top.items)
       window += std::string(" ") + (item.selectable ? "" : "-") + "\"" + sjis::ToUtf8(item.text) + "\"";
   }
-  return "scene " + std::to_string(view.sceneId) + ", menu states " + stack + window;
+  std::string dungeon;
+  if (view.dungeon != nullptr) {
+    std::string waiting = "nothing";
+    CBotPlayer::IsDungeonIdle(view, &waiting);
+    dungeon = ", the dungeon waits for: " + waiting + ", the heroine's last command: " + player_.lastCommand;
+  }
+  return "scene " + std::to_string(view.sceneId) + ", menu states " + stack + window + dungeon;
 }
 
 bool CSession::Fail(const std::string& what) {
@@ -705,15 +711,9 @@ bool CSession::CheckFrame(const SBotView& view) {
   // The stuck check: keys pressed, nothing changes.
   if (frame_ % kStuckHashEvery == 0) stuckState_ = LogicalStateHash(game);
   if (stuck_.Frame(heldThisFrame_, stuckState_, ScreenSignature(view))) {
-    std::string more;
-    if (game.bossOnFloor != 0) more += ", a boss on the floor";
-    if (view.dungeon != nullptr) {
-      std::string waiting;
-      CBotPlayer::IsDungeonIdle(view, &waiting);
-      more += ", the dungeon waits for: " + waiting + ", the heroine's last command: " + player_.lastCommand;
-    }
     return Fail("stuck: " + std::to_string(kStuckFrames) + " frames of pressed keys changed nothing; " +
-                DescribeScreen(view) + more + ", last keys: " + LastKeys());
+                DescribeScreen(view) + (game.bossOnFloor != 0 ? ", a boss on the floor" : "") +
+                ", last keys: " + LastKeys());
   }
   return true;
 }
@@ -792,7 +792,8 @@ int CSession::Run() {
     }
     // A visit to the storage floor draws a run seed as a run does but ends with no run line:
     // once the camp is back the visit is over, and the camp's time counts as between runs.
-    if (inRun_ && !runEnded_ && game.IsStorageRun()) storageVisit_ = true;
+    // (Seen on the storage floor: the frame that starts the visit still shows the camp.)
+    if (inRun_ && !runEnded_ && view.dungeon != nullptr && game.IsStorageRun()) storageVisit_ = true;
     if (storageVisit_ && (view.sceneId == OrlendGameBase::kSceneCamp ||
                           (view.menu != nullptr && view.menu->GetState() == kMenuStateCampMenu))) {
       storageVisit_ = false;
