@@ -7,6 +7,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "characters/monster_definition.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
@@ -382,6 +383,11 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     case kMenuStateCampMenu: {
       keeperTalked_ = false;
       keeperServices_ = 0;
+      circleDrawn_ = false;
+      // The next floor is a new one, even a storage floor after a storage floor.
+      floorSeen_ = -1;
+      underfootTried_.clear();
+      underfootCommand_.clear();
       if (emptyBag_ && campTrips && !bagStored_ && BagCount(view) > 0) {
         // What the dungeons refused goes into the storage, kept for a later run.
         bagStored_ = true;
@@ -391,13 +397,27 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         campPlanDone_ = false;
       }
       if (emptyBag_) {
-        if (view.game != nullptr && view.game->bag[0] != kNoId) {
+        // One item after another is let go of (its camp window names that 捨てる, or 壊す
+        // for a trap, 消す for a circle); an item that stays where it was after a few tries
+        // ends the emptying.
+        const int bag = BagCount(view);
+        if (bag == emptyBagSeen_) ++emptyTries_;
+        else emptyTries_ = 0;
+        emptyBagSeen_ = bag;
+        if (view.game != nullptr && view.game->bag[0] != kNoId && emptyTries_ < 3) {
           itemSlot_ = 0;
           itemCommand_ = "捨てる";
           return choose("持ち物の確認") || confirm();
         }
         emptyBag_ = false;
-        refusedInARow_ = 0;
+        emptyTries_ = 0;
+        emptyBagSeen_ = -1;
+      }
+      // Who plays: changed before the dungeon when another is wanted.
+      if (wantedPlayer_ >= 0 && view.game != nullptr && view.game->playerCharacter != wantedPlayer_ &&
+          window != nullptr && FindLine(*window, SJ("プレイヤー変更")) >= 0) {
+        if (window->cursor == FindLine(*window, SJ("プレイヤー変更"))) campPlacesVisited.insert("プレイヤー変更");
+        return choose("プレイヤー変更");
       }
       // The form of the next dungeon: a round through the list in each.
       if (bothForms && window != nullptr && FindLine(*window, SJ("ゲーム難易度を変更する")) >= 0) {
@@ -412,6 +432,10 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       if (campTrips && campPlan_ == ECampPlan::kNone && !campPlanDone_ && BagCount(view) > 0 && Below(2) == 0)
         campPlan_ = ECampPlan::kStorage;
       if (campTrips && campPlan_ == ECampPlan::kNone && !campPlanDone_) {
+        // Now and then the next runs are played by another: a companion's form offers item
+        // commands the heroine's does not (drawing magic power from a weapon, changing a
+        // scroll).
+        if (Below(3) == 0) wantedPlayer_ = Below(4);
         // One place of the camp before some of the dungeons.
         switch (Below(12)) {
           case 0:
@@ -454,6 +478,12 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       }
       return choose("ダンジョンへ向かう") || confirm();
     }
+    case kMenuStateCompanionChoice:
+      // The list holds everyone in the order of their codes.
+      if (wantedPlayer_ < 0 || window == nullptr || wantedPlayer_ >= static_cast<int>(window->items.size()) ||
+          menuRepeats_ > 4)
+        return cancel();
+      return line(wantedPlayer_);
     case kMenuStateDifficultyChoice:
       if (wantedMode_ == 2) return choose("エキスパート") || cancel();
       if (wantedMode_ == 1) return choose("ノーマル") || cancel();
@@ -504,7 +534,9 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     case kMenuStateDungeonList: {
       if (window == nullptr) return confirm();
       entryRefused_ = false;
+      // The bag to empty, or another player to choose: back to the camp's menu first.
       if (emptyBag_) return cancel();
+      if (wantedPlayer_ >= 0 && view.game != nullptr && view.game->playerCharacter != wantedPlayer_) return cancel();
       // The dungeons' names: the lines the cursor reaches (the records beside them are
       // a column of their own).
       std::vector<int> lines;
@@ -572,23 +604,55 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return cancel();
     }
     case kMenuStateDungeonEntryQuestion:
+      listRunStarted = true;
       refusedInARow_ = 0;
       bagStored_ = false;
       refusedItems_.clear();
       return choose("はい") || line(0);
-    case kMenuStateDungeonEntryNotice:
-      // Refused: the next dungeon of the list is tried; after three refusals in a row (most
-      // often for what the bag holds) the bag is emptied first.
-      ++dungeonTurn;
+    case kMenuStateDungeonEntryNotice: {
+      // Refused. For what the bag holds: the bag is taken to the storage (and what the
+      // storage cannot take is let go of) and the same dungeon tried again; for who leads:
+      // the one it names is made the player and the same dungeon tried again; for anything
+      // else, or a dungeon that still refuses after that, the next dungeon of the list.
       entryRefused_ = true;
-      if (++refusedInARow_ >= 3) emptyBag_ = true;
+      std::string notice;
+      const auto& windows = SelectWindowOf(*view.game).Windows();
+      if (!windows.empty())
+        for (const SWindowItem& item : windows.back().items) notice += item.text + "\n";
+      ++refusedInARow_;
+      const size_t leader = notice.find(SJ("がリーダー"));
+      if (refusedInARow_ <= 4 && notice.find(SJ("持ち込")) != std::string::npos && BagCount(view) > 0) {
+        emptyBag_ = true;
+        lastReason += " refused for the bag";
+      } else if (refusedInARow_ <= 4 && leader != std::string::npos) {
+        // "...には\n<name>がリーダーのときのみ入れます": the name's code is its line in the
+        // camp's player list.
+        const size_t start = notice.rfind('\n', leader);
+        const std::string name = notice.substr(start == std::string::npos ? 0 : start + 1,
+                                               leader - (start == std::string::npos ? 0 : start + 1));
+        wantedPlayer_ = -1;
+        for (int code = 0; code < 4; ++code)
+          if (GetCompanionName(code) == name) wantedPlayer_ = code;
+        if (wantedPlayer_ < 0) ++dungeonTurn;
+        lastReason += " refused for the leader";
+      } else {
+        ++dungeonTurn;
+        refusedInARow_ = 0;
+        lastReason += " refused; the next dungeon";
+      }
       return cancel();
+    }
     case kMenuStateRetryMenu:
       if (window != nullptr && FindLine(*window, SJ("拠点に戻る")) >= 0) return choose("拠点に戻る");
       return choose("再び挑戦する") || confirm();
     case kMenuStateCommandMenu:
       if (goal != EGoal::kPlay) return choose("その他") || cancel();
       if (itemSlot_ >= 0) return choose("持ち物") || cancel();
+      if (!underfootCommand_.empty()) {
+        if (choose("足元")) return true;
+        underfootCommand_.clear();
+        return cancel();
+      }
       if (descend_) return choose("階段") || cancel();
       return cancel();
     case kMenuStateOthersMenu:
@@ -648,7 +712,11 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
                                from[static_cast<size_t>(Below(static_cast<int>(from.size())))])].text));
       }
       if (itemSlot_ >= 0 && !itemCommand_.empty() && itemCommand_ != "*") {
-        const std::string wanted = itemCommand_;
+        std::string wanted = itemCommand_;
+        // Letting go of an item is named after what it is: a trap is broken, a circle erased.
+        if (wanted == "捨てる" && window != nullptr && FindLine(*window, SJ("捨てる")) < 0)
+          for (const char* other : {"壊す", "消す"})
+            if (FindLine(*window, sjis::FromUtf8(other)) >= 0) wanted = other;
         if (window != nullptr && FindLine(*window, sjis::FromUtf8(wanted)) >= 0) {
           if (window->cursor == FindLine(*window, sjis::FromUtf8(wanted))) {
             // Confirmed now: the intent is spent whatever follows.
@@ -663,7 +731,19 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       itemCommand_.clear();
       return choose("拾う") || cancel();
     }
-    case kMenuStateUnderfootList: return menuRepeats_ > 4 ? cancel() : confirm();
+    case kMenuStateUnderfootList:
+      if (!underfootCommand_.empty() && window != nullptr && menuRepeats_ <= 4) {
+        const int at = FindLine(*window, sjis::FromUtf8(underfootCommand_));
+        if (at >= 0) {
+          if (window->cursor == at) {
+            itemCommandsChosen.insert(CommandLabel(window->items[static_cast<size_t>(at)].text));
+            underfootCommand_.clear();
+          }
+          return ChooseLine(*window, at, press);
+        }
+      }
+      underfootCommand_.clear();
+      return menuRepeats_ > 4 ? cancel() : confirm();
     default:
       break;
   }
@@ -717,6 +797,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
     floorSeen_ = game.floor;
     dungeonSeen_ = game.dungeonName;
     turnsOnFloor_ = 0;
+    storageSteps_ = 0;
     descend_ = false;
     lastFloorTurns_ = game.floorTurns;
     itemCellsVisited_.clear();
@@ -735,6 +816,13 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
     campPlanDone_ = false;
   } else if (TalkToKeeper(view, press)) {
     return true;
+  } else if (CircleOnStorageFloor(view, press)) {
+    return true;
+  } else {
+    // The storage floor counts no turns, so the floor's turn count never sends her away:
+    // once the keeper was spoken to (or after enough steps without reaching him) she makes
+    // for the stairs, past floor items she cannot reach.
+    if (keeperTalked_ || ++storageSteps_ > 150) descend_ = true;
   }
   if (goal != EGoal::kPlay && !game.IsStorageRun()) {
     itemSlot_ = -1;
@@ -830,6 +918,41 @@ bool CBotPlayer::TalkToKeeper(const SBotView& view, SKeyPress& press) {
     press.hold = 4;
     press.gap = 1;
     lastReason = "talk to slot " + std::to_string(slot);
+    return true;
+  }
+  return false;
+}
+
+bool CBotPlayer::CircleOnStorageFloor(const SBotView& view, SKeyPress& press) {
+  // Once the keeper was spoken to: a pen with ink draws a circle where she stands (once a
+  // visit), and a circle under her is erased (once a cell) -- the only floor whose
+  // circles can be erased.
+  if (!keeperTalked_ || itemSlot_ >= 0) return false;
+  SGameResource& game = *view.game;
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const int cell = heroine.x + 64 * heroine.y;
+  const uint8_t object = game.map->GetCell(heroine.x, heroine.y).object;
+  if (object == IMapControl::kObjectCircle && underfootTried_.insert(cell).second) {
+    underfootCommand_ = "消す";
+    press.codes = {key::kV};
+    press.gap = 4;
+    lastReason = "menu to erase the circle underfoot";
+    return true;
+  }
+  if (circleDrawn_ || object != 0) return false;
+  CItemControl& items = ItemsOf(game);
+  for (int slot = 0; slot < SGameResource::kBagSize; ++slot) {
+    const uint16_t item = game.bag[static_cast<size_t>(slot)];
+    if (item == kNoId || refusedItems_.count(item) != 0) continue;
+    const SItem& record = items.Get(item);
+    if (record.category != item_category::kPen || record.value <= 0) continue;
+    circleDrawn_ = true;
+    itemSlot_ = slot;
+    itemCommand_ = "描く";
+    itemListOpened_ = false;
+    press.codes = {key::kW};
+    press.gap = 4;
+    lastReason = "item list to draw a circle with slot " + std::to_string(slot);
     return true;
   }
   return false;

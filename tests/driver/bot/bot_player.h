@@ -64,6 +64,9 @@ class CBotPlayer {
   bool continueRun = false;
   // The dungeon list entry to choose next (counts up with each run started from the list).
   int dungeonTurn = 0;
+  // The run under way was chosen from the list (the story starts a new save's first run
+  // by itself): its end moves the list on to the next dungeon.
+  bool listRunStarted = false;
   // The line of the new save's difficulty window: 0 ビギナー, 1 ノーマル, 2 エキスパート.
   int difficulty = 0;
   // Every dungeon of the list in both forms: each round through the list is played in the
@@ -110,6 +113,8 @@ class CBotPlayer {
   bool AttackNeighbour(const SBotView& view, SKeyPress& press);
   // In the storage: a word with the keeper standing next to the heroine (once a visit).
   bool TalkToKeeper(const SBotView& view, SKeyPress& press);
+  // On the storage floor: a circle drawn with a pen from the bag, and erased again.
+  bool CircleOnStorageFloor(const SBotView& view, SKeyPress& press);
   bool UseAnItem(const SBotView& view, SKeyPress& press, bool urgent);
   bool Walk(const SBotView& view, SKeyPress& press);
   // The first step of a shortest walk to the nearest cell `wanted` accepts; -1 none.
@@ -126,6 +131,19 @@ class CBotPlayer {
   bool itemListOpened_ = false;
   // The chosen dungeon refused the entry (say, for what the bag holds): back to the list.
   bool entryRefused_ = false;
+  // The one who is to play the next dungeon (0 the heroine, 1-3 a companion; -1 whoever
+  // plays now): changed in the camp, now and then at random (a companion's form has item
+  // commands of its own), and to the leader a dungeon asks for when it refuses another.
+  int wantedPlayer_ = -1;
+  // Tries at emptying the bag in the camp that left it as full as before: the emptying is
+  // given up after a few (an item the camp lets go of under no command).
+  int emptyTries_ = 0;
+  int emptyBagSeen_ = -1;
+  // The command to choose on the heroine's cell (a spell circle drawn on the storage floor
+  // is erased again), and the cells where it was tried this visit (x + 64 * y).
+  std::string underfootCommand_;
+  std::set<int> underfootTried_;
+  bool circleDrawn_ = false;
   // Every dungeon refused what the bag holds (a run's goal brings its finds home): the bag
   // is emptied in the camp, one item after another, before the list is tried again.
   bool emptyBag_ = false;
@@ -146,6 +164,8 @@ class CBotPlayer {
   int floorSeen_ = -1;
   std::string dungeonSeen_;
   int turnsOnFloor_ = 0;
+  // Decisions made on the storage floor (which counts no turns).
+  int storageSteps_ = 0;
   int32_t lastFloorTurns_ = -1;
   // The heroine's cell at the last walk, to notice a walk that went nowhere.
   int lastX_ = -1, lastY_ = -1, stillWalks_ = 0;

@@ -95,6 +95,9 @@ class CSession {
   bool Fail(const std::string& what);
   std::string Where();
   std::string LastKeys() const;
+  // The screen the keys go to: the scene, the menu's state stack and state, the top
+  // window's cursor and lines.
+  std::string DescribeScreen(const SBotView& view);
   uint64_t ScreenSignature(const SBotView& view);
   void OnRunEnd();
   // The replay of the finished run in the simulator: false after a failure.
@@ -132,7 +135,16 @@ class CSession {
   bool inRun_ = false;
   bool runEnded_ = false;
   SRunRecord current_;
+  // The frame of this process the run started in (or was continued in, after a handoff),
+  // and the frames the run has taken in all processes together: the per-run limit counts
+  // only the run's own frames, not the camp's, the title's or another run's.
   long long runStartFrame_ = 0;
+  long long runFrames_ = 0;
+  // The run under way is a visit to the storage floor: it ends with no run line when the
+  // camp is back, and the frames after it count as between runs.
+  bool storageVisit_ = false;
+  // Processes the session has run in (1 + the handoffs so far).
+  int process_ = 1;
   long long betweenRunsSince_ = 0;
   int maxFloor_ = 0;
   int turns_ = 0;
@@ -211,7 +223,7 @@ void OpenEveryDungeon(SGameResource& game) {
     // seldom does: two foods and two pots; wings (使う, and a way home alive with the bag);
     // magic stones and a heart (使う); two souls holding a monster (放つ, 作戦, and 憑依
     // where the dungeon allows it; 呼ぶ once its monster has fallen); a water pot with its water (出す);
-    // a trap (壊す on the storage floor).
+    // a trap (壊す on the storage floor); a pen.
     CItemControl& items = ItemsOf(game);
     auto store = [&](uint16_t kind, uint16_t monster, int value) {
       const uint16_t index = items.CreateItem(game, kind);
@@ -221,6 +233,8 @@ void OpenEveryDungeon(SGameResource& game) {
       if (items.MoveToStorage(game, index) == kNoId) items.DeleteItem(game, index);
     };
     for (uint16_t kind : {106, 107, 266, 270, 310, 310, 310, 250, 255, 325}) store(kind, kNoId, -1);
+    // A pen with ink (描く, and the circle it draws erased again on the storage floor: 消す).
+    store(220, kNoId, 5);
     store(300, 40, -1);
     // (A soul whose monster has fallen, value 0, is one the storage does not take.)
     store(305, 40, 20);
@@ -281,6 +295,35 @@ std::string CSession::LastKeys() const {
   std::string keys;
   for (const std::string& k : keys_) keys += (keys.empty() ? "" : " ") + k;
   return keys;
+}
+
+std::string CSession::DescribeScreen(const SBotView& view) {
+  SGameResource& game = *view.game;
+  std::string stack;
+  if (view.menu != nullptr) {
+    for (int s : view.menu->GetStateStack()) stack += std::to_string(s) + " ";
+    stack += std::to_string(view.menu->GetState());
+  } else {
+    stack = "none";
+  }
+  // The window the keys go to, its lines (a "-" before one that cannot be chosen) and cursor.
+  std::string window;
+  const auto& windows = SelectWindowOf(game).Windows();
+  if (windows.empty()) {
+    window = ", no window";
+  } else {
+    const SWindowRecord& top = windows.back();
+    window = ", the top window's cursor " + std::to_string(top.cursor) + " and lines:";
+    for (const SWindowItem& item : top.items)
+      window += std::string(" ") + (item.selectable ? "" : "-") + "\"" + sjis::ToUtf8(item.text) + "\"";
+  }
+  std::string dungeon;
+  if (view.dungeon != nullptr) {
+    std::string waiting = "nothing";
+    CBotPlayer::IsDungeonIdle(view, &waiting);
+    dungeon = ", the dungeon waits for: " + waiting + ", the heroine's last command: " + player_.lastCommand;
+  }
+  return "scene " + std::to_string(view.sceneId) + ", menu states " + stack + window + dungeon;
 }
 
 bool CSession::Fail(const std::string& what) {
@@ -530,10 +573,12 @@ bool CSession::WriteHandoff() {
   out << "runsStarted " << runsStarted_ << "\nrunsDone " << runsDone_ << "\nresumes " << resumes_
       << "\nmonstersDrawn " << monstersDrawn_ << "\ncollapses " << collapses_ << "\nsuspensions " << suspensions_
       << "\nnewProcessContinues " << newProcessContinues_ << "\nstorageVisits " << storageVisits_
-      << "\nbroughtIn " << broughtIn_ << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
+      << "\nbroughtIn " << broughtIn_ << "\nrunFrames " << runFrames_ << "\nprocess " << process_
+      << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
       << "\nmaxFloor " << maxFloor_ << "\nturns " << turns_ << "\nlastFloor " << lastFloor_
       << "\nlastFloorTurns " << lastFloorTurns_ << "\nrandom " << player_.RandomState() << "\ndungeonTurn "
-      << player_.dungeonTurn << "\nsuspendHash " << suspendHash_ << "\nsuspendScene " << OneLine(suspendScene_)
+      << player_.dungeonTurn << "\nlistRun " << (player_.listRunStarted ? 1 : 0)
+      << "\nsuspendHash " << suspendHash_ << "\nsuspendScene " << OneLine(suspendScene_)
       << "\n";
   for (const std::string& p : packagesSeen_) out << "package " << p << "\n";
   for (const std::string& d : dungeons_) out << "dungeon " << d << "\n";
@@ -576,6 +621,9 @@ bool CSession::ReadHandoff() {
   newProcessContinues_ = static_cast<int>(numbers["newProcessContinues"]);
   storageVisits_ = static_cast<int>(numbers["storageVisits"]);
   broughtIn_ = static_cast<int>(numbers["broughtIn"]);
+  runFrames_ = numbers["runFrames"];
+  process_ = static_cast<int>(numbers["process"]) + 1;
+  runStartFrame_ = 0;
   current_ = SRunRecord{};
   current_.number = static_cast<int>(numbers["runNumber"]);
   current_.seed = static_cast<uint32_t>(numbers["runSeed"]);
@@ -585,6 +633,7 @@ bool CSession::ReadHandoff() {
   lastFloorTurns_ = static_cast<int32_t>(numbers["lastFloorTurns"]);
   player_.SetRandomState(static_cast<uint64_t>(numbers["random"]));
   player_.dungeonTurn = static_cast<int>(numbers["dungeonTurn"]);
+  player_.listRunStarted = numbers["listRun"] != 0;
   suspendHash_ = static_cast<uint64_t>(numbers["suspendHash"]);
   // The run goes on where the last process suspended it: continued from the title.
   inRun_ = true;
@@ -662,33 +711,9 @@ bool CSession::CheckFrame(const SBotView& view) {
   // The stuck check: keys pressed, nothing changes.
   if (frame_ % kStuckHashEvery == 0) stuckState_ = LogicalStateHash(game);
   if (stuck_.Frame(heldThisFrame_, stuckState_, ScreenSignature(view))) {
-    std::string stack;
-    if (view.menu != nullptr) {
-      for (int s : view.menu->GetStateStack()) stack += std::to_string(s) + " ";
-      stack += std::to_string(view.menu->GetState());
-    } else {
-      stack = "none";
-    }
-    const std::string keys = LastKeys();
-    // The window the keys go to, its lines (a "-" before one that cannot be chosen) and cursor.
-    std::string window;
-    const auto& windows = SelectWindowOf(game).Windows();
-    if (windows.empty()) {
-      window = ", no window";
-    } else {
-      const SWindowRecord& top = windows.back();
-      window = ", the top window's cursor " + std::to_string(top.cursor) + " and lines:";
-      for (const SWindowItem& item : top.items)
-        window += std::string(" ") + (item.selectable ? "" : "-") + "\"" + sjis::ToUtf8(item.text) + "\"";
-    }
-    if (game.bossOnFloor != 0) window += ", a boss on the floor";
-    std::string waiting;
-    if (view.dungeon != nullptr) {
-      CBotPlayer::IsDungeonIdle(view, &waiting);
-      waiting = ", the dungeon waits for: " + waiting + ", the heroine's last command: " + player_.lastCommand;
-    }
-    return Fail("stuck: " + std::to_string(kStuckFrames) + " frames of pressed keys changed nothing; scene " +
-                std::to_string(view.sceneId) + ", menu states " + stack + window + waiting + ", last keys: " + keys);
+    return Fail("stuck: " + std::to_string(kStuckFrames) + " frames of pressed keys changed nothing; " +
+                DescribeScreen(view) + (game.bossOnFloor != 0 ? ", a boss on the floor" : "") +
+                ", last keys: " + LastKeys());
   }
   return true;
 }
@@ -707,6 +732,8 @@ int CSession::Run() {
     inRun_ = true;
     runEnded_ = false;
     runStartFrame_ = frame_;
+    runFrames_ = 0;
+    storageVisit_ = false;
     maxFloor_ = 0;
     turns_ = 0;
     lastFloor_ = -1;
@@ -758,17 +785,36 @@ int CSession::Run() {
         PrintCoverage();
         return 0;
       }
-      ++player_.dungeonTurn;
+      // Only a run the bot chose from the list moves it on: a new save's first run is the
+      // story's, and the dungeon the session starts at is still to come.
+      if (player_.listRunStarted) ++player_.dungeonTurn;
+      player_.listRunStarted = false;
+    }
+    // A visit to the storage floor draws a run seed as a run does but ends with no run line:
+    // once the camp is back the visit is over, and the camp's time counts as between runs.
+    // (Seen on the storage floor: the frame that starts the visit still shows the camp.)
+    if (inRun_ && !runEnded_ && view.dungeon != nullptr && game.IsStorageRun()) storageVisit_ = true;
+    if (storageVisit_ && (view.sceneId == OrlendGameBase::kSceneCamp ||
+                          (view.menu != nullptr && view.menu->GetState() == kMenuStateCampMenu))) {
+      storageVisit_ = false;
+      inRun_ = false;
+      betweenRunsSince_ = frame_;
     }
     // Between runs (the walkthrough, the camp, the title) a player gets into the next
     // run within a few minutes.
     if (!inRun_ && frame_ - betweenRunsSince_ > kFramesBetweenRuns) {
-      Fail("no run started for " + std::to_string(kFramesBetweenRuns) + " frames; the last keys: " + LastKeys());
+      Fail("no run started for " + std::to_string(kFramesBetweenRuns) + " frames (since frame " +
+           std::to_string(betweenRunsSince_) + " of process " + std::to_string(process_) + " of the session); " +
+           DescribeScreen(view) + "; the last keys: " + LastKeys());
       return 1;
     }
     if (inRun_) betweenRunsSince_ = frame_;
-    if (inRun_ && !runEnded_ && frame_ - runStartFrame_ > o_.framesPerRun) {
-      Fail("run " + std::to_string(runsStarted_) + " took more than " + std::to_string(o_.framesPerRun) + " frames");
+    if (inRun_ && !runEnded_ && ++runFrames_ > o_.framesPerRun) {
+      Fail("run " + std::to_string(runsStarted_) + (storageVisit_ ? " (a storage visit)" : "") + " took more than " +
+           std::to_string(o_.framesPerRun) + " frames of its own (started or continued at frame " +
+           std::to_string(runStartFrame_) + " of process " + std::to_string(process_) + " of the session, " +
+           std::to_string(runFrames_ - (frame_ - runStartFrame_)) + " frames in earlier processes); " +
+           DescribeScreen(view) + "; the last keys: " + LastKeys());
       return 1;
     }
 
