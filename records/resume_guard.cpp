@@ -129,8 +129,12 @@ void ClearPendingResumeStamp(SGameResource& game) {
   // The blank stamp marks a run set up whose first floor start is not written yet.
   if (found != config.ResumeStamps.end() && found->second == SResumeStamp{false, 0}) return;
   config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{false, 0};
-  if (!config.FilePath.empty() && config.Save() != 0)
-    LogFailure("the resume stamp of slot %d could not be stored", game.saveSlot);
+  if (config.FilePath.empty() || config.Save() == 0) return;
+  LogFailure("the resume stamp of slot %d could not be stored", game.saveSlot);
+  // Without the blank stamp on disk a program stopped before the run's first floor start
+  // gives the run up instead of starting that floor again: the player is told now, as for
+  // the save's other files.
+  ShowErrorBox(SJ("セーブデータの保存に失敗しました。") + "\n" + ShownPath(config.FilePath));
 }
 
 EResumeRecovery ChooseResumeRecovery(int checkResult, bool logLoaded) {
