@@ -151,13 +151,16 @@ TEST_F(CGameRecordsTest, ASetUpThatCannotStoreTheSlotsBlankStampTellsThePlayer) 
   EXPECT_FALSE(dir.Read("save/0001Aki.main").empty()) << "the run starts all the same";
   ASSERT_EQ(boxes->ShownCount(), 1u);
   EXPECT_EQ(boxes->Shown()[0].text, SJ("セーブデータの保存に失敗しました。") + "\nsave/main.cfg");
-  // A stamp that is blank already is not written again, and nothing more is told.
+  // The next run's set-up, with the file writable again, writes the blank stamp: the one
+  // that failed is not taken for written.
   std::filesystem::remove(dir.path() / "save" / "main.cfg");
-  GetGlobalConfig().ResumeStamps[1] = {false, 0};
   boxes->ClearShown();
   game.SetupRun(SJ("試しの洞窟"), 99, 8);
   EXPECT_EQ(boxes->ShownCount(), 0u);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save" / "main.cfg"));
+  SGlobalConfig written;
+  ASSERT_EQ(written.Load("save\\main.cfg"), 0);
+  ASSERT_EQ(written.ResumeStamps.count(1), 1u);
+  EXPECT_TRUE(written.ResumeStamps.at(1) == (SResumeStamp{false, 0}));
   GetGlobalConfig() = kept;
 }
 
