@@ -348,11 +348,13 @@ class IItemControl {
   virtual void CompactPool(SGameResource& game) = 0;
   // A run's floor snapshots keep no more of the storage than its counts. At a run's set-up
   // the storage is packed from its first slot and its memos take the lowest ids the bag's
-  // memos leave free, so that those counts tell all that the run can meet of it.
+  // memos leave free (and every floor start settles the memo ids so again), so that those
+  // counts tell all that the run can meet of it.
   virtual void SettleStorageForRun() = 0;
-  // A replay starts from a snapshot: the storage is laid out again from its counts as the
-  // run's set-up left it (placeholder records, memo ids without texts), so that an item the
-  // run puts into the storage finds the same slots and memo ids as it did in play.
+  // A replay starts each floor from its snapshot: the storage is laid out again from its
+  // counts as the floor's start left it (placeholder records, memo ids without texts), so
+  // that an item the run puts into the storage finds the same slots and memo ids as it did
+  // in play.
   virtual void ShapeStorageForReplay() = 0;
   virtual void InitIdentification(SGameResource& game) = 0;
   virtual void ShuffleUnknownNames(CRand& rand) = 0;

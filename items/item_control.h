@@ -280,6 +280,10 @@ class CItemControl : public IItemControl {
   void ReleaseSeals(SGameResource& game);
   void CompactStorage();
   void SettleStorageForRun() override;
+  // The storage memos take the lowest ids the bag's memos leave, in the order of their old
+  // ids (the stored items follow): at every floor start, so that a floor's snapshot, which
+  // keeps the bag's memos and only the storage's memo count, tells the storage's ids too.
+  void SettleStorageMemos();
   void ShapeStorageForReplay() override;
   uint16_t MoveFromStorage(uint16_t storageIndex) override;
   bool FindFreeItemSlots(int n, std::vector<uint16_t>* out) const;

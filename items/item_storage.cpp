@@ -339,6 +339,10 @@ std::vector<int> LowestFreeMemoIds(const std::map<int, std::string>& taken, size
 
 void CItemControl::SettleStorageForRun() {
   CompactStorage();
+  SettleStorageMemos();
+}
+
+void CItemControl::SettleStorageMemos() {
   // The storage memos move to the lowest ids the bag's memos leave, in the order of their
   // old ids; a stored item whose id names no memo keeps none.
   const std::vector<int> ids = LowestFreeMemoIds(itemMemos, storageMemos.size());

@@ -1,5 +1,7 @@
 #include "records/resume_guard.h"
 
+#include <optional>
+
 #include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
@@ -128,9 +130,19 @@ void ClearPendingResumeStamp(SGameResource& game) {
   const auto found = config.ResumeStamps.find(ResumeStampKey(game));
   // The blank stamp marks a run set up whose first floor start is not written yet.
   if (found != config.ResumeStamps.end() && found->second == SResumeStamp{false, 0}) return;
+  const std::optional<SResumeStamp> previous =
+      found != config.ResumeStamps.end() ? std::optional<SResumeStamp>(found->second) : std::nullopt;
   config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{false, 0};
-  if (!config.FilePath.empty() && config.Save() != 0)
-    LogFailure("the resume stamp of slot %d could not be stored", game.saveSlot);
+  if (config.FilePath.empty() || config.Save() == 0) return;
+  LogFailure("the resume stamp of slot %d could not be stored", game.saveSlot);
+  // The stamps held stay those of the file, so the next run's set-up writes the blank one
+  // again instead of finding it held already.
+  if (previous) config.ResumeStamps[ResumeStampKey(game)] = *previous;
+  else config.ResumeStamps.erase(ResumeStampKey(game));
+  // Without the blank stamp on disk a program stopped before the run's first floor start
+  // gives the run up instead of starting that floor again: the player is told now, as for
+  // the save's other files.
+  ShowErrorBox(SJ("セーブデータの保存に失敗しました。") + "\n" + ShownPath(config.FilePath));
 }
 
 EResumeRecovery ChooseResumeRecovery(int checkResult, bool logLoaded) {

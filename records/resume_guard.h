@@ -51,7 +51,8 @@ bool IsRunSetupSave(SGameResource& game);
 bool ContinueAtRunStart(SGameResource& game);
 // Before a new run's set-up save: the slot's stamp is stored as not pending (the slot holds
 // no suspended run from here on), so a floor start cut short between its save and its
-// stamp continues from that save instead of meeting an older run's stamp.
+// stamp continues from that save instead of meeting an older run's stamp. A stamp that
+// cannot be stored is told ("セーブデータの保存に失敗しました。" and the settings file).
 void ClearPendingResumeStamp(SGameResource& game);
 
 // What the dungeon scene does after a resume went wrong.

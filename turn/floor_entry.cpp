@@ -246,6 +246,9 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
       result.code = code;
       return result;
     }
+    // The storage as this floor's start left it, not as the floors played before (or after,
+    // for a jump back) left it.
+    game.items->ShapeStorageForReplay();
     game.rand.SetSeed(game.runSeed);
     game.items->ShuffleUnknownNames(game.rand);
   }
@@ -320,6 +323,10 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   // records. A replay's floor start that is compared with the recorded one cannot choose it.
   if (normal) game.goalEvent = runevents::ChooseScenarioEvent(game);
   else if (!restored) game.goalEvent = -1;
+  // A memo written on this floor takes the lowest id free of the bag's and the storage's
+  // memos; the snapshot keeps only the storage's memo count, so the ids are settled from
+  // the bag's here, in every mode alike, and a replay entering the floor finds them.
+  if (!game.IsStorageRun()) ItemsOf(game).SettleStorageMemos();
   if (!game.IsStorageRun() || goal) floorStart();
   if (options.recordsOnly) {
     result.outcome = EFloorEntry::kRecordsOnly;

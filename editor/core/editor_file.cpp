@@ -58,7 +58,9 @@ int EditorReadPlainFile(const std::string& path, std::string& bytes) {
     ::close(fd);
     return 1;
   }
-  std::string data(static_cast<size_t>(st.st_size), '\0');
+  // One byte more than the size seen, so that the read that finds the end has room and
+  // the string grows only for a file that grew meanwhile.
+  std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
   size_t done = 0;
   // Read to the end, not to the size seen: a file that grows meanwhile is read whole.
   for (;;) {

@@ -34,16 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ec;
   std::filesystem::remove_all(folder / "e", ec);
   std::filesystem::remove(folder / "e.dat", ec);
+  // A file the input holds replaces the last one in place; only one it lacks is removed.
+  static const std::string dungeon = (folder / "d").string() + "/";
   for (int page = 0; page < kPageCount; ++page) {
     const size_t table = parts.size() == 1 ? 0 : static_cast<size_t>(page);
     const size_t view = parts.size() == 1 ? 0 : static_cast<size_t>(kPageCount + page);
-    const std::string name = TableName[static_cast<size_t>(page)];
-    std::filesystem::remove(folder / "d" / (name + ".txt"), ec);
-    std::filesystem::remove(folder / "d" / (name + ".edt"), ec);
-    if (table < parts.size()) fuzzsupport::WriteFile(folder / "d" / (name + ".txt"), parts[table]);
-    if (view < parts.size()) fuzzsupport::WriteFile(folder / "d" / (name + ".edt"), parts[view]);
+    const std::string name = dungeon + TableName[static_cast<size_t>(page)];
+    if (table < parts.size()) fuzzsupport::WriteFile(name + ".txt", parts[table]);
+    else ::unlink((name + ".txt").c_str());
+    if (view < parts.size()) fuzzsupport::WriteFile(name + ".edt", parts[view]);
+    else ::unlink((name + ".edt").c_str());
   }
-  fuzzsupport::WriteFile(folder / "d.dat", "");
+  static const std::string pack = (folder / "d.dat").string();
+  fuzzsupport::WriteFile(pack, "");
 
   SDocument doc;
   SConfigData config;

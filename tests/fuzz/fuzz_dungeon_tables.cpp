@@ -1,7 +1,12 @@
 // Fuzzes the floor, item, monster, monster-house and configuration tables: the input
-// becomes every table file of one user dungeon, which is loaded for a floor and a bonus
-// floor with a few names and item definitions behind the rows, so keys, floor ranges,
-// bonus sections, item and monster entries, traps, special floors and modifier cells are reached.
+// becomes every table file of one dungeon, which is loaded for a floor and a bonus floor
+// with a few names and item definitions behind the rows, so keys, floor ranges, bonus
+// sections, item and monster entries, traps, special floors and modifier cells are reached.
+// The dungeon lies in the built-in folder, its files opening with the built-in marker: a
+// user dungeon's files are found only after the built-in folder and the packs that could
+// stand for it were looked for, a dozen failed opens and folder scans a file that took
+// most of each execution, while the lines the parser sees are the same (the host's log is
+// off, so the muting of a built-in dungeon's log changes nothing).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -53,7 +58,7 @@ class FuzzHost : public IDungeonTableHost, public IDungeonTableServices {
   int GetFloor() const override { return floor; }
   int GetSubFloor() const override { return subFloor; }
   std::string GetBaseDungeonName() const override { return std::string(); }
-  bool IsBuiltinDungeon(const std::string&) const override { return false; }
+  bool IsBuiltinDungeon(const std::string& name) const override { return name == "F"; }
   std::string GetReplayFolder() const override { return std::string(); }
   CErrorLog& GetErrorLog() override { return log_; }
   void ShowErrorBox(const std::string&) override {}
@@ -85,7 +90,7 @@ class FuzzHost : public IDungeonTableHost, public IDungeonTableServices {
 };
 
 const std::filesystem::path& Folder() {
-  return fuzzsupport::Folder("fuzz_dungeon_tables_", {"dungeon/F"});
+  return fuzzsupport::Folder("fuzz_dungeon_tables_", {"data/text/dungeon_traofajd/F", "dungeon"});
 }
 
 }  // namespace
@@ -94,11 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto& folder = Folder();
   static FuzzNames names;
   SetNameLookup(&names);
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string text = std::string(SDungeonData::kBuiltinMarker) + "\r\n";
+  text.append(reinterpret_cast<const char*>(data), size);
   for (const char* file : {"header.txt", "base.txt", "floor.txt", "item.txt", "monster.txt",
                            "monster_house.txt", "config_item.txt", "config_ability.txt",
                            "config_monster.txt"}) {
-    fuzzsupport::WriteFile(folder / "dungeon" / "F" / file, input);
+    fuzzsupport::WriteFile(folder / "data" / "text" / "dungeon_traofajd" / "F" / file, text);
   }
   FuzzHost host;
   host.tables.LoadAll(host, "");

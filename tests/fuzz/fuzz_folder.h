@@ -2,6 +2,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,14 +36,26 @@ inline void RemoveStaleFolders(const std::filesystem::path& parent, std::string_
   }
 }
 
-// On the first call: a folder named `prefix` and the process id under the temp folder
-// (TMPDIR when set), with `subfolders` created in it, made the file layer's base folder and
-// removed when the process exits. Later calls give the same folder.
+// Where the targets' folders go: TMPDIR when set (run.sh gives each run a private one in
+// memory), else /dev/shm when it is a memory file system, else the system's temp folder.
+// The targets write, flush and rename files for every input; on a disk each flush waits
+// for the device, and those waits, not the parsers, set the pace.
+inline std::filesystem::path ParentFolder() {
+  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') return tmp;
+  struct statfs shm {};
+  if (::statfs("/dev/shm", &shm) == 0 && shm.f_type == TMPFS_MAGIC && ::access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+// On the first call: a folder named `prefix` and the process id under ParentFolder(), with
+// `subfolders` created in it, made the file layer's base folder and removed when the
+// process exits. Later calls give the same folder.
 inline const std::filesystem::path& Folder(const char* prefix, std::initializer_list<const char*> subfolders) {
   // Never destroyed: the exit handler below runs after the destructors of statics made
   // later than it was registered, and it must still find the path.
   static const std::filesystem::path* const folder = [&] {
-    const auto parent = std::filesystem::temp_directory_path();
+    const auto parent = ParentFolder();
     RemoveStaleFolders(parent, prefix);
     auto* p = new std::filesystem::path(parent / (prefix + std::to_string(static_cast<long>(::getpid()))));
     std::filesystem::create_directories(*p);
@@ -63,7 +77,7 @@ inline const std::filesystem::path& Folder(const char* prefix, std::initializer_
 // Replaces the file with the bytes. Plain descriptor calls: a stream would allocate and
 // fill a buffer of its own for every file, and the sanitizer's allocator makes each one
 // fresh memory (a target writing a dozen files an execution spent a third of its time there).
-inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+inline void WriteFile(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;
   for (size_t done = 0; done < bytes.size();) {
@@ -74,5 +88,6 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
   }
   ::close(fd);
 }
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) { WriteFile(path.string(), bytes); }
 
 }  // namespace fuzzsupport

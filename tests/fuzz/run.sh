@@ -45,7 +45,17 @@ find "$root/tests/fixtures" -type f ! -name '.gitattributes' ! -name '*.py' | wh
   [ -f "$corpus/$sum" ] || cp "$f" "$corpus/$sum"
 done
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmira-fuzz.XXXXXX")
+# The targets write and flush files for every input: their temp folders go into memory
+# (/dev/shm, when it is a memory file system) so that a flush does not wait for a disk.
+# FUZZ_TMPDIR names another parent.
+parent=${FUZZ_TMPDIR:-}
+if [ -z "$parent" ]; then
+  parent=${TMPDIR:-/tmp}
+  if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
+    parent=/dev/shm
+  fi
+fi
+scratch=$(mktemp -d "$parent/velmira-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT INT TERM HUP
 log=$scratch/log.txt
 status=0

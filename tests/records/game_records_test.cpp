@@ -17,11 +17,13 @@
 #include "items/trap_control.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
+#include "platform/user_store.h"
 #include "records/game_service_factory.h"
 #include "records/play_data.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/file.h"
+#include "shell/settings_file.h"
 #include "support/temp_dir.h"
 #include "turn/action_queue.h"
 
@@ -128,6 +130,38 @@ TEST_F(CGameRecordsTest, APlayerNameThatLeavesTheFolderIsNeverWritten) {
   game.editDungeon = 1;
   game.saveSlot = 3;
   EXPECT_EQ(CGameRecords::GetSaveBodyPath(game), "save\\edit0003.main");
+}
+
+// A new run's set-up leaves the slot's stamp blank, which is what lets a program stopped
+// before the first floor start enter that floor again instead of giving the run up: a
+// settings file that cannot take the blank stamp is told as the save's other files are.
+TEST_F(CGameRecordsTest, ASetUpThatCannotStoreTheSlotsBlankStampTellsThePlayer) {
+  const SGlobalConfig kept = GetGlobalConfig();
+  platform::SetUserStore(platform::MakeMemoryUserStore());
+  GetGlobalConfig() = SGlobalConfig();
+  GetGlobalConfig().FilePath = "save\\main.cfg";
+  // The stamp of the slot's last floor start, from an earlier run.
+  GetGlobalConfig().ResumeStamps[1] = {false, 1234};
+  // Something stands where the settings file goes, so it cannot be replaced.
+  std::filesystem::create_directories(dir.path() / "save" / "main.cfg");
+  dir.Write("dungeon/試しの洞窟/base.txt", Cp932Lines({"初期所持金\t300"}));
+  game.playerName = "Aki";
+  game.saveSlot = 1;
+  game.SetupRun(SJ("試しの洞窟"), 99, 7);
+  EXPECT_FALSE(dir.Read("save/0001Aki.main").empty()) << "the run starts all the same";
+  ASSERT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("セーブデータの保存に失敗しました。") + "\nsave/main.cfg");
+  // The next run's set-up, with the file writable again, writes the blank stamp: the one
+  // that failed is not taken for written.
+  std::filesystem::remove(dir.path() / "save" / "main.cfg");
+  boxes->ClearShown();
+  game.SetupRun(SJ("試しの洞窟"), 99, 8);
+  EXPECT_EQ(boxes->ShownCount(), 0u);
+  SGlobalConfig written;
+  ASSERT_EQ(written.Load("save\\main.cfg"), 0);
+  ASSERT_EQ(written.ResumeStamps.count(1), 1u);
+  EXPECT_TRUE(written.ResumeStamps.at(1) == (SResumeStamp{false, 0}));
+  GetGlobalConfig() = kept;
 }
 
 // Save data copied into an edit slot: its files are the edit slot's, written in the form a

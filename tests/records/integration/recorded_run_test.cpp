@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include "records/action_log.h"
+#include "records/floor_snapshot.h"
 #include "game/command_kinds.h"
 #include "game/item_flags.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "records/replay_playback.h"
 #include "records/state_hash.h"
 #include "turn/floor_entry.h"
@@ -147,6 +149,119 @@ TEST_F(CRecordedRunTest, AMemoWrittenInARunTakesTheSameIdInTheReplayWhileTheStor
   for (const SReplayFloorCheck& check : replay.floors)
     EXPECT_EQ(check.result, 0) << "floor " << check.floor << " differs in " << check.field << " at byte "
                                << check.differAt;
+}
+
+// A replay that enters a floor from its snapshot knows of the camp's storage only how many
+// records and memos it holds, not the memos' ids, while a memo written later takes the
+// lowest id that neither the bag's nor the storage's memos hold. Here items brought in
+// with memos push the storage's memo above them at the run's set-up; on the first floor
+// one memo is erased and the other item goes into the storage through a storage pot, and
+// the second floor writes a memo again: a replay entering the second floor (a jump) must
+// hold the storage's memos under the ids the run held them, and give the new memo the id
+// the run gave it.
+TEST_F(CRecordedRunTest, AReplayEnteringALaterFloorHoldsTheStorageMemosUnderTheRunsIds) {
+  InstallQuietDungeon();
+  {
+    // Items may be brought into the copy of the dungeon.
+    const std::string header = "dungeon/" + sjis::ToUtf8(QuietDungeon()) + "/header.txt";
+    std::string text = dir.Read(header);
+    const std::string none = SJ("持ち込み数") + "\t0";
+    const size_t at = text.find(none);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, none.size(), SJ("持ち込み数") + "\t5");
+    dir.Write(header, text);
+  }
+  SGame played;
+  Boot(played);
+  SGameResource& game = *played.game;
+  CItemControl& items = ItemsOf(game);
+  // The camp: two items in the bag with memos, a third in the storage with one.
+  uint16_t made[3] = {};
+  for (uint16_t& index : made) {
+    index = items.CreateItem(game, 9, false);
+    ASSERT_NE(index, kNoId);
+  }
+  ASSERT_EQ(items.SetItemUserName(items.GetItem(made[0]), "a"), 0);
+  ASSERT_EQ(items.SetItemUserName(items.GetItem(made[1]), "b"), 0);
+  ASSERT_EQ(items.SetItemUserName(items.GetItem(made[2]), "camp"), 0);
+  ASSERT_EQ(game.AddToBag(made[0]), 0);
+  ASSERT_EQ(game.AddToBag(made[1]), 0);
+  ASSERT_NE(items.MoveToStorage(game, made[2]), kNoId);
+  const uint16_t pot = items.CreateItem(game, item_kind::kStoragePot, false);
+  ASSERT_NE(pot, kNoId);
+  items.SetValue(pot, 3);
+  ASSERT_EQ(game.AddToBag(pot), 0);
+
+  CRecordedRun run(game);
+  ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
+  const auto bagItemWithMemo = [&](const std::string& text) -> uint16_t {
+    for (uint16_t index : game.bag)
+      if (index != kNoId && items.GetItem(index).nameId != kNoId &&
+          items.itemMemos.count(items.GetItem(index).nameId) != 0 &&
+          items.itemMemos.at(items.GetItem(index).nameId) == text)
+        return index;
+    return kNoId;
+  };
+  const uint16_t first = bagItemWithMemo("a");
+  ASSERT_NE(first, kNoId) << "the item was not brought in with its memo";
+  ASSERT_NE(bagItemWithMemo("b"), kNoId);
+  ASSERT_EQ(items.storageMemos.size(), 1u);
+  ASSERT_GT(items.storageMemos.begin()->first, 1) << "the storage memo lies above the bag's";
+  // The first floor: the first memo is erased, as the item menu does it, and the second
+  // item is put into the storage pot.
+  ASSERT_EQ(items.SetItemUserName(items.GetItem(first), ""), 0);
+  game.commandQueue.push_back({command_kind::kItemMemo, 0, first, 0, ""});
+  run.Play({10, 0, 0, 0, ""});
+  uint16_t storagePot = kNoId;
+  for (uint16_t index : game.bag)
+    if (index != kNoId && items.GetItem(index).kind == item_kind::kStoragePot) storagePot = index;
+  ASSERT_NE(storagePot, kNoId);
+  game.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
+  game.commandQueue.push_back({command_kind::kItem, bagItemWithMemo("b"), storagePot, 3, ""});
+  run.Play({command_kind::kListEnd, 0, 0, 0, ""});
+  ASSERT_EQ(bagItemWithMemo("b"), kNoId) << "the item did not go into the storage";
+  ASSERT_EQ(items.storageMemos.size(), 2u);
+  PlayToFloor(run, game, 2);
+  ASSERT_EQ(game.floor, 2) << "the walk did not reach the second floor";
+  // The second floor: a memo again, on the same item.
+  uint16_t again = kNoId;
+  for (uint16_t index : game.bag)
+    if (again == kNoId && index != kNoId && items.GetItem(index).nameId == kNoId) again = index;
+  ASSERT_NE(again, kNoId);
+  std::string storageIds;
+  for (const auto& [id, text] : items.storageMemos) storageIds += std::to_string(id) + ";";
+  ASSERT_EQ(items.SetItemUserName(items.GetItem(again), "again"), 0);
+  game.commandQueue.push_back({command_kind::kItemMemo, 0, again, 0, "again"});
+  run.Play({10, 0, 0, 0, ""});
+  PlayToFloor(run, game, 3);
+  ASSERT_EQ(game.floor, 3) << "the walk did not reach the third floor";
+  run.GiveUp();
+  ASSERT_FALSE(run.package.empty());
+
+  // A replay from the first floor and one that enters the second floor first.
+  for (int from : {1, 2}) {
+    SCOPED_TRACE("replay from floor " + std::to_string(from));
+    SGame replayed;
+    Boot(replayed);
+    CReplayPlayback replay(*replayed.game);
+    ASSERT_EQ(replay.Open(run.package), 0);
+    ASSERT_EQ(replay.Play(from, 0), 0);
+    ASSERT_FALSE(replay.floors.empty());
+    EXPECT_EQ(replay.floors.back().floor, 3);
+    for (const SReplayFloorCheck& check : replay.floors)
+      EXPECT_EQ(check.result, 0) << "floor " << check.floor << " differs in " << check.field << " at byte "
+                                 << check.differAt;
+  }
+  // The same entered by the replay's floor step (the jump of the replay's floor list).
+  SGame jumped;
+  Boot(jumped);
+  SGameResource& jump = *jumped.game;
+  ASSERT_EQ(jump.records->LoadReplay(jump, run.package), 0);
+  jump.playMode = SGameResource::kPlayModeReplay;
+  ASSERT_EQ(EnterReplayFloor(jump, 2, 0), 0);
+  std::string jumpedIds;
+  for (const auto& [id, text] : ItemsOf(jump).storageMemos) jumpedIds += std::to_string(id) + ";";
+  EXPECT_EQ(jumpedIds, storageIds) << "the storage memo's id on entering the second floor";
 }
 
 }  // namespace
