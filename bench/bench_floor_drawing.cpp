@@ -30,8 +30,8 @@ namespace {
 // The real map and roster over the fake services of the other subsystems.
 class CDrawFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>();
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make();
   }
 };
 

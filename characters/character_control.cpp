@@ -2,13 +2,11 @@
 
 #include <string>
 
-#include <typeinfo>
 
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <bit>
-#include <cassert>
 #include <cstdlib>
 
 #include "characters/character_movement.h"
@@ -635,20 +633,6 @@ int CCharacterControl::Serialize(CSerialize& ar, int version) {
 
 // ------------------------------------------------------------------ access from the state
 
-CCharacterControl& CharactersOf(SGameResource& game) {
-  // The exact type is the usual case and far cheaper to test than a cast down the
-  // hierarchy; the turn engine asks for the roster many times a turn.
-  ICharacterControl* service = game.characters.get();
-  if (service != nullptr && typeid(*service) == typeid(CCharacterControl))
-    return *static_cast<CCharacterControl*>(service);
-  auto* roster = dynamic_cast<CCharacterControl*>(service);
-  if (roster == nullptr) {
-    assert(!"the game state holds another roster");
-    std::abort();
-  }
-  return *roster;
-}
+CCharacterControl& CharactersOf(SGameResource& game) { return *game.characters; }
 
-const CCharacterControl& CharactersOf(const SGameResource& game) {
-  return CharactersOf(const_cast<SGameResource&>(game));
-}
+const CCharacterControl& CharactersOf(const SGameResource& game) { return *game.characters; }

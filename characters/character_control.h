@@ -57,7 +57,9 @@ class CCharacterControl : public ICharacterControl {
   int GetCapacity() const { return capacity_; }
   int GetNextId() const { return nextId_; }
   void RegisterSlot(int slot);
-  int FindSlotById(int id) const override;
+  // The used slot whose character carries the id (a soul remembers the monster it marked
+  // by id); -1 when none does, and for the heroine's id.
+  int FindSlotById(int id) const;
   int FindLivingSlotAt(int x, int y) const;
   int FindObjectSlotAt(int x, int y) const;
   int FindLivingAllyAt(int x, int y) const;
@@ -211,7 +213,6 @@ class CCharacterControl : public ICharacterControl {
 void FormatGrowthChoices(const std::vector<int>& choices, std::string& out, int& count,
                          SGameResource& game);
 
-// The roster the game state owns; fails loudly when the game state was built with
-// another implementation.
+// The roster the game state owns.
 CCharacterControl& CharactersOf(SGameResource& game);
 const CCharacterControl& CharactersOf(const SGameResource& game);

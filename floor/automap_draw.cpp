@@ -101,7 +101,7 @@ void CMapControl::UpdateObjectMarks(SGameResource& game) {
         cell.automapMark = cell.object == kObjectWarp ? kObjectTrap : cell.object;
     }
   allyCells.clear();
-  const ICharacterControl& roster = *game.characters;
+  const ICharacterControl& roster = game.characters.Lower();
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     const ICharacter& c = roster.GetCharacter(slot);
     if (c.GetKind() == 0 || !IsInGrid(c.GetX(), c.GetY()) || c.GetSleepDepth() == 7) continue;

@@ -1133,7 +1133,7 @@ void CMapControl::RenumberRooms() {
 
 void CMapControl::MarkMonsterZones(const SGameResource& game) {
   for (SMapCell& cell : cells_) cell.monsterZone = 0;
-  const ICharacterControl& roster = *game.characters;
+  const ICharacterControl& roster = game.characters.Lower();
   const int used = std::min(roster.GetUsedCount(), ICharacterControl::kSlots);
   for (int slot = ICharacterControl::kAllySlots; slot < used; ++slot) {
     const ICharacter& c = roster.GetCharacter(slot);

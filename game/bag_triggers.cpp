@@ -289,7 +289,7 @@ void SGameResource::WetItemsOnWater() {
 }
 
 int SGameResource::TriggerTrapUnder(int character, bool force) {
-  const ICharacter& who = characters->GetCharacter(character);
+  const ICharacter& who = characters.Lower().GetCharacter(character);
   if (!force && !who.CanTriggerTraps(*this)) return 0;
   const int x = who.GetX();
   const int y = who.GetY();

@@ -63,7 +63,7 @@ int SGameResource::GetConditionDuration(const ICharacter& character, int slot) c
 
 bool SGameResource::SetCondition(int slot, EConditionSetter setter, double factor, const ConditionTake& take,
                                  uint16_t monsterType) {
-  ICharacter& character = characters->GetCharacter(slot);
+  ICharacter& character = characters.Lower().GetCharacter(slot);
   // The heroine cannot be made a substitute: she is confused instead.
   if (setter == EConditionSetter::kSubstitute && IsPlayer(character))
     setter = EConditionSetter::kConfusion;
@@ -75,7 +75,7 @@ bool SGameResource::SetCondition(int slot, EConditionSetter setter, double facto
   if (kind == characters::kKindHeroine || kind == characters::kKindAlly) {
     std::string text = GetCharacterNameText(character);
     if (took && setter == EConditionSetter::kTransformation)
-      text += SJ("は\n") + characters->GetMonsterName(monsterType) + SJ("の姿に変身した！");
+      text += SJ("は\n") + characters.Lower().GetMonsterName(monsterType) + SJ("の姿に変身した！");
     else
       text += sjis::FromUtf8(took ? info.success : info.failure);
     messages->AddMessage(text, -1, 1, true);
@@ -87,7 +87,7 @@ bool SGameResource::SetCondition(int slot, EConditionSetter setter, double facto
 
 void SGameResource::MorphCharacter(int slot, int turns, const ConditionTake& takeChangeForm,
                                    const std::function<void(ICharacter&, uint16_t)>& reinitialise) {
-  ICharacter& character = characters->GetCharacter(slot);
+  ICharacter& character = characters.Lower().GetCharacter(slot);
   const int kind = character.GetKind();
   if (kind == characters::kKindBox || kind == characters::kKindObject) return;
   if (kind == characters::kKindHeroine || kind == characters::kKindAlly) {

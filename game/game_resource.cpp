@@ -277,7 +277,7 @@ void SGameResource::InitNewGame() {
   returnRequest = 0;
 
   items->Reset();
-  characters->Clear();
+  characters.Lower().Clear();
   map.Lower().Clear();
 
   playerCharacter = 0;
@@ -406,14 +406,14 @@ void SGameResource::ResetRun() {
   lastPlayTimeRecord = 0;
   endedRun = {};
 
-  characters->ClearAllies();
+  characters.Lower().ClearAllies();
 
   commandQueue.clear();
 }
 
 void SGameResource::SetupNewRunPlayer() {
   const SFloorRules rules = GetFloorRules();
-  characters->ClearAllies();
+  characters.Lower().ClearAllies();
   magicPower = 0;
   secondPower = 0;
 
@@ -451,9 +451,9 @@ void SGameResource::SetupNewRunPlayer() {
   }
 
   for (uint8_t companion : party) {
-    uint16_t slot = characters->AddCompanion(companion * 4, *this);
+    uint16_t slot = characters.Lower().AddCompanion(companion * 4, *this);
     if (slot != kNoId)
-      ChangeCharacterLevel(characters->GetCharacter(slot), baseData.allyInitialLevel - 1, -1,
+      ChangeCharacterLevel(characters.Lower().GetCharacter(slot), baseData.allyInitialLevel - 1, -1,
                            false);
   }
 
@@ -737,7 +737,7 @@ int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
   Serialize(archive);
   archive.Label("characters");
   // A roster with impossible values refuses the whole body.
-  if (characters->Serialize(archive, saveVersion) != 0 && !archive.IsStoring()) return 1;
+  if (characters.Lower().Serialize(archive, saveVersion) != 0 && !archive.IsStoring()) return 1;
   archive.Label("items");
   items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
 

@@ -416,8 +416,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   IDungeonTableServices* definitions = nullptr;
 
   SFloorRules GetFloorRules() const;
-  ICharacter& GetPlayer() { return characters->GetCharacter(-1); }
-  const ICharacter& GetPlayer() const { return characters->GetCharacter(-1); }
+  ICharacter& GetPlayer() { return characters.Lower().GetCharacter(-1); }
+  const ICharacter& GetPlayer() const { return characters.Lower().GetCharacter(-1); }
   // Within 6 columns and 6 rows of the heroine: effects there are heard.
   bool IsNearPlayer(int x, int y) const;
   // Same column, row or diagonal (nothing between the cells is examined).
@@ -445,7 +445,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::vector<SBaseShopEntry> baseShop;
   CRand rand;
   MapService map;
-  std::unique_ptr<ICharacterControl> characters;
+  CharacterService characters;
   std::unique_ptr<IItemControl> items;
   std::unique_ptr<ITrapControl> traps;
   std::unique_ptr<ISpellCircleControl> spellCircles;

@@ -35,7 +35,7 @@ void SGameResource::SetDeathCause(int code, int characterOrValue) {
       return;
     }
     if (characterOrValue == ICharacterControl::kNobody) return;
-    const ICharacter& killer = characters->GetCharacter(characterOrValue);
+    const ICharacter& killer = characters.Lower().GetCharacter(characterOrValue);
     killerType = killer.GetMonsterType();
     if (killer.GetKind() == characters::kKindObject) {
       deathCause = death_cause::kSelfDestruction;
@@ -376,9 +376,9 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
   if (trap) source = GetTrapOwnerId();
   const bool targetIsPlayer = target == kHeroine;
   if (targetIsPlayer) SetDeathCause(damageType, source);
-  source = ResolveSource(*characters, source);
+  source = ResolveSource(characters.Lower(), source);
 
-  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter& targetCharacter = characters.Lower().GetCharacter(target);
   ICharacter* fighter = FightingSide(targetCharacter);
   if (fighter == nullptr) return;  // the blank character is nobody
   const int kind = targetCharacter.GetKind();
@@ -394,7 +394,7 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
                    source,
                    targetCharacter,
                    fighter,
-                   source != ICharacterControl::kNobody ? &characters->GetCharacter(source) : nullptr,
+                   source != ICharacterControl::kNobody ? &characters.Lower().GetCharacter(source) : nullptr,
                    kind,
                    targetIsPlayer,
                    source == kHeroine,
@@ -431,17 +431,17 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   if (target == kHeroine) {
     ICharacter& player = GetPlayer();
     if (player.GetHP() < 1 && killer != ICharacterControl::kNobody && killer != kHeroine &&
-        characters->GetCharacter(killer).GetFamily(false) == monster_family::kShopkeeper)
+        characters.Lower().GetCharacter(killer).GetFamily(false) == monster_family::kShopkeeper)
       failedTheftSurvival = baseData.thiefSurvivesFailedTheft ? 1 : 0;
     return 0;
   }
-  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter& targetCharacter = characters.Lower().GetCharacter(target);
   ICharacter* tcb = FightingSide(targetCharacter);
   if (tcb == nullptr || targetCharacter.GetHP() >= 1) return 0;
   tcb->ClearPossession();
 
   const int kind = targetCharacter.GetKind();
-  ICharacter* killerCharacter = (killer != ICharacterControl::kNobody) ? &characters->GetCharacter(killer) : nullptr;
+  ICharacter* killerCharacter = (killer != ICharacterControl::kNobody) ? &characters.Lower().GetCharacter(killer) : nullptr;
   if (killerCharacter != nullptr && killer != kHeroine && killerCharacter->GetKind() == 0)
     killerCharacter = nullptr;
   const int killerKind = killerCharacter != nullptr ? killerCharacter->GetKind() : 0;
@@ -495,7 +495,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   in.targetTotalLevel = tcb->GetRecordBaseLevel() + in.targetEffectiveLevel - 1;
   in.playerLevel = player.GetEffectiveLevel(*this, true);
   for (int j = 0; j < SDefeatExperienceInput::kAllies; ++j) {
-    ICharacter& ally = characters->GetCharacter(j);
+    ICharacter& ally = characters.Lower().GetCharacter(j);
     const ICharacter* acb = FightingSide(ally);
     const size_t s = static_cast<size_t>(j);
     in.allyPresent[s] = acb != nullptr && ally.GetMonsterType() != kNoId;
@@ -535,7 +535,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   for (int j = 0; j < SDefeatExperienceInput::kAllies; ++j) {
     const uint32_t share = got.allies[static_cast<size_t>(j)];
     if (share == 0) continue;
-    ICharacter& ally = characters->GetCharacter(j);
+    ICharacter& ally = characters.Lower().GetCharacter(j);
     ally.SetPendingExp(battle::SaturateToInt(int64_t{ally.GetPendingExp()} + share));
   }
   const int32_t magic = Formulas().DefeatMagicGain(dungeonData.floor.defeatMagicGainFormula, false,
@@ -552,7 +552,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
 }
 
 bool SGameResource::CaptureIntoSoulItem(int target) {
-  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter& targetCharacter = characters.Lower().GetCharacter(target);
   ICharacter* tcb = FightingSide(targetCharacter);
   IBattleServices& services = *battleServices;
   const uint16_t soul = tcb->GetSoulLink();
@@ -582,14 +582,14 @@ bool SGameResource::CaptureIntoSoulItem(int target) {
   services.StartSoulFlash(targetCharacter.GetX(), targetCharacter.GetY(), x, y);
   PlaySE(se::kSoulCapture);
   services.DropItem(held, targetCharacter.GetX(), targetCharacter.GetY());
-  characters->RemoveCharacter(target, *this);
+  characters.Lower().RemoveCharacter(target, *this);
   return true;
 }
 
 bool SGameResource::CaptureByForm(int target) {
   ICharacter& player = GetPlayer();
   if (player.GetFamily(false) != monster_family::kVoz) return false;
-  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter& targetCharacter = characters.Lower().GetCharacter(target);
   ICharacter* tcb = FightingSide(targetCharacter);
   IBattleServices& services = *battleServices;
   const SChance chance = Formulas().SoulCapture(
@@ -612,7 +612,7 @@ bool SGameResource::CaptureByForm(int target) {
     tcb->SetHeldItem(held);
     return false;
   }
-  ICharacter& joined = characters->GetCharacter(ally);
+  ICharacter& joined = characters.Lower().GetCharacter(ally);
   if (ICharacter* jcb = FightingSide(joined)) jcb->MoveTo(x, y);
   AddCharacterExp(joined, 0, true, false);
   services.PushSoulCapture(ally);
@@ -620,14 +620,14 @@ bool SGameResource::CaptureByForm(int target) {
   PlaySE(se::kSoulCapture);
   services.DropItem(held, x, y);
   items->DeleteItem(*this, pot);
-  characters->RemoveCharacter(target, *this);
+  characters.Lower().RemoveCharacter(target, *this);
   return true;
 }
 
 void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
   if (target == kHeroine) deathCause = death_cause::kBodyDestroyed;
-  source = ResolveSource(*characters, source);
-  ICharacter& targetCharacter = characters->GetCharacter(target);
+  source = ResolveSource(characters.Lower(), source);
+  ICharacter& targetCharacter = characters.Lower().GetCharacter(target);
   ICharacter* cb = FightingSide(targetCharacter);
   if (cb == nullptr) return;
   const int kind = targetCharacter.GetKind();

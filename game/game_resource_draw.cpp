@@ -170,10 +170,10 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
   }
   s.DrawCharacterWithEquipment(plane, -1);
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
-    if (characters->GetCharacter(slot).GetKind() == 2) s.DrawCharacterWithEquipment(plane, slot);
+    if (characters.Lower().GetCharacter(slot).GetKind() == 2) s.DrawCharacterWithEquipment(plane, slot);
   int aimX = 0, aimY = 0;
   if (s.GetAimCell(aimX, aimY)) {
-    const int id = characters->FindCharacterAt(aimX, aimY);
+    const int id = characters.Lower().FindCharacterAt(aimX, aimY);
     const ICharacter& player = GetPlayer();
     auto spriteAt = [&](const ICharacter& c) {
       const ICharacter* cb = FightingSide(c);
@@ -182,7 +182,7 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
                                direction);
     };
     if (id != -1 && id != kHeroine) {
-      const ICharacter& c = characters->GetCharacter(id);
+      const ICharacter& c = characters.Lower().GetCharacter(id);
       const ICharacter* cb = FightingSide(c);
       if (!c.IsDefeated() && (c.GetKind() == 2 || (cb != nullptr && cb->IsShownToPlayer()))) spriteAt(c);
     } else if (aimX == player.GetX() && aimY == player.GetY()) {

@@ -2,10 +2,10 @@
 // the character roster, the item control, traps and spell circles, the action stacks,
 // the action log, the play records, the ranking entry and the save files. A factory
 // installed from above creates them, since their folders link above `game/`.
-// The floor map and the action stacks are held as their own classes (CServicePtr): every
-// folder above calls the class itself, and the interface declared here for each carries
-// only what the folders below the class call of it. The others are still held through
-// the interface declared here.
+// The floor map, the roster and the action stacks are held as their own classes
+// (CServicePtr): the class's folder and every folder above call the class itself, and the
+// interface declared here for each carries only what the folders below the class call of
+// it. The others are still held through the interface declared here.
 #pragma once
 
 #include <cstdint>
@@ -240,6 +240,11 @@ inline const ICharacter* FightingSide(const ICharacter& c) { return c.GetKind() 
 // or a monster ever takes this value.
 inline constexpr uint16_t kHeroine = 0xFFFF;
 
+class CCharacterControl;
+
+// What game/'s and floor/'s own rules call of the roster; the roster itself is
+// characters/' CCharacterControl, which the game state holds (CharacterService below) and
+// characters/ and every folder above call directly.
 class ICharacterControl {
  public:
   static constexpr int kAllySlots = 5;
@@ -261,9 +266,6 @@ class ICharacterControl {
   // The heroine (0xFFFF) when she stands on the cell, else the first present slot
   // there, else -1.
   virtual int FindCharacterAt(int x, int y) const = 0;
-  // The used slot whose character carries the id (a soul remembers the monster it marked
-  // by id); -1 when none does, and for the heroine's id.
-  virtual int FindSlotById(int id) const = 0;
   // Takes the character of the slot out of the floor (its held item, soul and orders).
   virtual void RemoveCharacter(int slot, SGameResource& game) = 0;
   // The first free cell at or around (x, y) where the slot's character may stand, searched
@@ -282,21 +284,9 @@ class ICharacterControl {
   virtual int Serialize(CSerialize& archive, int version) = 0;
   // The first slot of from .. end - 1 whose character holds pending experience (not 0);
   // -1 when none does. The turn's phases ask it of every monster slot several times a turn.
-  virtual int FindPendingExpSlot(int from, int end) const {
-    for (int slot = from; slot < end; ++slot)
-      if (GetCharacter(slot).GetPendingExp() != 0) return slot;
-    return -1;
-  }
+  virtual int FindPendingExpSlot(int from, int end) const = 0;
   // Whether a slot's motion holds the turn back (MotionHoldsTurn); the heroine is not asked.
-  virtual bool IsAnySlotMotionBlocking() const {
-    const int used = GetUsedCount() < kSlots ? GetUsedCount() : kSlots;
-    for (int slot = 0; slot < used; ++slot) {
-      const ICharacter& c = GetCharacter(slot);
-      const int kind = c.GetKind();
-      if (kind != 0 && MotionHoldsTurn(kind, c.GetMotion(), c.IsMotionRunning())) return true;
-    }
-    return false;
-  }
+  virtual bool IsAnySlotMotionBlocking() const = 0;
   // Whether the motion of a present character (kind not 0) holds the turn back: a leaving
   // motion (the defeat, the fading out of anyone but an ally, who stays faded until called
   // back), or any other motion still running but the ones that go on beside the turn. A
@@ -310,6 +300,9 @@ class ICharacterControl {
     return running && motion != 15 && motion != 23 && motion != 44 && motion != 55;
   }
 };
+
+// The roster as the game state holds it.
+using CharacterService = CServicePtr<CCharacterControl, ICharacterControl>;
 
 // ------------------------------------------------------------------ items (items/)
 class IItemControl {
@@ -676,7 +669,7 @@ class IGameServiceFactory {
  public:
   virtual ~IGameServiceFactory() = default;
   virtual MapService CreateMapControl() = 0;
-  virtual std::unique_ptr<ICharacterControl> CreateCharacterControl() = 0;
+  virtual CharacterService CreateCharacterControl() = 0;
   virtual std::unique_ptr<IItemControl> CreateItemControl() = 0;
   virtual std::unique_ptr<ITrapControl> CreateTrapControl() = 0;
   virtual std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() = 0;

@@ -44,11 +44,11 @@ std::string ToFullWidthNumberUnsigned(uint32_t n) { return Digits(n); }
 std::string SGameResource::GetNumberText(int value) { return "#3" + ToFullWidthNumber(value) + "#"; }
 
 std::string SGameResource::GetCharacterNameText(const ICharacter& character) const {
-  const ICharacter& player = characters->GetCharacter(-1);
+  const ICharacter& player = characters.Lower().GetCharacter(-1);
   if (&character == &player) {
     // The companions' first ranks carry the companion names; a heroine in a heart's
     // body is named by her own family.
-    return "#1" + characters->GetMonsterName(static_cast<uint16_t>(character.GetFamily(true) * 4)) + "#";
+    return "#1" + characters.Lower().GetMonsterName(static_cast<uint16_t>(character.GetFamily(true) * 4)) + "#";
   }
   const int kind = character.GetKind();
   const bool invisible = character.Good().invisibility > 0 && !character.Bad().revealed;
@@ -57,27 +57,27 @@ std::string SGameResource::GetCharacterNameText(const ICharacter& character) con
   if (player.Bad().blindness > 0 || player.Bad().hallucination > 0) return "#4" + SJ("何者か") + "#";
   if (kind == characters::kKindObject) return SJ("氷の柱");
   const uint16_t type = character.GetMonsterType();
-  if (kind == characters::kKindBox) return "#7" + characters->GetMonsterName(type) + "#";
+  if (kind == characters::kKindBox) return "#7" + characters.Lower().GetMonsterName(type) + "#";
   if (type == kNoId) return {};
   if (kind == characters::kKindAlly) {
     const uint16_t named =
         type >= characters::kFirstOrdinaryType ? type : static_cast<uint16_t>(character.GetFamily(false) * 4);
-    return "#9" + characters->GetMonsterName(named) + "#";
+    return "#9" + characters.Lower().GetMonsterName(named) + "#";
   }
   // A monster showing a second form is named after it.
   const SGoodCondition& good = character.Good();
   const uint16_t shown = good.disguiseTurns > 0 && good.disguiseType != kNoId ? good.disguiseType : type;
-  std::string text = "#4" + characters->GetMonsterName(shown);
+  std::string text = "#4" + characters.Lower().GetMonsterName(shown);
   const int level = character.GetEffectiveLevel(*this, false);
   if (level > 1) text += "Lv" + ToFullWidthNumber(level);
   return text + "#";
 }
 
-std::string SGameResource::GetPlayerNameText() const { return GetCharacterNameText(characters->GetCharacter(-1)); }
+std::string SGameResource::GetPlayerNameText() const { return GetCharacterNameText(characters.Lower().GetCharacter(-1)); }
 
 std::string SGameResource::GetSlotNameText(int slot) const {
   if (slot == -1) return {};
-  return GetCharacterNameText(characters->GetCharacter(slot));
+  return GetCharacterNameText(characters.Lower().GetCharacter(slot));
 }
 
 std::string SGameResource::GetAbilityNameText(uint16_t id) const {

@@ -12,7 +12,7 @@ void SGameResource::CountItemInto(int map, uint16_t index) {
 
 void SGameResource::CountMonsterInto(int map, uint16_t slot) {
   if (slot == kNoId) return;
-  floorPlayData->IncrementIdCount(map, characters->GetCharacter(slot).GetMonsterType());
+  floorPlayData->IncrementIdCount(map, characters.Lower().GetCharacter(slot).GetMonsterType());
 }
 
 void SGameResource::CountTrapInto(int map, uint16_t type) {

@@ -425,8 +425,8 @@ void SGameResource::BeginFloor(bool restored) {
   menuKind = 0;
   floorMark1 = kNoId;
 
-  characters->RevertPlayerTransformation();
-  characters->ResetForNewFloor(saveVersion);
+  characters.Lower().RevertPlayerTransformation();
+  characters.Lower().ResetForNewFloor(saveVersion);
   map.Lower().Clear();
   if (!restored) {
     MarkCarriedShopGoodsUnpaid();
@@ -441,7 +441,7 @@ void SGameResource::BeginFloor(bool restored) {
     if (player.GetHP() <= 0) player.AddHP(1, *this);
   player.AddHP(0, *this);
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
-    characters->GetCharacter(slot).AddHP(0, *this);
+    characters.Lower().GetCharacter(slot).AddHP(0, *this);
   player.ResetMotion();
 
   messages->SetLineCount(2);
@@ -538,7 +538,7 @@ int SGameResource::ReturnToBase() {
 
   if (alive) {
     for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
-      ICharacter& ally = characters->GetCharacter(slot);
+      ICharacter& ally = characters.Lower().GetCharacter(slot);
       if (ally.GetKind() == 0) continue;
       uint16_t soul = ally.GetSoulItem();
       if (soul != kNoId && !items->IsFree(soul) && items->GetCategory(soul) == item_category::kSoul) {
@@ -551,7 +551,7 @@ int SGameResource::ReturnToBase() {
     }
   }
 
-  characters->ClearAllies();
+  characters.Lower().ClearAllies();
   items->ClearBoxes();
   items->CompactPool(*this);
   for (uint16_t index : items->GetUsedItems()) {

@@ -166,7 +166,7 @@ int CSelectWindow::CreateStatusWindow(bool newLevel, SGameResource& game) {
 int CSelectWindow::CreateConditionWindow(int32_t character, int32_t x, int32_t y, bool newLevel,
                                          int32_t width, SGameResource& game, bool secondPage,
                                          int32_t* pageCount) {
-  const ICharacter& who = game.characters->GetCharacter(character);
+  const ICharacter& who = game.characters.Lower().GetCharacter(character);
   SConditionView view;
   const SGoodCondition& good = who.Good();
   const SBadCondition& bad = who.Bad();

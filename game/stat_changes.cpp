@@ -95,30 +95,30 @@ int SGameResource::ChangeStrength(ICharacter& character, int delta, bool ofMaxim
   return ChangeStat(character, delta, ofMaximum, false);
 }
 int SGameResource::ChangeStrengthOf(int slot, int delta, bool ofMaximum) {
-  return ChangeStat(characters->GetCharacter(slot), delta, ofMaximum, false);
+  return ChangeStat(characters.Lower().GetCharacter(slot), delta, ofMaximum, false);
 }
 int SGameResource::ChangeDefense(ICharacter& character, int delta, bool ofMaximum) {
   return ChangeStat(character, delta, ofMaximum, true);
 }
 int SGameResource::ChangeDefenseOf(int slot, int delta, bool ofMaximum) {
-  return ChangeStat(characters->GetCharacter(slot), delta, ofMaximum, true);
+  return ChangeStat(characters.Lower().GetCharacter(slot), delta, ofMaximum, true);
 }
 
 void SGameResource::RestoreStrength(int slot) {
-  ICharacter& character = characters->GetCharacter(slot);
+  ICharacter& character = characters.Lower().GetCharacter(slot);
   character.AddAttack(kHuge);
   messages->AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), se::kRecover, 1, true);
 }
 
 void SGameResource::RestoreDefense(int slot, bool show) {
-  ICharacter& character = characters->GetCharacter(slot);
+  ICharacter& character = characters.Lower().GetCharacter(slot);
   character.AddDefence(kHuge);
   if (show)
     messages->AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), se::kRecover, 1, true);
 }
 
 bool SGameResource::ChangeModifier(int slot, EStatModifier which, int amount, bool show) {
-  ICharacter& character = characters->GetCharacter(slot);
+  ICharacter& character = characters.Lower().GetCharacter(slot);
   const bool down = which == EStatModifier::kAttackDown || which == EStatModifier::kDefenceDown ||
                     which == EStatModifier::kLevelDown || which == EStatModifier::kMaxHpDown;
   if (down) amount = ApplyDropResistance(character, amount);

@@ -135,7 +135,7 @@ void SGameResource::SpendMagicPower(int amount) {
 bool SGameResource::ToggleLearnedAbility(uint16_t monsterKind) {
   if (monsterKind == kNoId) return false;
   auto it = std::find(learnedAbilities.begin(), learnedAbilities.end(), monsterKind);
-  std::string name = characters->GetMonsterName(monsterKind);
+  std::string name = characters.Lower().GetMonsterName(monsterKind);
   if (it != learnedAbilities.end()) {
     std::move(it + 1, learnedAbilities.end(), it);
     learnedAbilities.back() = kNoId;
@@ -404,14 +404,14 @@ int SGameResource::ChangePlayerLevel(int delta, int cap, bool show) {
 }
 
 int SGameResource::ChangeMonsterRank(int slot, int delta) {
-  ICharacter& character = characters->GetCharacter(slot);
+  ICharacter& character = characters.Lower().GetCharacter(slot);
   if (spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
   if (character.GetKind() == 2) {
     ChangeCharacterLevel(character, delta, -1, true);
     return 1;
   }
   if (delta == 0) return 0;
-  int steps = characters->ChangeMonsterRank(slot, delta);
+  int steps = characters.Lower().ChangeMonsterRank(slot, delta);
   if (steps > 0) {
     PostMessage(SJ("ランクが上がって\n") + GetCharacterNameText(character) + SJ("になった。"), se::kMonsterRankUp,
                 1);
@@ -427,7 +427,7 @@ int SGameResource::ChangeMonsterRank(int slot, int delta) {
 }
 
 int SGameResource::ChangeMonsterLevel(int slot, int delta) {
-  ICharacter& character = characters->GetCharacter(slot);
+  ICharacter& character = characters.Lower().GetCharacter(slot);
   if (spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
   if (character.GetKind() == 2) {
     ChangeCharacterLevel(character, delta, -1, true);
@@ -471,7 +471,7 @@ void SGameResource::GrantPendingExp() {
     playerGained = true;
   }
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
-    ICharacter& ally = characters->GetCharacter(slot);
+    ICharacter& ally = characters.Lower().GetCharacter(slot);
     int amount = ally.GetPendingExp();
     // The amount first: it is nearly always 0 (and then there is nothing to clear), and the
     // defeat test costs more.
@@ -486,11 +486,11 @@ void SGameResource::GrantPendingExp() {
     ally.SetPendingExp(0);
   }
   // Nearly every monster holds none: the roster finds the ones that do.
-  const int used = characters->GetUsedCount();
+  const int used = characters.Lower().GetUsedCount();
   const int end = used < ICharacterControl::kSlots ? used : ICharacterControl::kSlots;
-  for (int slot = characters->FindPendingExpSlot(ICharacterControl::kAllySlots, end); slot >= 0;
-       slot = characters->FindPendingExpSlot(slot + 1, end)) {
-    ICharacter& monster = characters->GetCharacter(slot);
+  for (int slot = characters.Lower().FindPendingExpSlot(ICharacterControl::kAllySlots, end); slot >= 0;
+       slot = characters.Lower().FindPendingExpSlot(slot + 1, end)) {
+    ICharacter& monster = characters.Lower().GetCharacter(slot);
     int defeats = monster.GetPendingExp();
     if (monster.IsDefeated()) continue;
     int posted = 0;

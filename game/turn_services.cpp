@@ -56,7 +56,7 @@ bool SGameResource::CheckRoomEntry() {
         ObtainAdviceIfEnabled(22);
         ObtainAdvice(14);
         for (int slot = 5; slot <= 14; ++slot) {
-          const ICharacter& c = characters->GetCharacter(slot);
+          const ICharacter& c = characters.Lower().GetCharacter(slot);
           if ((c.GetKind() == 4 || c.GetKind() == 5) && map.Lower().IsShopFloor(c.GetX(), c.GetY())) {
             messages->StartNewPage();
             messages->AddMessage(SJ("店主「いらっしゃいませ」"), -1, 1, true);
@@ -81,7 +81,7 @@ bool SGameResource::CheckRoomEntry() {
         musicRequest = music::kThiefAlarm;
         if (GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
         roomEvents[kAlarm] = 1;
-        characters->TurnShopkeepersHostile(*this);
+        characters.Lower().TurnShopkeepersHostile(*this);
       } else {
         const int house = static_cast<int>(roomEvents[kHouse]) - 1;
         musicRequest = house == 0   ? music::kMonsterHouse
@@ -97,7 +97,7 @@ bool SGameResource::CheckRoomEntry() {
   const bool playerIn = playerCan && map.Lower().GetCell(player.GetX(), player.GetY()).room == houseRoom;
   bool allyIn = false;
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
-    const ICharacter& ally = characters->GetCharacter(slot);
+    const ICharacter& ally = characters.Lower().GetCharacter(slot);
     if (ally.GetKind() == 2 && CanEnterRooms(ally, false) &&
         map.Lower().GetCell(ally.GetX(), ally.GetY()).room == houseRoom)
       allyIn = true;
@@ -399,14 +399,14 @@ bool SGameResource::IsAnyoneAnimating() const {
     if (m != 23 && m != 28 && m != 36 && m != 44) return true;
   }
   // Only the used slots can hold a character; the roster reads its own records.
-  if (characters->IsAnySlotMotionBlocking()) return true;
+  if (characters.Lower().IsAnySlotMotionBlocking()) return true;
   return !effectList1.empty();
 }
 
 void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
   if (battleServices == nullptr) return;
   const int id = slot;  // kHeroine for the heroine
-  const ICharacter& c = characters->GetCharacter(id);
+  const ICharacter& c = characters.Lower().GetCharacter(id);
   const ICharacter* cb = FightingSide(c);
   if (cb == nullptr || c.IsDefeated() || c.GetX() < 0) return;
   constexpr size_t kEarthHiding = 11;
@@ -416,7 +416,7 @@ void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
   // The search starts behind the character.
   const int behind = (cb->GetDirection() + 4) & 7;
   int x = -1, y = -1;
-  if (!characters->FindPlacementCell(*this, id, c.GetX(), c.GetY(), behind, x, y)) {
+  if (!characters.Lower().FindPlacementCell(*this, id, c.GetX(), c.GetY(), behind, x, y)) {
     battleServices->PushMove(id, 15, c.GetX(), c.GetY(), false, turnStack);
   } else if (x != c.GetX() || y != c.GetY()) {
     battleServices->PushMove(id, 16, x, y, trap, turnStack);
@@ -443,7 +443,7 @@ void SGameResource::ScatterCharacters(bool turnStack) {
   const ICharacter& player = GetPlayer();
   take(player.GetX(), player.GetY());
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
-    const ICharacter& c = characters->GetCharacter(slot);
+    const ICharacter& c = characters.Lower().GetCharacter(slot);
     const ICharacter* cb = FightingSide(c);
     if (cb == nullptr || !IsPresent(c)) continue;
     const int x = c.GetX(), y = c.GetY();
@@ -467,7 +467,7 @@ void SGameResource::ScatterCharacters(bool turnStack) {
 void SGameResource::WarpNearby(uint16_t slot) {
   if (battleServices == nullptr) return;
   const int id = slot;  // kHeroine for the heroine
-  const ICharacter& c = characters->GetCharacter(id);
+  const ICharacter& c = characters.Lower().GetCharacter(id);
   const int startX = c.GetX();
   const int startY = c.GetY();
   const uint8_t startRoom = map.Lower().GetCell(startX, startY).room;
@@ -488,9 +488,9 @@ bool SGameResource::IsTargetExposed(const ICharacter& monster, const ICharacter&
   const int n = mcb->CountAbility(ability::kHoldsBack, false);
   if (n <= 0) return false;
   for (const auto& v : kDirectionVectors) {
-    const int id = characters->FindCharacterAt(target.GetX() + v[0], target.GetY() + v[1]);
+    const int id = characters.Lower().FindCharacterAt(target.GetX() + v[0], target.GetY() + v[1]);
     if (id == -1) continue;
-    const ICharacter& other = characters->GetCharacter(id);
+    const ICharacter& other = characters.Lower().GetCharacter(id);
     const ICharacter* ocb = FightingSide(other);
     if (ocb == nullptr || &other == &monster || !mcb->CanSee(*this, other)) continue;
     const SBadCondition& s = ocb->Bad();

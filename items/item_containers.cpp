@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "characters/character.h"
+#include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
@@ -259,7 +260,7 @@ int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soul, int slot) 
 int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soulIndex, int slot, bool fullRestore) {
   SItem& soul = GetItem(soulIndex);
   if (soul.IsFree() || soul.category != cat::kSoul) return 1;
-  ICharacter& character = game.characters->GetCharacter(slot);
+  const SCharacter& character = CharactersOf(game).GetRecord(slot);
   const int kind = character.GetKind();
   const uint16_t type = character.GetMonsterType();
   // Only ordinary monsters (allies or monsters, not companions or special families).
@@ -274,11 +275,8 @@ int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soulIndex, int s
   soul.extraA = static_cast<int8_t>(character.GetGrowthClass());
   soul.extraC = character.GetExp();
   for (int a = 0; a < 10; ++a) soul.slots[a] = character.GetAbility(a);
-  const auto* record = dynamic_cast<const SCharacter*>(&character);
-  if (record != nullptr) {
-    soul.slotCount = static_cast<uint8_t>(std::clamp<int>(record->magic, 0, 255));
-    soul.extraB = static_cast<int8_t>(record->allyTactic);
-  }
+  soul.slotCount = static_cast<uint8_t>(std::clamp<int>(character.magic, 0, 255));
+  soul.extraB = static_cast<int8_t>(character.allyTactic);
   const int maxHp = std::max(1, character.GetStoredMaxHP());
   int hp = character.GetHP();
   if (hp <= 0) hp = -1;
@@ -286,7 +284,7 @@ int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soulIndex, int s
   if (fullRestore) hp = maxHp;
   soul.value = static_cast<int16_t>(std::clamp(hp, -32768, 32767));
   soul.wear = 0;
-  if (record != nullptr && record->lookByte != 0) soul.flags |= kRegistered;
+  if (character.lookByte != 0) soul.flags |= kRegistered;
   return 0;
 }
 

@@ -401,8 +401,7 @@ uint32_t CItemControl::GetSortKey(const SItem& item, const SGameResource& game, 
   } else if (c == 12 || c == 13) {
     // Hearts and souls follow the monster catalogue's order of their monster kind (a kind
     // without a record adds the blank record's 0xFFFF, as the 32-bit key wraps).
-    const auto* roster = dynamic_cast<const CCharacterControl*>(game.characters.get());
-    key += roster != nullptr ? roster->GetMonsterRecord(item.monsterKind).catalogueNumber : kNoId;
+    key += CharactersOf(game).GetMonsterRecord(item.monsterKind).catalogueNumber;
   } else if (c == 16 && withValue) {
     key += static_cast<uint32_t>(std::min(item.GetValue() / 100, 65535));
   }

@@ -198,17 +198,16 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
 
 void CItemControl::ReleaseSurpriseMonsters(SGameResource& game, int x, int y) {
   if (potMonsterSpawner == nullptr) return;
-  auto* roster = dynamic_cast<CCharacterControl*>(game.characters.get());
-  if (roster == nullptr) return;
+  CCharacterControl& roster = CharactersOf(game);
   for (int i = 0; i < kSurpriseMonsters; ++i) {
     const int slot = potMonsterSpawner(game);
     if (slot < 0) continue;
-    SMonster& monster = roster->GetSlot(slot);
+    SMonster& monster = roster.GetSlot(slot);
     monster.x = x;
     monster.y = y;
     monster.sleepDepth = 0;
     int nx = x, ny = y;
-    if (!roster->FindPlacementCell(game, slot, x, y, (monster.direction + 4) & 7, nx, ny)) {
+    if (!roster.FindPlacementCell(game, slot, x, y, (monster.direction + 4) & 7, nx, ny)) {
       game.EnqueueWarp(static_cast<uint16_t>(slot), 1, false, false);
       continue;
     }

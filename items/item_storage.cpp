@@ -149,8 +149,8 @@ void CItemControl::CompactPool(SGameResource& game) {
   game.triggers.fill(0);
   std::copy(triggers.begin(), triggers.end(), game.triggers.begin());
   for (int a = 0; a < ICharacterControl::kAllySlots; ++a) {
-    auto* ally = dynamic_cast<SCharacter*>(&game.characters->GetCharacter(a));
-    if (ally != nullptr && ally->heartItem != kNoId) map(ally->heartItem);
+    SCharacter& ally = CharactersOf(game).GetRecord(a);
+    if (ally.heartItem != kNoId) map(ally.heartItem);
   }
   std::set<int> used;
   for (int i = 0; i < highWater_; ++i)

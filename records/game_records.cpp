@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "game/play_counters.h"
 #include "items/item_control.h"

@@ -53,8 +53,8 @@ class CAbilityCatalog : public IAbilityCatalog {
 MapService CGameServiceFactory::CreateMapControl() {
   return MapService::Make();
 }
-std::unique_ptr<ICharacterControl> CGameServiceFactory::CreateCharacterControl() {
-  return std::make_unique<CCharacterControl>(monsterTable, abilityTables);
+CharacterService CGameServiceFactory::CreateCharacterControl() {
+  return CharacterService::Make(monsterTable, abilityTables);
 }
 std::unique_ptr<IItemControl> CGameServiceFactory::CreateItemControl() {
   return std::make_unique<CItemControl>();

@@ -18,7 +18,7 @@ class CMonsterTable;
 class CGameServiceFactory : public IGameServiceFactory {
  public:
   MapService CreateMapControl() override;
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override;
+  CharacterService CreateCharacterControl() override;
   std::unique_ptr<IItemControl> CreateItemControl() override;
   std::unique_ptr<ITrapControl> CreateTrapControl() override;
   std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override;

@@ -574,8 +574,13 @@ TEST(CharacterRosterTest, OnePassSearchesAnswerAsTheSlotBySlotOnes) {
   EXPECT_EQ(roster.FindPendingExpSlot(CCharacterControl::kAllySlots, roster.GetUsedCount()), 8);
   EXPECT_EQ(roster.FindPendingExpSlot(9, roster.GetUsedCount()), 11);
   EXPECT_EQ(roster.FindPendingExpSlot(9, 11), -1);
+  // The in-place read answers as asking every slot's character through game/'s interface.
   const ICharacterControl& generic = roster;
-  EXPECT_EQ(generic.ICharacterControl::FindPendingExpSlot(9, roster.GetUsedCount()), 11);
+  int asked = -1;
+  for (int slot = 9; slot < generic.GetUsedCount() && asked < 0; ++slot)
+    if (generic.GetCharacter(slot).GetPendingExp() != 0) asked = slot;
+  EXPECT_EQ(asked, 11);
+  EXPECT_EQ(generic.FindPendingExpSlot(9, generic.GetUsedCount()), asked);
 }
 
 }  // namespace

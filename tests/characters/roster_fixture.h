@@ -42,8 +42,8 @@ class CRosterFactory : public gamefake::FakeFactory {
  public:
   const CMonsterTable* monsters = nullptr;
   const CAbilityControl* abilities = nullptr;
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>(monsters, abilities);
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make(monsters, abilities);
   }
 };
 

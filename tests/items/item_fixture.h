@@ -140,8 +140,8 @@ inline void AddFixtureMonsters(CFixtureTables& tables, CNamedRoster& roster) {
 
 class CItemFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CNamedRoster>();
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make<CNamedRoster>();
   }
   std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
 };
@@ -159,7 +159,7 @@ class ItemFixture : public ::testing::Test {
   }
 
   CItemControl& items() { return static_cast<CItemControl&>(*game.items); }
-  CCharacterControl& roster() { return static_cast<CCharacterControl&>(*game.characters); }
+  CCharacterControl& roster() { return CharactersOf(game); }
   CMapControl& map() { return *game.map; }
   gamefake::FakeMessages& messages() { return static_cast<gamefake::FakeMessages&>(*game.messages); }
   SItem& At(uint16_t index) { return items().GetItem(index); }

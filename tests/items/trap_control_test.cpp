@@ -153,12 +153,12 @@ TEST(TrapControlTest, WithoutTrapsBreakingATrapNeverWearsOut) {
 TEST(TrapControlTest, AWornOutBearTrapHoldingAMonsterIsKeptAndCannotGoOffAgain) {
   CTrapGame t;
   ASSERT_EQ(t.traps().SetTrap(t.game, 15, 15, 327, 1, true), 0);
-  gamefake::FakeCharacter& m = t.MonsterAt(6, 15, 15);
+  SMonster& m = t.MonsterAt(6, 15, 15);
   t.traps().StepOnTrap(15, 15, t.game);
   ASSERT_EQ(t.turnStack().GetStack().size(), 1u);
   EXPECT_EQ(t.turnStack().GetStack()[0].kind, 50);
   EXPECT_EQ(t.turnStack().GetStack()[0].E, 1);
-  EXPECT_EQ(m.motions, (std::vector<int>{12}));
+  EXPECT_EQ(m.motionCode, 12);
   m.bad.hold = 5;  // the bear trap's handler holds it
   t.traps().RemoveWornOutTraps(t.game);
   EXPECT_EQ(t.map().GetCell(15, 15).object, IMapControl::kObjectTrap);
@@ -176,13 +176,13 @@ TEST(TrapControlTest, AMonsterNearTheHeroineIsAnnouncedAndEarnsHerItsExperience)
   CTrapGame t;
   t.PlayerAt(14, 14);
   ASSERT_EQ(t.traps().SetTrap(t.game, 15, 15, 328, 3, true), 0);
-  t.MonsterAt(7, 15, 15).experienceValue = 30;
-  t.player().pending = 5;
+  t.MonsterAt(7, 15, 15).SetExperienceValue(30);
+  t.player().pendingExperience = 5;
   t.game.dungeonData.floor.trapCatchExperienceChange.SetOnlyMultiply(2);
   t.traps().StepOnTrap(15, 15, t.game);
   ASSERT_EQ(t.messages().posted.size(), 1u);
   EXPECT_EQ(t.messages().posted[0].text, "#6T328#" + SJ("が作動した！"));
-  EXPECT_EQ(t.player().pending, 65);  // 30 doubled by the floor's modifier
+  EXPECT_EQ(t.player().pendingExperience, 65);  // 30 doubled by the floor's modifier
   ASSERT_EQ(t.turnStack().GetStack().size(), 1u);
   EXPECT_EQ(t.turnStack().GetStack()[0].kind, 18);
   EXPECT_EQ(t.turnStack().GetStack()[0].B, 7);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
@@ -32,6 +33,7 @@ class CDefinitions : public IDungeonTableServices {
 
 class CFactory : public gamefake::FakeFactory {
  public:
+  CharacterService CreateCharacterControl() override { return CharacterService::Make(); }
   std::unique_ptr<ITrapControl> CreateTrapControl() override {
     return std::make_unique<CTrapControl>();
   }
@@ -61,7 +63,7 @@ struct CTrapGame {
         map().GetCell(x, y).room = 0;
       }
     player().kind = 1;
-    player().type = kNoId;
+    player().monsterType = kNoId;
     player().x = 50;
     player().y = 40;
   }
@@ -70,10 +72,8 @@ struct CTrapGame {
   CMapControl& map() { return MapOf(game); }
   CTrapControl& traps() { return TrapsOf(game); }
   CSpellCircleControl& circles() { return SpellCirclesOf(game); }
-  gamefake::FakeCharacterControl& roster() {
-    return gamefake::FakeOf<gamefake::FakeCharacterControl>(game.characters);
-  }
-  gamefake::FakeCharacter& player() { return roster().player; }
+  CCharacterControl& roster() { return CharactersOf(game); }
+  SPlayer& player() { return roster().GetPlayer(); }
   gamefake::FakeMessages& messages() {
     return gamefake::FakeOf<gamefake::FakeMessages>(game.messages);
   }
@@ -81,14 +81,14 @@ struct CTrapGame {
   CActionQueue& turnStack() { return *game.turnStack; }
   CActionQueue& consequences() { return *game.consequenceStack; }
   // A monster in roster slot `slot` standing on the cell.
-  gamefake::FakeCharacter& MonsterAt(int slot, int x, int y) {
-    gamefake::FakeCharacter& m = roster().slots[static_cast<size_t>(slot)];
+  SMonster& MonsterAt(int slot, int x, int y) {
+    SMonster& m = roster().GetSlot(slot);
     m.kind = 3;
-    m.type = 40;
+    m.monsterType = 40;
     m.hp = 20;
     m.x = x;
     m.y = y;
-    roster().usedCount = std::max(roster().usedCount, slot + 1);
+    roster().RegisterSlot(slot);
     return m;
   }
   // The heroine on the cell (near the heroine every message is posted).

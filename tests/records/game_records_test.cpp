@@ -63,7 +63,7 @@ TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
   game.saveSlot = 1;
   game.party = {2};
   game.SetupRun(SJ("試しの洞窟"), 99, 7);
-  auto& roster = static_cast<CCharacterControl&>(*game.characters);
+  auto& roster = CharactersOf(game);
   EXPECT_EQ(roster.GetPlayer().level, 2);
   EXPECT_EQ(roster.GetSlot(0).kind, 2);
   EXPECT_EQ(game.gold, 300);
@@ -78,7 +78,7 @@ TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
   load.GetBuffer().assign(body.begin(), body.end());
   ASSERT_EQ(other.ReadSaveBody(load, false), 0);
   EXPECT_EQ(other.gold, 300);
-  EXPECT_EQ(static_cast<CCharacterControl&>(*other.characters).GetSlot(0).kind, 2);
+  EXPECT_EQ(CharactersOf(other).GetSlot(0).kind, 2);
   other.saveTimeSource = game.saveTimeSource;
   CSerialize again;
   other.WriteSaveBody(again, false);
@@ -329,7 +329,7 @@ TEST(CSaveBodyRosterTest, TheRosterBytesSitAfterTheGameStateRecord) {
   CGameServiceFactory factory;
   SGameResource game(factory);
   game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
-  auto& roster = static_cast<CCharacterControl&>(*game.characters);
+  auto& roster = CharactersOf(game);
   SPlayer& heroine = roster.GetPlayer();
   heroine.level = 6;
   heroine.hp = 41;
@@ -408,7 +408,7 @@ TEST(CSaveBodyRosterTest, TheRosterBytesSitAfterTheGameStateRecord) {
   CSerialize load;
   load.GetBuffer() = bytes;
   ASSERT_EQ(other.ReadSaveBody(load, false), 0);
-  EXPECT_EQ(static_cast<CCharacterControl&>(*other.characters).GetSlot(3).name, "Ally");
+  EXPECT_EQ(CharactersOf(other).GetSlot(3).name, "Ally");
   CSerialize again;
   other.WriteSaveBody(again, false);
   EXPECT_EQ(again.GetBuffer(), bytes);

@@ -34,8 +34,8 @@ class CFighterRoster : public gamefake::FakeCharacterControl {
 
 class CBattleFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CFighterRoster>();
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::MakeLowerOnly<CFighterRoster>();
   }
 };
 

@@ -1,7 +1,10 @@
 // A game state for tests: the floor map and the action stacks are the real classes the
 // game state holds; the subsystems it still reaches through service interfaces are test
 // doubles here, small, fully inspectable models that record what the game state asked
-// of them. Tests reach those with FakeOf<T>(game.member).
+// of them. Tests reach those with FakeOf<T>(game.member). The roster here is a double of
+// game/'s narrow interface alone (FakeCharacterControl), for the tests of game/ and
+// floor/, the folders below the roster; the tests of characters/ and above build the game
+// state on the real roster.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +31,12 @@ namespace gamefake {
 template <class T, class P>
 T& FakeOf(const std::unique_ptr<P>& p) {
   return static_cast<T&>(*p);
+}
+// The test double of game/'s interface of a service the game state holds as its own class
+// (the tests of the folders below the class build the game state on the double alone).
+template <class T, class C, class L>
+T& FakeOf(const CServicePtr<C, L>& p) {
+  return static_cast<T&>(p.Lower());
 }
 
 // One fake for every roster character, the fighting side included: the figures the
@@ -312,11 +321,17 @@ class FakeCharacterControl : public ICharacterControl {
       if (slots[i].kind != 0 && slots[i].x == x && slots[i].y == y) return i;
     return -1;
   }
-  int FindSlotById(int id) const override {
-    if (id == 0xFFFF || id == player.id) return -1;
-    for (int i = 0; i < usedCount && i < kSlots; ++i)
-      if (slots[i].id == id) return i;
+  int FindPendingExpSlot(int from, int end) const override {
+    for (int slot = from; slot < end; ++slot)
+      if (GetCharacter(slot).GetPendingExp() != 0) return slot;
     return -1;
+  }
+  bool IsAnySlotMotionBlocking() const override {
+    for (int slot = 0; slot < std::min(usedCount, kSlots); ++slot) {
+      const FakeCharacter& c = slots[static_cast<size_t>(slot)];
+      if (c.kind != 0 && MotionHoldsTurn(c.kind, c.motion, c.motionRunning)) return true;
+    }
+    return false;
   }
   void RemoveCharacter(int slot, SGameResource&) override { removed.push_back(slot); }
   void TurnShopkeepersHostile(SGameResource&) override { ++hostileCalls; }
@@ -920,8 +935,8 @@ class FakeAbilities : public IAbilityCatalog {
 class FakeFactory : public IGameServiceFactory {
  public:
   MapService CreateMapControl() override { return MapService::Make(); }
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<FakeCharacterControl>();
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::MakeLowerOnly<FakeCharacterControl>();
   }
   std::unique_ptr<IItemControl> CreateItemControl() override {
     return std::make_unique<FakeItemControl>();

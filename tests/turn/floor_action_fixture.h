@@ -100,8 +100,8 @@ inline std::string ItemDefinitions() {
 class CFactory : public turnfixture::CFactory {
  public:
   const CAbilityControl* abilities = nullptr;
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>(nullptr, abilities);
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make(nullptr, abilities);
   }
   std::unique_ptr<IItemControl> CreateItemControl() override {
     return std::make_unique<CItemControl>();

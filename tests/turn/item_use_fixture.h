@@ -99,8 +99,8 @@ inline std::unique_ptr<CAbilityControl> LoadAbilities(const CSystemTextFolder& f
 class CFactory : public gamefake::FakeFactory {
  public:
   explicit CFactory(const CAbilityControl* abilities = nullptr) : abilities_(abilities) {}
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>(nullptr, abilities_);
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make(nullptr, abilities_);
   }
   std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
   std::unique_ptr<ITrapControl> CreateTrapControl() override { return std::make_unique<CTrapControl>(); }

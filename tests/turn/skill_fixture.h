@@ -32,8 +32,8 @@ inline constexpr uint16_t kKnownAbilities[] = {373, 381, 386, 397, 398, 399, 400
 class CFactory : public gamefake::FakeFactory {
  public:
   const CAbilityControl* abilities = nullptr;
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>(nullptr, abilities);
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make(nullptr, abilities);
   }
   // The real item control instead of the fake pool.
   bool realItems = false;

@@ -94,8 +94,8 @@ class CTownRecords : public gamefake::FakeRecords {
 class CTownFactory : public gamefake::FakeFactory {
  public:
   std::unique_ptr<IGameRecords> CreateRecords() override { return std::make_unique<CTownRecords>(); }
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<itemtest::CNamedRoster>();
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make<itemtest::CNamedRoster>();
   }
   std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
   std::unique_ptr<ITrapControl> CreateTrapControl() override { return std::make_unique<CTrapControl>(); }

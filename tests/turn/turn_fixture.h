@@ -32,8 +32,8 @@ inline void PlaceAt(SCharacter& character, int x, int y, int facing) {
 
 class CFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>();
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make();
   }
   std::unique_ptr<ITrapControl> CreateTrapControl() override {
     return std::make_unique<CTrapControl>();

@@ -28,8 +28,8 @@ namespace abilitytest {
 class CFactory : public gamefake::FakeFactory {
  public:
   SSystemData* system = nullptr;
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>(&system->monsters, &system->abilities);
+  CharacterService CreateCharacterControl() override {
+    return CharacterService::Make(&system->monsters, &system->abilities);
   }
   std::unique_ptr<IItemControl> CreateItemControl() override {
     auto items = std::make_unique<CItemControl>();
