@@ -30,15 +30,7 @@ class CDefinitions : public IDungeonTableServices {
   }
 };
 
-class CFactory : public gamefake::FakeFactory {
- public:
-  std::unique_ptr<ITrapControl> CreateTrapControl() override {
-    return std::make_unique<CTrapControl>();
-  }
-  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
-    return std::make_unique<CSpellCircleControl>();
-  }
-};
+using CFactory = gamefake::FakeFactory;
 
 struct CTrapGame {
   CFactory factory;
