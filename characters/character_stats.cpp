@@ -46,7 +46,7 @@ int AddClamped(int& value, int64_t amount, int64_t lo, int64_t hi) {
 // Spell circles of a kind on the floor, wherever they lie (counted for every character
 // standing anywhere, so one covering query per circle is not needed).
 int CirclesOnFloor(const SGameResource& game, int kind, const SCharacter& c) {
-  return game.spellCircles->CountAffecting(kind, game, c);
+  return game.spellCircles.Lower().CountAffecting(kind, game, c);
 }
 
 }  // namespace

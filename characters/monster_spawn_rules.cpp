@@ -12,7 +12,7 @@ namespace {
 constexpr int kFirstShopkeeper = 20, kLastShopkeeper = 23;
 
 bool LevelFixed(const SCharacter& c, const SGameResource& game) {
-  return game.spellCircles->CountAffecting(circle::kNoLevelChange, game, c) > 0;
+  return game.spellCircles.Lower().CountAffecting(circle::kNoLevelChange, game, c) > 0;
 }
 
 void ClearConditionsIfCured(SCharacter& c, const SGameResource& game) {

@@ -296,10 +296,10 @@ int SGameResource::TriggerTrapUnder(int character, bool force) {
   const SMapCellView cell = map.Lower().GetCell(x, y);
   bool goesOff = cell.object == IMapControl::kObjectWarp;
   if (cell.object == IMapControl::kObjectTrap)
-    goesOff = spellCircles->CountAffecting(circle::kQuietTraps, *this, who) == 0;
+    goesOff = spellCircles.Lower().CountAffecting(circle::kQuietTraps, *this, who) == 0;
   if (!goesOff) return 0;
   map.Lower().RevealObject(x, y);
-  traps->StepOnTrap(x, y, *this);
+  traps.Lower().StepOnTrap(x, y, *this);
   return 0;
 }
 
@@ -311,7 +311,7 @@ int SGameResource::TakeTrapAsItem(uint16_t& item, int x, int y) {
   }
   uint16_t kind = 0;
   int uses = 0;
-  if (traps->TakeTrapAt(*this, x, y, kind, uses) != 0) return 1;
+  if (traps.Lower().TakeTrapAt(*this, x, y, kind, uses) != 0) return 1;
   uint16_t index = items->CreateRandomizedItem(*this, kind);
   if (index == kNoId) return 2;
   items->SetValue(index, uses);

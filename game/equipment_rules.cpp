@@ -44,7 +44,7 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
   const SMapCell& cell = map.Lower().GetCell(heroine.GetX(), heroine.GetY());
   const bool insideWall = cell.terrain <= 2;
   const bool onLiquid = (cell.terrain == 3 || cell.terrain == 4) &&
-                        spellCircles->CountAffecting(circle::kCrossLiquids, *this, heroine) == 0;
+                        spellCircles.Lower().CountAffecting(circle::kCrossLiquids, *this, heroine) == 0;
   if (!insideWall && !onLiquid) return false;
   if (show) PostMessage(name + SJ("は\nここでは 外せない！"), -1, 1);
   return true;
@@ -196,7 +196,7 @@ int SGameResource::UseTrigger(int n) {
       break;
     }
     case trigger_kind::kTrap:
-      traps->StepOnTrap(id / 256, id % 256, *this);
+      traps.Lower().StepOnTrap(id / 256, id % 256, *this);
       commandQueue.push_back({command_kind::kWait, 0, 0, 0, ""});
       break;
     case trigger_kind::kSkill:

@@ -244,7 +244,7 @@ uint32_t SGameResource::Now() const {
 void SGameResource::InitNewGame() {
   lastSaveCrc = 0;
   saveVersion = 100;
-  actionLog->Reset();
+  actionLog.Lower().Reset();
   messages->Reset();
   portraitSlots.Clear();
 

@@ -447,8 +447,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   MapService map;
   CharacterService characters;
   std::unique_ptr<IItemControl> items;
-  std::unique_ptr<ITrapControl> traps;
-  std::unique_ptr<ISpellCircleControl> spellCircles;
+  TrapService traps;
+  SpellCircleService spellCircles;
   std::unique_ptr<IMessageWindow> messages;
   ActionQueueService consequenceStack;
   ActionQueueService turnStack;
@@ -635,7 +635,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::string playerName;
   int32_t replayCounter = 1;
   int32_t editReplayCounter = 1;
-  std::unique_ptr<IActionLog> actionLog;
+  ActionLogService actionLog;
   std::string replayFolder;
   // The run folder holding the copies of the tables a continued run started with (empty:
   // the dungeon's own files, as read when the run started in this process).

@@ -106,7 +106,7 @@ bool SGameResource::IsFloorSkillActive(uint16_t skill) const {
 }
 
 bool SGameResource::IsCoveredByCircle(int kind, const ICharacter& character) const {
-  return spellCircles && spellCircles->CountAffecting(kind, *this, character) > 0;
+  return spellCircles && spellCircles.Lower().CountAffecting(kind, *this, character) > 0;
 }
 
 int32_t SGameResource::ScaleByPlayerForm(int32_t power) const {

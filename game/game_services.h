@@ -2,10 +2,11 @@
 // the character roster, the item control, traps and spell circles, the action stacks,
 // the action log, the play records, the ranking entry and the save files. A factory
 // installed from above creates them, since their folders link above `game/`.
-// The floor map, the roster and the action stacks are held as their own classes
-// (CServicePtr): the class's folder and every folder above call the class itself, and the
-// interface declared here for each carries only what the folders below the class call of
-// it. The others are still held through the interface declared here.
+// The floor map, the roster, the traps, the spell circles, the action stacks and the
+// action log are held as their own classes (CServicePtr): the class's folder and every
+// folder above call the class itself, and the interface declared here for each carries
+// only what the folders below the class call of it. The others are still held through
+// the interface declared here.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,9 @@ struct SGameResource;
 class IBattleServices;
 class CMapControl;
 class CActionQueue;
+class CTrapControl;
+class CSpellCircleControl;
+class CActionLog;
 
 // ---------------------------------------------------------------- floor map (floor/)
 // One cell of the floor map. The blank cell (outside the grid, and every cell after a
@@ -409,6 +413,7 @@ class IItemControl {
   virtual std::string GetFullName(const SGameResource& game, uint16_t index) const = 0;
 };
 
+// What the folders below items/ call of the game state's traps (items/ CTrapControl).
 class ITrapControl {
  public:
   virtual ~ITrapControl() = default;
@@ -417,6 +422,8 @@ class ITrapControl {
   virtual int TakeTrapAt(SGameResource& game, int x, int y, uint16_t& kind, int& uses) = 0;
 };
 
+// What the folders below items/ call of the game state's spell circles (items/
+// CSpellCircleControl).
 class ISpellCircleControl {
  public:
   virtual ~ISpellCircleControl() = default;
@@ -448,6 +455,7 @@ class IActionQueue {
 };
 
 // ------------------------------------------------------------------ records (records/)
+// What the folders below records/ call of the floor's action log (records/ CActionLog).
 class IActionLog {
  public:
   virtual ~IActionLog() = default;
@@ -664,6 +672,9 @@ class ISoundOutput {
 // that game/'s own rules call where they call any.
 using MapService = CServicePtr<CMapControl, IMapControl>;
 using ActionQueueService = CServicePtr<CActionQueue, IActionQueue>;
+using TrapService = CServicePtr<CTrapControl, ITrapControl>;
+using SpellCircleService = CServicePtr<CSpellCircleControl, ISpellCircleControl>;
+using ActionLogService = CServicePtr<CActionLog, IActionLog>;
 
 class IGameServiceFactory {
  public:
@@ -671,10 +682,10 @@ class IGameServiceFactory {
   virtual MapService CreateMapControl() = 0;
   virtual CharacterService CreateCharacterControl() = 0;
   virtual std::unique_ptr<IItemControl> CreateItemControl() = 0;
-  virtual std::unique_ptr<ITrapControl> CreateTrapControl() = 0;
-  virtual std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() = 0;
+  virtual TrapService CreateTrapControl() = 0;
+  virtual SpellCircleService CreateSpellCircleControl() = 0;
   virtual ActionQueueService CreateActionQueue() = 0;
-  virtual std::unique_ptr<IActionLog> CreateActionLog() = 0;
+  virtual ActionLogService CreateActionLog() = 0;
   virtual std::unique_ptr<IPlayData> CreatePlayData() = 0;
   virtual std::unique_ptr<IRankingData> CreateRankingData() = 0;
   virtual std::unique_ptr<IGameRecords> CreateRecords() = 0;

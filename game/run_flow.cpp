@@ -139,12 +139,12 @@ bool SGameResource::IsGoalFloor(int floorNumber, int sub) const {
 // ------------------------------------------------------------------ action log gates
 
 int SGameResource::RecordAction(const SActionRecord& record) {
-  if (playMode == kPlayModeNormal && !IsStorageRun()) actionLog->RecordAction(record);
+  if (playMode == kPlayModeNormal && !IsStorageRun()) actionLog.Lower().RecordAction(record);
   return 0;
 }
 
 int SGameResource::FlushActionLog() {
-  if (playMode == kPlayModeNormal && !IsStorageRun()) actionLog->Flush();
+  if (playMode == kPlayModeNormal && !IsStorageRun()) actionLog.Lower().Flush();
   return 0;
 }
 
@@ -162,8 +162,8 @@ void SGameResource::RecordPlayTime(bool force) {
   // The time rides in the third integer, where the action log's encoding of the mark keeps it.
   record.c = static_cast<int>((now + floorAccumulated - floorStart) / 100u);
   lastPlayTimeRecord = now;
-  actionLog->RecordAction(record);
-  actionLog->AddCheckpoint();
+  actionLog.Lower().RecordAction(record);
+  actionLog.Lower().AddCheckpoint();
 }
 
 // ------------------------------------------------------------------ play time
@@ -357,7 +357,7 @@ void SGameResource::StartRun() {
   floorStart = Now();
   floorAccumulated = 0;
   lastPlayTimeRecord = Now();
-  actionLog->SetWritePath(saveSlot, floor, subFloor, editDungeon != 0);
+  actionLog.Lower().SetWritePath(saveSlot, floor, subFloor, editDungeon != 0);
 }
 
 void SGameResource::ReloadCreatureTables() {
@@ -432,7 +432,7 @@ void SGameResource::BeginFloor(bool restored) {
     MarkCarriedShopGoodsUnpaid();
     items->LeaveFloor(*this);
   }
-  spellCircles->ClearFloor();
+  spellCircles.Lower().ClearFloor();
   effectList1.clear();
   effectList2.clear();
 

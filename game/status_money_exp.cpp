@@ -297,7 +297,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
 
   if (character.GetHP() < 1) return 0;
   if ((isPlayer || !quiet) &&
-      spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0)
+      spellCircles.Lower().CountAffecting(circle::kNoLevelChange, *this, character) > 0)
     return 0;
 
   const int old = character.GetLevel();
@@ -378,7 +378,7 @@ void SGameResource::AddCharacterExp(ICharacter& character, int amount, bool show
 }
 
 int SGameResource::ChangeCharacterLevel(ICharacter& character, int delta, int cap, bool show) {
-  int blocked = spellCircles->CountAffecting(circle::kNoLevelChange, *this, character);
+  int blocked = spellCircles.Lower().CountAffecting(circle::kNoLevelChange, *this, character);
   if (blocked != 0) return blocked;
   const bool isPlayer = &character == &GetPlayer();
   int target = std::max(1, character.GetLevel() + delta);
@@ -405,7 +405,7 @@ int SGameResource::ChangePlayerLevel(int delta, int cap, bool show) {
 
 int SGameResource::ChangeMonsterRank(int slot, int delta) {
   ICharacter& character = characters.Lower().GetCharacter(slot);
-  if (spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
+  if (spellCircles.Lower().CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
   if (character.GetKind() == 2) {
     ChangeCharacterLevel(character, delta, -1, true);
     return 1;
@@ -428,7 +428,7 @@ int SGameResource::ChangeMonsterRank(int slot, int delta) {
 
 int SGameResource::ChangeMonsterLevel(int slot, int delta) {
   ICharacter& character = characters.Lower().GetCharacter(slot);
-  if (spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
+  if (spellCircles.Lower().CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
   if (character.GetKind() == 2) {
     ChangeCharacterLevel(character, delta, -1, true);
     return 1;

@@ -158,7 +158,7 @@ bool SGameResource::ProcessDeferred() {
   if (!floorLists.deferredTrapSteps.empty()) {
     const std::pair<int, int> step = floorLists.deferredTrapSteps.front();
     floorLists.deferredTrapSteps.erase(floorLists.deferredTrapSteps.begin());
-    traps->StepOnTrap(step.first, step.second, *this);
+    traps.Lower().StepOnTrap(step.first, step.second, *this);
     return true;
   }
   return false;

@@ -15,6 +15,7 @@
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "items/item_kinds.h"
+#include "items/spell_circle_control.h"
 #include "platform/sjis.h"
 #include "tables/chance.h"
 #include "tables/no_id.h"

@@ -10,6 +10,7 @@
 #include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
+#include "items/spell_circle_control.h"
 #include "platform/sjis.h"
 #include "tables/no_id.h"
 #include "tables/random_source.h"

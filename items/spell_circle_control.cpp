@@ -6,7 +6,6 @@
 
 #include "game/game_resource.h"
 #include "game/image_ids.h"
-#include "items/concrete_service.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 
@@ -134,5 +133,5 @@ void CSpellCircleControl::DrawCircle(platform::CPlane& target, int sx, int sy, i
 }
 
 CSpellCircleControl& SpellCirclesOf(SGameResource& game) {
-  return ConcreteServiceOf<CSpellCircleControl>(game.spellCircles, "spell circle control");
+  return *game.spellCircles;
 }

@@ -69,5 +69,5 @@ int GetSpellRangeNumber(const std::string& name);
 // "#5" + the circle kind's name + "#".
 std::string GetSpellCircleNameText(const SGameResource& game, int kind);
 
-// The spell circle control the game state owns; fails loudly when it holds another one.
+// The spell circle control the game state owns.
 CSpellCircleControl& SpellCirclesOf(SGameResource& game);

@@ -13,7 +13,6 @@
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "game/trigger_kinds.h"
-#include "items/concrete_service.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/weighted_pick.h"
@@ -343,5 +342,5 @@ void CTrapControl::DrawTrap(platform::CPlane& target, int sx, int sy, int kind, 
 }
 
 CTrapControl& TrapsOf(SGameResource& game) {
-  return ConcreteServiceOf<CTrapControl>(game.traps, "trap control");
+  return *game.traps;
 }

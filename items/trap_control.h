@@ -70,5 +70,5 @@ platform::Rect GetTrapSpriteRect(int kind);
 // "#6" + the trap kind's name + "#".
 std::string GetTrapNameText(const SGameResource& game, int kind);
 
-// The trap control the game state owns; fails loudly when it holds another one.
+// The trap control the game state owns.
 CTrapControl& TrapsOf(SGameResource& game);

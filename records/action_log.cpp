@@ -477,11 +477,4 @@ void CActionLog::PeekAction(SActionRecord& record) const {
   record = DecodeAction(readWords_, index);
 }
 
-CActionLog& ActionLogOf(SGameResource& game) {
-  auto* log = dynamic_cast<CActionLog*>(game.actionLog.get());
-  if (log == nullptr) {
-    std::fprintf(stderr, "ActionLogOf: the game state's action log is another class\n");
-    std::abort();
-  }
-  return *log;
-}
+CActionLog& ActionLogOf(SGameResource& game) { return *game.actionLog; }

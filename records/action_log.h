@@ -160,5 +160,5 @@ class CActionLog : public IActionLog {
   bool rewritePending_ = false;
 };
 
-// The game state's action log as this subsystem's class (aborts on another class).
+// The game state's action log.
 CActionLog& ActionLogOf(SGameResource& game);

@@ -297,7 +297,7 @@ std::string CGameRecords::PackReplay(SGameResource& game) {
 
 void CGameRecords::DeleteRunFolder(SGameResource& game) {
   // The appends the log holds reach its file before the file goes, as they would have.
-  if (auto* log = dynamic_cast<CActionLog*>(game.actionLog.get())) log->WriteHeldAppends();
+  ActionLogOf(game).WriteHeldAppends();
   if (game.saveSlot < 0) return;
   // First the stamp: from here on the slot's body is saved by a run that is not suspended.
   ::ClearPendingResumeStamp(game);

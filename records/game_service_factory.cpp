@@ -59,17 +59,17 @@ CharacterService CGameServiceFactory::CreateCharacterControl() {
 std::unique_ptr<IItemControl> CGameServiceFactory::CreateItemControl() {
   return std::make_unique<CItemControl>();
 }
-std::unique_ptr<ITrapControl> CGameServiceFactory::CreateTrapControl() {
-  return std::make_unique<CTrapControl>();
+TrapService CGameServiceFactory::CreateTrapControl() {
+  return TrapService::Make();
 }
-std::unique_ptr<ISpellCircleControl> CGameServiceFactory::CreateSpellCircleControl() {
-  return std::make_unique<CSpellCircleControl>();
+SpellCircleService CGameServiceFactory::CreateSpellCircleControl() {
+  return SpellCircleService::Make();
 }
 ActionQueueService CGameServiceFactory::CreateActionQueue() {
   return ActionQueueService::Make();
 }
-std::unique_ptr<IActionLog> CGameServiceFactory::CreateActionLog() {
-  return std::make_unique<CActionLog>();
+ActionLogService CGameServiceFactory::CreateActionLog() {
+  return ActionLogService::Make();
 }
 std::unique_ptr<IPlayData> CGameServiceFactory::CreatePlayData() {
   return std::make_unique<SPlayData>();

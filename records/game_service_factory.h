@@ -20,10 +20,10 @@ class CGameServiceFactory : public IGameServiceFactory {
   MapService CreateMapControl() override;
   CharacterService CreateCharacterControl() override;
   std::unique_ptr<IItemControl> CreateItemControl() override;
-  std::unique_ptr<ITrapControl> CreateTrapControl() override;
-  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override;
+  TrapService CreateTrapControl() override;
+  SpellCircleService CreateSpellCircleControl() override;
   ActionQueueService CreateActionQueue() override;
-  std::unique_ptr<IActionLog> CreateActionLog() override;
+  ActionLogService CreateActionLog() override;
   std::unique_ptr<IPlayData> CreatePlayData() override;
   std::unique_ptr<IRankingData> CreateRankingData() override;
   std::unique_ptr<IGameRecords> CreateRecords() override;

@@ -189,7 +189,7 @@ std::string RunTableCopyFolder(const SGameResource& game) {
 
 int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
   // The floor's log goes into the package whole: the appends it holds are written first.
-  if (auto* log = dynamic_cast<CActionLog*>(game.actionLog.get())) log->WriteHeldAppends();
+  ActionLogOf(game).WriteHeldAppends();
   const int slot = RunFolderSlot(game);
   const std::string folder = GetRunFolder(game, slot);
   std::error_code ec;

@@ -20,7 +20,7 @@ int32_t ResumeStampKey(const SGameResource& game) {
 }
 
 int32_t CurrentResumeStamp(const SGameResource& game) {
-  const auto& log = dynamic_cast<const CActionLog&>(*game.actionLog);
+  const CActionLog& log = *game.actionLog;
   return static_cast<int32_t>(log.GetChecksum() + game.lastSaveCrc);
 }
 

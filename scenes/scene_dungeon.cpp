@@ -210,7 +210,7 @@ void CSceneGameMain::EnterFloor() {
   if (game_.playMode == SGameResource::kPlayModeResume) {
     // The floor's log is re-executed from here; a log that cannot be loaded gives the run
     // up once it is used up.
-    if (game_.actionLog->LoadResumeLog(game_.saveSlot, game_.floor, game_.subFloor, game_.editDungeon != 0))
+    if (game_.actionLog.Lower().LoadResumeLog(game_.saveSlot, game_.floor, game_.subFloor, game_.editDungeon != 0))
       abandonAtLogEnd_ = true;
     return;
   }
@@ -378,7 +378,7 @@ bool CSceneGameMain::RunPendingChange() {
       floorChangePending_ = false;
       return true;
     }
-    if (game_.playMode == SGameResource::kPlayModeResume && game_.actionLog->PeekKind() == 0) {
+    if (game_.playMode == SGameResource::kPlayModeResume && game_.actionLog.Lower().PeekKind() == 0) {
       // The log ends with the heroine leaving the floor: the program was ended after she
       // left and before the next floor's start was written (its snapshot, log and save).
       // The resume ends here, and the next floor starts in normal play, writing its start
@@ -582,8 +582,8 @@ bool CSceneGameMain::TakeNotesBehindTheLastCommand() {
   // where she left the floor and the next floor starts in normal play as it would have.
   constexpr int kPlayTimeNote = 20;
   constexpr int kPositionNote = 44;
-  for (int kind = game_.actionLog->PeekKind(); kind == kPlayTimeNote || kind == kPositionNote;
-       kind = game_.actionLog->PeekKind()) {
+  for (int kind = game_.actionLog.Lower().PeekKind(); kind == kPlayTimeNote || kind == kPositionNote;
+       kind = game_.actionLog.Lower().PeekKind()) {
     if (!QueueNextLoggedCommand(game_)) break;
     DispatchAction(game_, turns_.engine.turn, turns_.operations);
     if (turns_.operations.reloadRequested) {

@@ -519,7 +519,7 @@ bool CDungeonCommands::CheckReplayPosition(const SActionRecord& record) {
 
 void CDungeonCommands::ReloadSuspend() {
   // A log already used up has nothing left to give up.
-  if (game_.actionLog->PeekKind() == 0) return;
+  if (game_.actionLog.Lower().PeekKind() == 0) return;
   reloadRequested = true;
 }
 

@@ -36,7 +36,7 @@ class CGameFloorPopulation : public IFloorPopulation {
       : game_(game),
         roster_(CharactersOf(game)),
         items_(dynamic_cast<CItemControl&>(*game.items)),
-        traps_(dynamic_cast<CTrapControl&>(*game.traps)) {}
+        traps_(TrapsOf(game)) {}
 
   // Traps live in their map cells: one entry per trap cell, in column order.
   struct STrapCell {

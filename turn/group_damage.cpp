@@ -147,7 +147,7 @@ int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
     SActionRecord choice;
     if (g_reader == nullptr || !g_reader(game, command_kind::kEraseAbilityMarker, marker) || !g_reader(game, command_kind::kEraseAbilityChoice, choice))
       return 0;
-    game.abilityChoice = static_cast<uint16_t>(choice.a);
+    game.abilityChoice = static_cast<uint16_t>(choice.b);
     return 1;
   }
   if (frame == 1 && normal) {
@@ -168,8 +168,9 @@ int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
   SActionRecord record;
   record.kind = command_kind::kEraseAbilityMarker;
   game.RecordAction(record);
+  // The slot goes where the log's word for this kind carries its argument.
   record.kind = command_kind::kEraseAbilityChoice;
-  record.a = slot;
+  record.b = slot;
   game.RecordAction(record);
   game.FlushActionLog();
   return 0;

@@ -124,10 +124,10 @@ void CHeadlessTurns::EnterFloor() {
 
 bool QueueNextLoggedCommand(SGameResource& game) {
   SActionRecord record;
-  if (!game.actionLog->ReadNextCommand(record)) return false;
+  if (!game.actionLog.Lower().ReadNextCommand(record)) return false;
   game.commandQueue.push_back(record);
   if (record.kind != command_kind::kItemList) return true;
-  while (game.actionLog->ReadNextCommand(record)) {
+  while (game.actionLog.Lower().ReadNextCommand(record)) {
     game.commandQueue.push_back(record);
     if (record.kind == command_kind::kListEnd) break;
   }

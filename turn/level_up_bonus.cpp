@@ -24,7 +24,7 @@ constexpr int kBonusAdvice = 20;
 
 // In a resume or a replay: the logged choices of this offer, applied in their order.
 void ApplyLoggedChoices(SGameResource& game) {
-  IActionLog& log = *game.actionLog;
+  IActionLog& log = game.actionLog.Lower();
   SActionRecord record;
   while (log.PeekKind() == command_kind::kGrowthChoice) {
     log.PeekAction(record);

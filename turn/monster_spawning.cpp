@@ -42,19 +42,17 @@ bool IsFree(SGameResource& game, int x, int y, int limit) {
 }
 
 bool ReadLoggedRecord(SGameResource& game, int kind, SActionRecord& out) {
-  if (game.actionLog->PeekKind() != kind) return false;
-  game.actionLog->ReadAction(out);
+  if (game.actionLog.Lower().PeekKind() != kind) return false;
+  game.actionLog.Lower().ReadAction(out);
   return true;
 }
 
 }  // namespace
 
 int SpawnRandomMonster(SGameResource& game) {
-  // The floor's population rules need the game's own item and trap controls; a game state
-  // set up without them (tests of single actions) calls no monster.
-  if (dynamic_cast<CItemControl*>(game.items.get()) == nullptr ||
-      dynamic_cast<CTrapControl*>(game.traps.get()) == nullptr)
-    return -1;
+  // The floor's population rules need the game's own item control; a game state set up
+  // without it (tests of single actions) calls no monster.
+  if (dynamic_cast<CItemControl*>(game.items.get()) == nullptr) return -1;
   CGameFloorPopulation population(game);
   return population.SpawnRandomMonster();
 }
@@ -124,9 +122,7 @@ int SummonMonsterBeside(SGameResource& game, int slot) {
     roster.GetSlot(called).ApplySubstitute(kSubstituteTurns, game);
   } else {
     if (characters::IsNone16(caller.monsterType)) return 2;
-    if (dynamic_cast<CItemControl*>(game.items.get()) == nullptr ||
-        dynamic_cast<CTrapControl*>(game.traps.get()) == nullptr)
-      return 1;
+    if (dynamic_cast<CItemControl*>(game.items.get()) == nullptr) return 1;
     CGameFloorPopulation population(game);
     called = population.SpawnMonster(static_cast<uint16_t>(caller.monsterType));
     if (called < 0) return 1;

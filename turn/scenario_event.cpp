@@ -223,7 +223,7 @@ int StarOrFinal(CActionQueue& queue, SGameResource& game, int event, int f) {
 // Whether the log being re-executed (a continue's, a replay's) holds more of the floor: a
 // command already taken from it and waiting, or one still in it.
 bool LogGoesOn(const SGameResource& game) {
-  return !game.commandQueue.empty() || (game.actionLog != nullptr && game.actionLog->PeekKind() != 0);
+  return !game.commandQueue.empty() || (game.actionLog && game.actionLog.Lower().PeekKind() != 0);
 }
 
 // The first frame. A continue or a replay whose log goes on past the event plays it as the

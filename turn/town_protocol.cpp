@@ -18,7 +18,7 @@ void LogDecision(SGameResource& game, int marker, int decision) {
 }
 
 bool ReadDecisionBack(SGameResource& game, SActionEntry& entry, int marker, int fallback, EFollowOn followOn) {
-  IActionLog& log = *game.actionLog;
+  IActionLog& log = game.actionLog.Lower();
   townmenu::Cancelled(game) = 0;
   entry.E = fallback;
   if (log.PeekKind() != marker) return false;

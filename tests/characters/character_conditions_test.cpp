@@ -38,10 +38,10 @@ TEST(CharacterConditionTest, BoxesObjectsAndTheWardRefuse) {
     EXPECT_FALSE(m.AttackUp(5)) << kind;
   }
   m.kind = kKindMonster;
-  t.circles().covering[222] = 1;
+  t.CoverWithCircle(222);
   EXPECT_FALSE(m.ApplySleep(5, *t.game));
   EXPECT_TRUE(m.ApplyRooted(5, *t.game));  // no ward test for shadow binding
-  t.circles().covering.clear();
+  t.circles().ClearFloor();
   EXPECT_TRUE(m.ApplySleep(5, *t.game));
 }
 
@@ -111,7 +111,7 @@ TEST(CharacterConditionTest, SpeedUpAndSlowDownStepTheLevels) {
   EXPECT_EQ(m.GetSpeed(*t.game), -1);
   EXPECT_FALSE(m.SlowDown(5, *t.game));  // already at -1
   // A covering circle of kind 223 holds the speed at 0.
-  t.circles().covering[223] = 1;
+  t.CoverWithCircle(223);
   EXPECT_EQ(m.GetSpeed(*t.game), 0);
 }
 

@@ -64,9 +64,9 @@ struct SRosterGame {
   CCharacterControl& roster() { return CharactersOf(*game); }
   SPlayer& heroine() { return roster().GetPlayer(); }
   CMapControl& map() { return MapOf(*game); }
-  gamefake::FakeSpellCircles& circles() {
-    return gamefake::FakeOf<gamefake::FakeSpellCircles>(game->spellCircles);
-  }
+  CSpellCircleControl& circles() { return *game->spellCircles; }
+  // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
+  void CoverWithCircle(int kind) { gamefake::CoverFloorWithCircle(*game, kind); }
   // A living monster in the slot at the cell, registered like a spawned one.
   SMonster& AddMonster(int slot, int x, int y, int type = 40) {
     SMonster& m = roster().GetSlot(slot);

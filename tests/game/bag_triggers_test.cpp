@@ -1,6 +1,8 @@
 // The trigger list, the bag scans and the floor's items and traps.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
@@ -219,27 +221,36 @@ TEST(GameFloorItemTest, TrapsUnderCharactersAndTakingTraps) {
   SGameResource& g = f.game;
   f.player().x = 4;
   f.player().y = 6;
-  f.map().GetCell(4, 6).object = IMapControl::kObjectTrap;
-  f.circles().covering[228] = 1;
+  // A trap of kind 330 with three uses, one the heroine cannot take up (laid by the floor's
+  // rules as fixed).
+  SMapCell& trap = f.map().GetCell(4, 6);
+  trap.object = IMapControl::kObjectTrap;
+  trap.objectValue = 330;
+  trap.objectCounter = 3;
+  trap.playerTrap = 1;
+  const std::set<uint32_t> stepped = {CTrapControl::Key(4, 6)};
+  f.CoverWithCircle(228);
   g.TriggerTrapUnder(-1, false);
-  EXPECT_TRUE(f.traps().steps.empty());
-  f.circles().covering.clear();
+  EXPECT_TRUE(f.traps().GetTriggered().empty());
+  f.circles().ClearFloor();
   f.player().triggersTraps = false;
   g.TriggerTrapUnder(-1, false);
-  EXPECT_TRUE(f.traps().steps.empty());
+  EXPECT_TRUE(f.traps().GetTriggered().empty());
   EXPECT_EQ(f.map().GetCell(4, 6).objectKnown, 0);  // hidden while nothing went off
   g.TriggerTrapUnder(-1, true);
-  ASSERT_EQ(f.traps().steps.size(), 1u);
+  EXPECT_EQ(f.traps().GetTriggered(), stepped);
   EXPECT_EQ(f.map().GetCell(4, 6).objectKnown, 1);  // the trap that went off is shown
 
   uint16_t item = 0;
   EXPECT_EQ(g.TakeTrapAsItem(item, -1, 0), -1);
   f.floorTable().trapsPickable = true;
-  EXPECT_EQ(g.TakeTrapAsItem(item, -1, 0), 1);
-  f.traps().takeResult = 0;
+  EXPECT_EQ(g.TakeTrapAsItem(item, -1, 0), 1);  // nothing the heroine can take
+  f.map().GetCell(4, 6).playerTrap = 0;
+  EXPECT_EQ(f.map().GetCell(4, 6).objectCounter, 2);  // the step used one of its three uses
   ASSERT_EQ(g.TakeTrapAsItem(item, -1, 0), 0);
+  EXPECT_EQ(f.map().GetCell(4, 6).object, 0);  // taken off its cell
   EXPECT_EQ(f.items().pool[item].kind, 330);
-  EXPECT_EQ(f.items().pool[item].value, 3);
+  EXPECT_EQ(f.items().pool[item].value, 2);  // with the uses it had left
 }
 
 TEST(GameAutoSkillTest, AFamilyTwoHeroineUsesHerFirstSkillWhenSheCan) {

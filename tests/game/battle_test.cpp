@@ -12,7 +12,7 @@ TEST(SGameResourceBattleTest, ShelterCircleTurnsANinePointBlowIntoZero) {
   SBattleGame t;
   battlefake::SFighter& monster = t.AddMonster(5, 40, 20, 9);
   EXPECT_EQ(t.game.CalcMeleeDamage(monster, t.player(), false), 9);
-  t.circles().covering[237] = 1;
+  t.CoverWithCircle(237);
   EXPECT_EQ(t.game.CalcMeleeDamage(monster, t.player(), false), 0) << "no lower bound after the circle";
   EXPECT_EQ(t.game.CalcFireDamage(9, false, monster), 0) << "the final step keeps 0";
   EXPECT_EQ(t.game.CalcExplosionDamage(9, false, monster), 0);
@@ -134,9 +134,9 @@ TEST(SGameResourceBattleTest, HitRulesInOrder) {
   monster.bad.sleep = 3;
   EXPECT_TRUE(t.game.CheckAttackHits(t.player(), monster)) << "a sleeping target is always hit";
   monster.bad.sleep = 0;
-  t.circles().covering[227] = 1;
+  t.CoverWithCircle(227);
   EXPECT_TRUE(t.game.CheckAttackHits(monster, t.player()));
-  t.circles().covering.clear();
+  t.circles().ClearFloor();
   t.game.dungeonData.floor.enemyHitChance = SChance(100, 100);
   const uint16_t charm = t.AddCharm(289, 1);
   EXPECT_FALSE(t.game.CheckAttackHits(monster, t.player())) << "the charm makes a sure blow miss";
@@ -196,7 +196,7 @@ TEST(SGameResourceBattleTest, CriticalHitRules) {
   t.game.shield = shield;
   t.items().itemInfo[shield].abilities[{2, 75}] = 1;
   EXPECT_FALSE(t.game.RollCriticalHit(m, t.player())) << "the shield prevents it";
-  t.circles().covering[232] = 1;
+  t.CoverWithCircle(232);
   EXPECT_TRUE(t.game.RollCriticalHit(m, t.player())) << "the circle comes first";
 }
 

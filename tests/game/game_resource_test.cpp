@@ -31,7 +31,9 @@ TEST(SGameResourceTest, ConstructionDefaults) {
   EXPECT_EQ(g.shield, 0xFFFF);
   EXPECT_EQ(g.playMode, SGameResource::kPlayModeNormal);
   // InitNewGame ran its resets on the services, and the floor record got its width.
-  EXPECT_GE(f.log().resets, 1);
+  f.log().RecordAction({3, 1, 0, 0, ""});
+  f.game.InitNewGame();
+  EXPECT_TRUE(f.Logged().empty());
   EXPECT_GE(f.messages().resets, 1);
   EXPECT_EQ(f.playData(g.floorPlayData).GetIntegerWidth(), 2);
   // The formula variables the battle formulas name are declared.

@@ -86,47 +86,53 @@ TEST(GameActionLogGateTest, PlayTimeIsLoggedAtMostEveryFiveSeconds) {
   FakeGame::Clock() = 200000;
   g.dungeonName = SJ("初心の迷宮");
   g.RecordPlayTime(true);  // no save slot: never
-  EXPECT_TRUE(f.log().records.empty());
+  EXPECT_TRUE(f.Logged().empty());
   g.saveSlot = 0;
   g.floorStart = 190000;
   g.floorAccumulated = 500;
   g.lastPlayTimeRecord = 190000;
   g.RecordPlayTime(false);
-  ASSERT_EQ(f.log().records.size(), 1u);
-  EXPECT_EQ(f.log().records[0].kind, 20);
+  ASSERT_EQ(f.Logged().size(), 1u);
+  EXPECT_EQ(f.Logged()[0].kind, 20);
   // (10000 + 500) / 100 tenths, in the third integer; the other two stay 0.
-  EXPECT_EQ(f.log().records[0].c, 105);
-  EXPECT_EQ(f.log().records[0].a, 0);
-  EXPECT_EQ(f.log().records[0].b, 0);
-  EXPECT_EQ(f.log().checkpoints, 1);
+  EXPECT_EQ(f.Logged()[0].c, 105);
+  EXPECT_EQ(f.Logged()[0].a, 0);
+  EXPECT_EQ(f.Logged()[0].b, 0);
+  EXPECT_EQ(testsupport::LoggedCheckpoints(f.log()), 1);
   FakeGame::Clock() += 4999;
   g.RecordPlayTime(false);
-  EXPECT_EQ(f.log().records.size(), 1u);
+  EXPECT_EQ(f.Logged().size(), 1u);
   g.RecordPlayTime(true);
-  EXPECT_EQ(f.log().records.size(), 2u);
+  EXPECT_EQ(f.Logged().size(), 2u);
   g.playMode = SGameResource::kPlayModeReplay;
   g.RecordPlayTime(true);
-  EXPECT_EQ(f.log().records.size(), 2u);
+  EXPECT_EQ(f.Logged().size(), 2u);
 }
 
 TEST(GameActionLogGateTest, NothingIsLoggedInTheStorageRunOrOutsideNormalPlay) {
   FakeGame f;
   SGameResource& g = f.game;
   g.dungeonName = SJ("初心の迷宮");
+  testsupport::CStartedLog started(g);
+  ASSERT_TRUE(started.started());
   g.pendingCommands = {{1, 2, 3, 4, "a"}, {5, 0, 0, 0, ""}};
   g.FlushPendingActions();
-  EXPECT_EQ(f.log().records.size(), 2u);
+  EXPECT_EQ(f.Logged().size(), 2u);
   EXPECT_TRUE(g.pendingCommands.empty());
   g.FlushActionLog();
-  EXPECT_EQ(f.log().flushes, 1);
+  EXPECT_TRUE(f.log().GetPendingWords().empty()) << "flushed to the log's file";
+  // A command waiting in the log stays there: neither the storage run nor a resume
+  // flushes the log.
+  f.log().RecordAction({3, 1, 0, 0, ""});
   g.dungeonName = SJ("倉庫");
   EXPECT_EQ(g.RecordAction({1, 0, 0, 0, ""}), 0);
   g.FlushActionLog();
   g.dungeonName = SJ("初心の迷宮");
   g.playMode = SGameResource::kPlayModeResume;
   g.RecordAction({1, 0, 0, 0, ""});
-  EXPECT_EQ(f.log().records.size(), 2u);
-  EXPECT_EQ(f.log().flushes, 1);
+  g.FlushActionLog();
+  EXPECT_EQ(f.Logged().size(), 3u);
+  EXPECT_FALSE(f.log().GetPendingWords().empty());
 }
 
 TEST(GameRunEndTest, BringInCostTakesAtMostTheUnprotectedHalf) {
@@ -220,6 +226,7 @@ TEST(GameRunFlowTest, BeginFloorResetsThePerFloorState) {
   SGameResource& g = f.game;
   g.dungeonName = SJ("初心の迷宮");
   f.map().GetCell(1, 1).object = IMapControl::kObjectTrap;
+  f.CoverWithCircle(221);
   g.AddTrigger(2, (1 << 8) | 1);
   g.skills = {459};
   g.AddTrigger(3, 459);
@@ -245,12 +252,12 @@ TEST(GameRunFlowTest, BeginFloorResetsThePerFloorState) {
   EXPECT_EQ(g.floorLists.timedSkills[2], 0);
   EXPECT_TRUE(g.floorLists.deferredTrapSteps.empty());
   EXPECT_TRUE(g.pendingCommands.empty());
-  EXPECT_TRUE(f.log().records.empty());  // dropped, not logged
+  EXPECT_TRUE(f.Logged().empty());  // dropped, not logged
   EXPECT_EQ(g.foodEffects, (std::array<uint8_t, 3>{0, 0, 0}));
   EXPECT_EQ(g.roomEvents, (std::array<uint8_t, 4>{0, 0, 0, 0}));
   EXPECT_EQ(g.lastRoom, -1);
   EXPECT_EQ(f.map().GetCell(1, 1).object, 0);  // the map was cleared
-  EXPECT_EQ(f.circles().floorClears, 1);
+  EXPECT_TRUE(f.circles().GetCircles().empty());  // the floor's circles are gone
   EXPECT_FALSE(g.IsTriggerRegistered(2, (1 << 8) | 1));
   EXPECT_TRUE(g.IsTriggerRegistered(3, 459));
   EXPECT_EQ(g.bannedMonsterType, 0xFFFF);
@@ -290,7 +297,7 @@ TEST(GameRunFlowTest, StorageRunSetsUpWithTheHeroineAndNoLogging) {
   EXPECT_EQ(g.learnedAbilities[0], 42);
   EXPECT_EQ(f.items().storage[1].flags & 0x3, 0x3);
   g.RecordAction({1, 0, 0, 0, ""});
-  EXPECT_TRUE(f.log().records.empty());
+  EXPECT_TRUE(f.Logged().empty());
   const int counter = g.replayCounter;
   g.learnedAbilities[0] = 43;
   f.player().hp = 1;
@@ -393,9 +400,9 @@ TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
   }
 
   // ---- start in the dungeon scene
+  EXPECT_TRUE(f.log().GetWritePath().empty());
   g.StartRun();
-  ASSERT_EQ(f.log().writePaths.size(), 1u);
-  EXPECT_EQ(f.log().writePaths[0], (std::array<int, 4>{1, 1, 0, 0}));
+  EXPECT_EQ(f.log().GetWritePath(), CActionLog::GetLogPath(1, 1, 0, false) + ".act");
   EXPECT_EQ(f.items().shuffles, 2);
 
   // ---- three floors
@@ -414,7 +421,7 @@ TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
   EXPECT_EQ(g.playTimeTotal, 1u + 2 * 2000u);  // set-up starts the total at 1 ms
   EXPECT_TRUE(g.ToggleLearnedAbility(77));     // learned on the way, kept at the base
   EXPECT_TRUE(g.IsGoalFloor());
-  EXPECT_EQ(f.log().records.size(), 3u);
+  EXPECT_EQ(f.Logged().size(), 3u);
 
   // ---- end of the run (alive, on the goal floor)
   f.player().hp = 10;

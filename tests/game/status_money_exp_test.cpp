@@ -154,12 +154,12 @@ TEST_F(GameExpTest, ExperienceIsCappedAndLevelsKeepTheCap) {
 
 TEST_F(GameExpTest, NoLevelChangeInsideTheCircleOrWhenDefeated) {
   SGameResource& g = f.game;
-  f.circles().covering[221] = 1;
+  f.CoverWithCircle(221);
   g.AddPlayerExp(1000, true);
   EXPECT_EQ(f.player().exp, 1000u);  // the experience still counts
   EXPECT_EQ(f.player().level, 1);
   EXPECT_NE(g.ChangePlayerLevel(3), 0);
-  f.circles().covering.clear();
+  f.circles().ClearFloor();
   f.player().hp = 0;
   g.AddPlayerExp(1, true);
   EXPECT_EQ(f.player().level, 1);
@@ -365,7 +365,7 @@ TEST_F(GameExpTest, MonsterLevelsFallAndAtLevelOneTheRankFalls) {
   EXPECT_EQ(g.ChangeMonsterLevel(6, -1), 1);
   EXPECT_EQ(monster.type, 41);
   EXPECT_EQ(g.ChangeMonsterLevel(6, 0), 0);
-  f.circles().covering[221] = 1;
+  f.CoverWithCircle(221);
   EXPECT_EQ(g.ChangeMonsterLevel(6, 3), 0);
   EXPECT_EQ(monster.level, 1);
 }
@@ -420,7 +420,7 @@ TEST_F(GameExpTest, AnAllyGrowsByItsClassFactorWithoutABonusAndQuietGainsIgnoreT
   EXPECT_EQ(PostedWithSound(14), 1);
   EXPECT_EQ(g.effectList2.size(), 1u);
 
-  f.circles().covering[221] = 1;
+  f.CoverWithCircle(221);
   g.AddCharacterExp(ally, 120, false, false);  // inside the circle: only the experience
   EXPECT_EQ(ally.exp, 200u);
   EXPECT_EQ(ally.level, 3);

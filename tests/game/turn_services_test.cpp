@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/battle_fakes.h"
 #include "game/ability_control.h"
 #include "game/item_flags.h"
@@ -136,14 +138,17 @@ TEST(SGameResourceTurnTest, TimedSkillsCountDownAndAnnounceTheirEnd) {
 
 TEST(SGameResourceTurnTest, DeferredEntriesOnePerCallLandingsFirst) {
   SBattleGame t;
+  SMapCell& trap = t.map().GetCell(3, 4);
+  trap.object = IMapControl::kObjectTrap;
+  trap.objectValue = 330;
+  trap.objectCounter = 3;
   t.game.floorLists.deferredTrapSteps.push_back({3, 4});
   t.game.floorLists.deferredLandings.push_back({7, 1, 2, 0});
   EXPECT_TRUE(t.game.ProcessDeferred());
   EXPECT_TRUE(t.game.floorLists.deferredLandings.empty());
   EXPECT_EQ(t.game.floorLists.deferredTrapSteps.size(), 1u);
   EXPECT_TRUE(t.game.ProcessDeferred());
-  EXPECT_EQ(gamefake::FakeOf<gamefake::FakeTraps>(t.game.traps).steps,
-            (std::vector<std::pair<int, int>>{{3, 4}}));
+  EXPECT_EQ(TrapsOf(t.game).GetTriggered(), std::set<uint32_t>{CTrapControl::Key(3, 4)});
   EXPECT_FALSE(t.game.ProcessDeferred());
   t.game.floorLists.deferredTrapSteps.push_back({1, 1});
   t.game.floorLists.timedSkills[7] = 3;

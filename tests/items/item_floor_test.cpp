@@ -128,11 +128,11 @@ TEST_F(ItemFloorTest, ASurprisePotLetsOutMonstersBlowsUpOrOpensOnce) {
     return -1;  // the roster has no room: nothing is placed
   });
   CActionQueue& blasts = *game.consequenceStack;
-  auto& circles = static_cast<gamefake::FakeSpellCircles&>(*game.spellCircles);
   std::set<uint32_t> seen;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     for (const bool guarded : {false, true}) {
-      circles.covering[220] = guarded ? 1 : 0;
+      game.spellCircles->ClearFloor();
+      if (guarded) gamefake::CoverFloorWithCircle(game, 220);
       game.rand.SetSeed(seed);
       CRand probe = game.rand;
       const uint32_t expected = probe.Get(guarded ? 2 : 3);

@@ -15,9 +15,9 @@ using itemtest::S;
 
 class RustTest : public ItemFixture {
  protected:
-  gamefake::FakeSpellCircles& circles() {
-    return gamefake::FakeOf<gamefake::FakeSpellCircles>(game.spellCircles);
-  }
+  CSpellCircleControl& circles() { return *game.spellCircles; }
+  // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
+  void CoverWithCircle(int kind) { gamefake::CoverFloorWithCircle(game, kind); }
   std::string LastText() { return messages().posted.empty() ? "" : messages().posted.back().text; }
 };
 
@@ -54,13 +54,17 @@ TEST_F(RustTest, KindsThatResistNeverRustAndCirclesKeepRustOff) {
       {"protected", itemtest::kShield, true, false, 1},
       {"circle", itemtest::kShield, false, true, 2},
   };
+  // The heroine stands on the floor, where a circle over the floor covers her.
+  roster().GetPlayer().x = 20;
+  roster().GetPlayer().y = 20;
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     const uint16_t item = Make(itemtest::kShield);
     At(item).kind = c.kind;
     At(item).value = 4;
     if (c.protect) At(item).flags |= item_flag::kProtected;
-    circles().covering[230] = c.circle ? 1 : 0;
+    circles().ClearFloor();
+    if (c.circle) CoverWithCircle(230);
     EXPECT_EQ(RustItem(game, item, 2, false), c.expected);
     EXPECT_EQ(At(item).value, 4);
   }

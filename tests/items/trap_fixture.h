@@ -34,12 +34,6 @@ class CDefinitions : public IDungeonTableServices {
 class CFactory : public gamefake::FakeFactory {
  public:
   CharacterService CreateCharacterControl() override { return CharacterService::Make(); }
-  std::unique_ptr<ITrapControl> CreateTrapControl() override {
-    return std::make_unique<CTrapControl>();
-  }
-  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
-    return std::make_unique<CSpellCircleControl>();
-  }
 };
 
 struct CTrapGame {

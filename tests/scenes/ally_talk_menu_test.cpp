@@ -49,7 +49,7 @@ TEST_F(AllyTalkMenuTest, ActingAtAnAllyOpensTheTalkChoicesAndLeavingItAloneEndsT
   SInputOutcome outcome;
   for (int frame = 0; frame < 10; ++frame) engine.Frame(game, 0, outcome);
   EXPECT_EQ(ConsequenceQueueOf(game).Size(), 0u);
-  const std::vector<SActionRecord>& logged = log().records;
+  const std::vector<SActionRecord>& logged = Logged();
   ASSERT_EQ(logged.size(), 4u);
   EXPECT_EQ(logged[0].kind, 8) << "the act command";
   EXPECT_EQ(logged[1].kind, 36);

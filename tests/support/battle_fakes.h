@@ -190,9 +190,9 @@ struct SBattleGame {
   SFighter& player() { return roster().player; }
   SFighter& slot(int i) { return roster().slots[static_cast<size_t>(i)]; }
   gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game.messages); }
-  gamefake::FakeSpellCircles& circles() {
-    return gamefake::FakeOf<gamefake::FakeSpellCircles>(game.spellCircles);
-  }
+  CSpellCircleControl& circles() { return *game.spellCircles; }
+  // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
+  void CoverWithCircle(int kind) { gamefake::CoverFloorWithCircle(game, kind); }
   gamefake::FakeItemControl& items() { return gamefake::FakeOf<gamefake::FakeItemControl>(game.items); }
   // An equipped protective charm of the kind in the heroine's bag that always holds and
   // takes effect `value` times before it breaks.

@@ -1,13 +1,14 @@
-// A game state for tests: the floor map and the action stacks are the real classes the
-// game state holds; the subsystems it still reaches through service interfaces are test
-// doubles here, small, fully inspectable models that record what the game state asked
-// of them. Tests reach those with FakeOf<T>(game.member). The roster here is a double of
-// game/'s narrow interface alone (FakeCharacterControl), for the tests of game/ and
-// floor/, the folders below the roster; the tests of characters/ and above build the game
-// state on the real roster.
+// A game state for tests: the floor map, the traps, the spell circles, the action stacks
+// and the action log are the real classes the game state holds; the subsystems it still
+// reaches through service interfaces are test doubles here, small, fully inspectable
+// models that record what the game state asked of them. Tests reach those with
+// FakeOf<T>(game.member). The roster here is a double of game/'s narrow interface alone
+// (FakeCharacterControl), for the tests of game/ and floor/, the folders below the
+// roster; the tests of characters/ and above build the game state on the real roster.
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <map>
 #include <optional>
@@ -19,10 +20,14 @@
 #include "floor/map_control.h"
 #include "game/action_kinds.h"
 #include "game/item_flags.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "records/action_log.h"
 #include "shell/archive.h"
 #include "tables/item_spec.h"
 #include "tables/no_id.h"
+#include "tests/support/action_log_records.h"
 #include "tests/support/numbered_name.h"
 #include "turn/action_queue.h"
 
@@ -605,70 +610,6 @@ class FakeItemControl : public IItemControl {
   }
 };
 
-class FakeTraps : public ITrapControl {
- public:
-  std::vector<std::pair<int, int>> steps;
-  int takeResult = 1;
-  uint16_t takenKind = 330;
-  int takenUses = 3;
-  void StepOnTrap(int x, int y, SGameResource&) override { steps.emplace_back(x, y); }
-  int TakeTrapAt(SGameResource&, int, int, uint16_t& kind, int& uses) override {
-    if (takeResult != 0) return takeResult;
-    kind = takenKind;
-    uses = takenUses;
-    return 0;
-  }
-};
-
-class FakeSpellCircles : public ISpellCircleControl {
- public:
-  std::map<int, int> covering;  // circle kind -> count
-  int floorClears = 0;
-  void ClearFloor() override { ++floorClears; }
-  int CountAffecting(int kind, const SGameResource&, const ICharacter&) const override {
-    auto it = covering.find(kind);
-    return it != covering.end() ? it->second : 0;
-  }
-};
-
-class FakeActionLog : public IActionLog {
- public:
-  std::vector<SActionRecord> records;
-  int checkpoints = 0, flushes = 0, resets = 0;
-  std::vector<std::array<int, 4>> writePaths;
-  void Reset() override {
-    records.clear();
-    ++resets;
-  }
-  void SetWritePath(int slot, int floor, int sub, bool edit) override {
-    writePaths.push_back({slot, floor, sub, edit ? 1 : 0});
-  }
-  void RecordAction(const SActionRecord& r) override { records.push_back(r); }
-  void AddCheckpoint() override { ++checkpoints; }
-  void Flush() override { ++flushes; }
-  // The loaded log a resume or replay reads back, and how far it has been read.
-  std::vector<SActionRecord> toRead;
-  size_t readIndex = 0;
-  int PeekKind() const override { return readIndex < toRead.size() ? toRead[readIndex].kind : 0; }
-  void ReadAction(SActionRecord& r) override {
-    r = readIndex < toRead.size() ? toRead[readIndex++] : SActionRecord{};
-  }
-  void PeekAction(SActionRecord& r) const override {
-    r = readIndex < toRead.size() ? toRead[readIndex] : SActionRecord{};
-  }
-  bool ReadNextCommand(SActionRecord& r) override {
-    if (PeekKind() == 0) return false;
-    ReadAction(r);
-    return true;
-  }
-  // A resume reads the records set in toRead; `resumeLogFails` makes the load fail.
-  bool resumeLogFails = false;
-  bool LoadResumeLog(int, int, int, bool) override {
-    readIndex = 0;
-    return resumeLogFails;
-  }
-};
-
 class FakePlayData : public IPlayData {
  public:
   int width = 1;
@@ -941,16 +882,10 @@ class FakeFactory : public IGameServiceFactory {
   std::unique_ptr<IItemControl> CreateItemControl() override {
     return std::make_unique<FakeItemControl>();
   }
-  std::unique_ptr<ITrapControl> CreateTrapControl() override {
-    return std::make_unique<FakeTraps>();
-  }
-  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
-    return std::make_unique<FakeSpellCircles>();
-  }
+  TrapService CreateTrapControl() override { return TrapService::Make(); }
+  SpellCircleService CreateSpellCircleControl() override { return SpellCircleService::Make(); }
   ActionQueueService CreateActionQueue() override { return ActionQueueService::Make(); }
-  std::unique_ptr<IActionLog> CreateActionLog() override {
-    return std::make_unique<FakeActionLog>();
-  }
+  ActionLogService CreateActionLog() override { return ActionLogService::Make(); }
   std::unique_ptr<IPlayData> CreatePlayData() override { return std::make_unique<FakePlayData>(); }
   std::unique_ptr<IRankingData> CreateRankingData() override {
     return std::make_unique<FakeRanking>();
@@ -968,6 +903,37 @@ class FakeFactory : public IGameServiceFactory {
     return std::make_unique<FakeAbilities>();
   }
 };
+
+// Draws a spell circle of the pen kind over the whole floor (range 3), so that it covers
+// every character wherever they stand. Only the circle control's record is made: the cell
+// it is drawn on is put back as it was, and the floor stays as the test laid it.
+inline void CoverFloorWithCircle(SGameResource& game, int kind) {
+  class CFloorPen : public IDungeonTableServices {
+   public:
+    explicit CFloorPen(int kind) : kind_(kind) {}
+    bool GetItemDef(uint16_t kind, bool, SItemDefFields& out) const override {
+      out = SItemDefFields{};
+      if (kind != kind_) return false;
+      out.name = testsupport::NumberedName("C", kind);
+      out.value5 = 3;
+      return true;
+    }
+
+   private:
+    int kind_;
+  };
+  CFloorPen pen(kind);
+  IDungeonTableServices* const definitions = game.definitions;
+  SMapCell& cell = game.map->GetCell(0, 0);
+  const SMapCell before = cell;
+  cell.terrain = 5;
+  cell.object = 0;
+  game.definitions = &pen;
+  const int placed = game.spellCircles->Place(game, 0, 0, kind);
+  game.definitions = definitions;
+  cell = before;
+  if (placed != 0) std::abort();
+}
 
 // A game state on the fakes; its clock is a counter the test moves.
 struct FakeGame {
@@ -991,8 +957,12 @@ struct FakeGame {
   FakeMessages& messages() { return FakeOf<FakeMessages>(game.messages); }
   FakeRecords& records() { return FakeOf<FakeRecords>(game.records); }
   SDungeonFloorData& floorTable() { return game.dungeonData.floor; }
-  FakeActionLog& log() { return FakeOf<FakeActionLog>(game.actionLog); }
-  FakeSpellCircles& circles() { return FakeOf<FakeSpellCircles>(game.spellCircles); }
+  CActionLog& log() { return *game.actionLog; }
+  // The commands the floor's log holds, written and waiting, in their order.
+  std::vector<SActionRecord> Logged() const { return testsupport::LoggedActions(*game.actionLog); }
+  CSpellCircleControl& circles() { return *game.spellCircles; }
+  // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
+  void CoverWithCircle(int kind) { gamefake::CoverFloorWithCircle(game, kind); }
   CActionQueue& consequences() { return *game.consequenceStack; }
   CActionQueue& turnStack() { return *game.turnStack; }
   // The targets of the heroine's skills waiting on the turn stack, in the order pushed.
@@ -1010,7 +980,7 @@ struct FakeGame {
     return levels;
   }
   FakeSound& sound() { return FakeOf<FakeSound>(game.sound); }
-  FakeTraps& traps() { return FakeOf<FakeTraps>(game.traps); }
+  CTrapControl& traps() { return *game.traps; }
   FakeAbilities& abilities() { return FakeOf<FakeAbilities>(game.abilities); }
   FakePlayData& playData(const std::unique_ptr<IPlayData>& p) { return FakeOf<FakePlayData>(p); }
   FakeRanking& ranking() { return FakeOf<FakeRanking>(game.ranking); }

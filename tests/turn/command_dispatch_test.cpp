@@ -32,18 +32,20 @@ TEST(CommandDispatchTest, AnEmptyQueueAndKindMinusOneGiveTheSceneAnotherChance) 
   CDispatch d;
   EXPECT_FALSE(DispatchAction(d.game, d.turn, d.ops));
   EXPECT_FALSE(d.Dispatch(Record(-1)));
-  EXPECT_TRUE(d.log().records.empty());
+  EXPECT_TRUE(d.Logged().empty());
   EXPECT_TRUE(d.game.commandQueue.empty());
 }
 
 TEST(CommandDispatchTest, TurnsStartWithTheRecordAsTheCurrentCommandAndFlushTheLog) {
   for (int kind : {2, 10, 13, 18}) {
     CDispatch d;
+    testsupport::CStartedLog started(d.game);
+    ASSERT_TRUE(started.started());
     EXPECT_TRUE(d.Dispatch(Record(kind, 3)));
     EXPECT_EQ(d.turn.turnPhase, 1) << kind;
     EXPECT_EQ(d.turn.current, Record(kind, 3));
-    EXPECT_EQ(d.log().records, (std::vector<SActionRecord>{Record(kind, 3)}));
-    EXPECT_EQ(d.log().flushes, 1);
+    EXPECT_EQ(d.Logged(), testsupport::AsLogged({Record(kind, 3)}));
+    EXPECT_TRUE(d.log().GetPendingWords().empty()) << "flushed to the log's file";
   }
   CDispatch leaving;
   leaving.turn.leavingFloor = true;
@@ -77,7 +79,7 @@ TEST(CommandDispatchTest, AConfusedHeroineWhoseRandomTurnFacesAWallLosesNoTurn) 
   EXPECT_EQ(d.turn.turnPhase, 0);
   copy.Get(12);  // the random turn draws exactly once
   EXPECT_EQ(d.game.rand.GetRaw(), copy.GetRaw());
-  EXPECT_EQ(d.log().records.size(), 1u);  // refused, but logged
+  EXPECT_EQ(d.Logged().size(), 1u);  // refused, but logged
 }
 
 TEST(CommandDispatchTest, AWalkFacesItsDirectionAndStartsATurn) {
@@ -145,7 +147,7 @@ TEST(CommandDispatchTest, TalkSkillsPotsAndReleasingAnAlly) {
   EXPECT_EQ(pot.ops.groupSubCommand, 3);
   EXPECT_EQ(pot.turn.potItems, (std::vector<uint16_t>{4, 5}));
   EXPECT_EQ(pot.turn.turnPhase, 1);
-  EXPECT_EQ(pot.log().records.size(), 4u);  // the group and its closing record
+  EXPECT_EQ(pot.Logged().size(), 4u);  // the group and its closing record
   EXPECT_EQ(pot.game.commandQueue.size(), 1u);  // the next command waits
 
   CDispatch drop;
@@ -191,7 +193,9 @@ TEST(CommandDispatchTest, ReplayOnlyRecordsChangeNothingInNormalPlayButAreLogged
   EXPECT_EQ(d.game.triggerMode, triggerMode);
   EXPECT_EQ(CharactersOf(d.game).GetSlot(1).allyTactic, 12);
   EXPECT_EQ(d.turn.turnPhase, 0);
-  EXPECT_EQ(d.log().records.size(), std::size(records));
+  // Every record is logged, as far as the log keeps its kind (not 0, 45 or 99).
+  EXPECT_EQ(d.Logged(), testsupport::AsLogged({std::begin(records), std::end(records)}));
+  EXPECT_EQ(d.Logged().size(), std::size(records) - 3);
 }
 
 TEST(CommandDispatchTest, InReplayTheRecordsApplyTheirChoices) {
@@ -217,7 +221,7 @@ TEST(CommandDispatchTest, InReplayTheRecordsApplyTheirChoices) {
   fresh.GetRaw();
   EXPECT_EQ(d.game.rand.GetRaw(), fresh.GetRaw());  // the kind-19 record drew once
   EXPECT_EQ(d.game.triggerMode, 0);
-  EXPECT_TRUE(d.log().records.empty());  // nothing is logged outside normal play
+  EXPECT_TRUE(d.Logged().empty());  // nothing is logged outside normal play
 }
 
 TEST(CommandDispatchTest, APositionMismatchReloadsTheSuspendDataOnlyInResume) {

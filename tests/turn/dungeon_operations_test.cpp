@@ -105,14 +105,14 @@ TEST_F(ReplayedChoiceTest, EachMenuChoiceIsOnlyLoggedInNormalPlayAndAppliedInRep
       for (uint16_t& slot : game.bag) slot = 0xFFFF;
       items().Reset();
       items().SetKindUserName(kScroll, "");
-      log().records.clear();
+      log().Reset();
       PrepareBag();
       c.prepare(*this);
       const SActionRecord record = c.record(*this);
       EXPECT_FALSE(Dispatch(record, mode)) << c.what << ": a menu choice takes no turn";
       const bool normal = mode == SGameResource::kPlayModeNormal;
       EXPECT_EQ(c.applied(*this), !normal) << c.what << " in play mode " << mode;
-      EXPECT_EQ(log().records.size(), normal ? 1u : 0u) << c.what << " in play mode " << mode;
+      EXPECT_EQ(Logged().size(), normal ? 1u : 0u) << c.what << " in play mode " << mode;
     }
   }
 }
@@ -146,16 +146,18 @@ TEST_F(DungeonOperationsTest, APositionThatDisagreesInAResumeAsksForTheReloadUnl
   EXPECT_FALSE(commands.reloadRequested) << "her cell and facing agree";
 
   const SActionRecord elsewhere{44, 0, heroine().y * 256 + heroine().x + 1, heroine().GetDirection(), ""};
-  log().toRead = {SActionRecord{6, 2, 0, 0, ""}};
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::LoadForReading(log(), dir, {SActionRecord{6, 2, 0, 0, ""}}));
   Dispatch(elsewhere, SGameResource::kPlayModeResume);
   EXPECT_TRUE(commands.reloadRequested);
 
   commands.reloadRequested = false;
-  log().readIndex = log().toRead.size();
+  SActionRecord read;
+  while (log().PeekKind() != 0) log().ReadAction(read);
   Dispatch(elsewhere, SGameResource::kPlayModeResume);
   EXPECT_FALSE(commands.reloadRequested) << "nothing left to give up";
 
-  log().readIndex = 0;
+  ASSERT_TRUE(testsupport::LoadForReading(log(), dir, {SActionRecord{6, 2, 0, 0, ""}}));
   Dispatch(elsewhere, SGameResource::kPlayModeReplay);
   EXPECT_FALSE(commands.reloadRequested) << "a replay only reports the mismatch";
 }

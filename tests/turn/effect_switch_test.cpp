@@ -308,7 +308,7 @@ TEST(SkillEffectTest, DiggingTunnelsThroughTheWallRunAhead) {
 
 TEST(SkillEffectTest, NoThrowingCircleKeepsTheShotInHand) {
   CSkillGame g;
-  g.circles().covering[233] = 1;
+  g.CoverWithCircle(233);
   const uint16_t arrow = g.AddItem(7, item_category::kArrow, 1);
   HeroineUses(g, 474, arrow);
   EXPECT_TRUE(g.Posted("しかし 手から離れなかった。"));

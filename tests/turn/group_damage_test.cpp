@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "item_use_fixture.h"
+#include "turn/monster_spawning.h"
 
 namespace {
 
@@ -76,11 +77,38 @@ TEST_F(EraseAbilityTest, TheMenuChoiceErasesTheSlotAndIsLogged) {
   EXPECT_EQ(s.slots[1], 13);
   EXPECT_EQ(s.slots[2], 0xFFFF);
   EXPECT_TRUE(Posted("』#を消した。"));
-  ASSERT_EQ(log().records.size(), 2u);
-  EXPECT_EQ(log().records[0].kind, 39);
-  EXPECT_EQ(log().records[1].kind, 13);
-  EXPECT_EQ(log().records[1].a, 1);
+  ASSERT_EQ(Logged().size(), 2u);
+  EXPECT_EQ(Logged()[0].kind, 39);
+  EXPECT_EQ(Logged()[1].kind, 13);
+  EXPECT_EQ(Logged()[1].b, 1) << "the chosen slot, as the log reads it back";
   EXPECT_EQ(game.abilityChoice, 0xFFFF);
+}
+
+// The slot chosen in play is the one a replay of the floor's log erases: the choice is
+// written where the log's word for it carries its argument, and read back from there.
+TEST_F(EraseAbilityTest, AReplayOfTheFloorsLogErasesTheSlotChosenInPlay) {
+  itemuse::PushEraseAbility(turnQueue(), 0x10, sword);
+  turnQueue().Update(game);
+  turnQueue().Update(game);
+  game.abilityChoice = 1;
+  EXPECT_EQ(turnQueue().Update(game), 0);
+  ASSERT_EQ(items().Get(sword).slots[1], 13);
+
+  items().GetItem(sword).slots[1] = 12;
+  items().GetItem(sword).slots[2] = 13;
+  game.menuPending = 0;  // the menu of play answered
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::LoadForReading(log(), dir, Logged()));
+  game.playMode = SGameResource::kPlayModeReplay;
+  InstallMonsterSpawning();  // the game's reader of logged records
+  itemuse::PushEraseAbility(turnQueue(), 0x10, sword);
+  EXPECT_EQ(turnQueue().Update(game), 1);
+  EXPECT_EQ(turnQueue().Update(game), 0);
+  EXPECT_EQ(game.menuPending, 0);
+  EXPECT_EQ(items().Get(sword).slots[0], 11);
+  EXPECT_EQ(items().Get(sword).slots[1], 13) << "slot 1 erased again";
+  EXPECT_EQ(items().Get(sword).slots[2], 0xFFFF);
+  itemuse::SetLoggedRecordReader(nullptr);
 }
 
 TEST_F(EraseAbilityTest, CancellingTheMenuErasesAndLogsNothing) {
@@ -91,7 +119,7 @@ TEST_F(EraseAbilityTest, CancellingTheMenuErasesAndLogsNothing) {
   EXPECT_EQ(turnQueue().Update(game), 0);
   EXPECT_EQ(items().Get(sword).slots[1], 12);
   EXPECT_TRUE(messages().posted.empty());
-  EXPECT_TRUE(log().records.empty());
+  EXPECT_TRUE(Logged().empty());
 }
 
 SActionRecord g_logged[2];
@@ -105,7 +133,7 @@ bool ReadLogged(SGameResource&, int kind, SActionRecord& out) {
 TEST_F(EraseAbilityTest, AReplayReadsTheChoiceFromTheLogWithoutAMenu) {
   game.playMode = SGameResource::kPlayModeReplay;
   g_logged[0] = SActionRecord{39, 0, 0, 0, ""};
-  g_logged[1] = SActionRecord{13, 2, 0, 0, ""};
+  g_logged[1] = SActionRecord{13, 0, 2, 0, ""};
   g_read = 0;
   itemuse::SetLoggedRecordReader(&ReadLogged);
   itemuse::PushEraseAbility(turnQueue(), 0x10, sword);

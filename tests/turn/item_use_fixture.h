@@ -103,10 +103,6 @@ class CFactory : public gamefake::FakeFactory {
     return CharacterService::Make(nullptr, abilities_);
   }
   std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
-  std::unique_ptr<ITrapControl> CreateTrapControl() override { return std::make_unique<CTrapControl>(); }
-  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
-    return std::make_unique<CSpellCircleControl>();
-  }
 
  private:
   const CAbilityControl* abilities_;
@@ -140,7 +136,9 @@ class ItemUseFixture : public ::testing::Test {
   SPlayer& heroine() { return roster().GetPlayer(); }
   gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game.messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
-  gamefake::FakeActionLog& log() { return gamefake::FakeOf<gamefake::FakeActionLog>(game.actionLog); }
+  CActionLog& log() { return *game.actionLog; }
+  // The commands the floor's log holds, written and waiting, in their order.
+  std::vector<SActionRecord> Logged() const { return testsupport::LoggedActions(*game.actionLog); }
   CActionQueue& turnQueue() { return TurnQueueOf(game); }
   CActionQueue& consequences() { return ConsequenceQueueOf(game); }
 

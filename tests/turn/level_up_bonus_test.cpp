@@ -74,8 +74,8 @@ TEST(LevelUpBonusTest, ALevelUpOffersTheBonusAndTheChoiceIsAppliedAndLogged) {
   EXPECT_EQ(script.Served(), std::vector<int>{kMenuKindGrowthChoice});
   EXPECT_EQ(g.heroine().maxAttack, 10);
   EXPECT_EQ(g.game.levelMark, 4);
-  ASSERT_EQ(g.log().records.size(), 1u);
-  EXPECT_EQ(g.log().records[0], (SActionRecord{21, 0, kGrowthAttack, 0, ""}));
+  ASSERT_EQ(g.Logged().size(), 1u);
+  EXPECT_EQ(g.Logged()[0], (SActionRecord{21, 0, kGrowthAttack, 0, ""}));
 }
 
 TEST(LevelUpBonusTest, DueBonusesAreOfferedOneAfterAnotherUntilNoneIsDueOrOneIsKept) {
@@ -139,7 +139,7 @@ std::vector<SActionRecord> PlayBonuses(CBonusGame& g) {
   script.Add(Choose(kGrowthAttack));
   runevents::PushLevelUpBonus(ConsequenceQueueOf(g.game), -1);
   EXPECT_EQ(RunBonus(g, script), 3);
-  return g.log().records;
+  return g.Logged();
 }
 
 TEST(LevelUpBonusTest, AReplayAppliesTheChoicesOfItsOwnOfferAndLeavesTheHeldBonusToTheLog) {
@@ -151,11 +151,14 @@ TEST(LevelUpBonusTest, AReplayAppliesTheChoicesOfItsOwnOfferAndLeavesTheHeldBonu
   for (int mode : {SGameResource::kPlayModeReplay, SGameResource::kPlayModeResume}) {
     CBonusGame again(7, 1);
     again.game.playMode = mode;
-    again.log().toRead = log;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::LoadForReading(again.log(), dir, log));
     CMenuScript none;
     runevents::PushLevelUpBonus(ConsequenceQueueOf(again.game), 6);
     EXPECT_EQ(RunBonus(again, none), 0) << "no menu opens";
-    EXPECT_EQ(again.log().readIndex, 2u) << "the entry stops at the mark";
+    SActionRecord waiting;
+    again.log().PeekAction(waiting);
+    EXPECT_EQ(waiting, log[2]) << "the entry stops at the mark";
     again.game.rand.Get(100);
     again.game.levelMark -= 3;
     // The log's command loop takes the rest between turns, as command dispatch does.

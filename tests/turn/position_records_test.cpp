@@ -19,10 +19,10 @@ TEST(PositionRecordsTest, NormalPlayLogsTheCellAndFacingAndRemembersTheTurn) {
   CPositionGame g;
   int last = 0;
   RecordPlayerPosition(g.game, last);
-  ASSERT_EQ(g.log().records.size(), 1u);
-  EXPECT_EQ(g.log().records[0].kind, 44);
-  EXPECT_EQ(g.log().records[0].b, 13 * 256 + 21);
-  EXPECT_EQ(g.log().records[0].c, 6);
+  ASSERT_EQ(g.Logged().size(), 1u);
+  EXPECT_EQ(g.Logged()[0].kind, 44);
+  EXPECT_EQ(g.Logged()[0].b, 13 * 256 + 21);
+  EXPECT_EQ(g.Logged()[0].c, 6);
   EXPECT_EQ(last, 345);
 
   // Without a slot, in a replay or a resume nothing is written.
@@ -33,7 +33,7 @@ TEST(PositionRecordsTest, NormalPlayLogsTheCellAndFacingAndRemembersTheTurn) {
   g.game.playMode = SGameResource::kPlayModeNormal;
   g.game.saveSlot = -1;
   RecordPlayerPosition(g.game, last);
-  EXPECT_EQ(g.log().records.size(), 1u);
+  EXPECT_EQ(g.Logged().size(), 1u);
 }
 
 TEST(PositionRecordsTest, AReplayedRecordMatchesOnlyTheSameCellAndFacing) {

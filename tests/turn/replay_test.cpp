@@ -63,7 +63,7 @@ TEST(ReplayTest, ReplayingTheLoggedRecordsReachesTheSameState) {
   };
   CRun normal(SGameResource::kPlayModeNormal);
   normal.Run(commands);
-  const std::vector<SActionRecord> logged = normal.log().records;
+  const std::vector<SActionRecord> logged = normal.Logged();
   EXPECT_EQ(logged.size(), commands.size());
   EXPECT_GT(normal.game.floorTurns, 0);
 

@@ -305,8 +305,9 @@ TEST(ScenarioEventTest, AContinueOrAReplayWhoseLogGoesOnPlaysTheEventAndGoesOn) 
       f.game->playMode = mode;
       f.game->presentationOff = true;
       const SActionRecord walk{6, 4, 0, 0, ""};
+      testsupport::TempDir dir;
       if (waiting) f.game->commandQueue.push_back(walk);
-      else gamefake::FakeOf<gamefake::FakeActionLog>(f.game->actionLog).toRead = {walk};
+      else ASSERT_TRUE(testsupport::LoadForReading(*f.game->actionLog, dir, {walk})) << name;
       ASSERT_EQ(f.consequences().PushScenarioEvent(*f.game), 0) << name;
       Play(f);
       EXPECT_EQ(f.game->playMode, mode) << name;

@@ -92,7 +92,7 @@ TEST(StrikeAbilityTest, TheHeroineStruckByANeedleNotesHerAttacker) {
 
 TEST(StrikeAbilityTest, PoisonSprayIsStoppedByTheCircleAndOtherwiseSapsStrength) {
   CSkillGame g;
-  g.circles().covering[229] = 1;
+  g.CoverWithCircle(229);
   UserOf(g, 399, 1);
   g.Begin(5);
   EXPECT_EQ(g.Call(), 1);
@@ -132,7 +132,7 @@ TEST(StrikeAbilityTest, TheLevelCurseDropsMonstersToOneAndAlliesByTheCopies) {
 
   // The circle and the shield protect the heroine's level.
   CSkillGame c;
-  c.circles().covering[229] = 1;
+  c.CoverWithCircle(229);
   c.heroine().level = 5;
   UserOf(c, 413, 1);
   c.Begin(5);

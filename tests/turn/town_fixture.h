@@ -98,10 +98,6 @@ class CTownFactory : public gamefake::FakeFactory {
     return CharacterService::Make<itemtest::CNamedRoster>();
   }
   std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
-  std::unique_ptr<ITrapControl> CreateTrapControl() override { return std::make_unique<CTrapControl>(); }
-  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
-    return std::make_unique<CSpellCircleControl>();
-  }
 };
 
 // The monster kinds of the item fixture: two ordinary monsters.
@@ -133,7 +129,9 @@ struct CTownWorld {
   gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game.messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
   CTownRecords& records() { return static_cast<CTownRecords&>(*game.records); }
-  gamefake::FakeActionLog& log() { return gamefake::FakeOf<gamefake::FakeActionLog>(game.actionLog); }
+  CActionLog& log() { return *game.actionLog; }
+  // The commands the floor's log holds, written and waiting, in their order.
+  std::vector<SActionRecord> Logged() const { return testsupport::LoggedActions(*game.actionLog); }
   SItem& At(uint16_t index) { return items().GetItem(index); }
 
   void Fill(int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {

@@ -190,7 +190,7 @@ TEST(TownLogging, NormalPlayLogsTheDecisionAndAReplayTakesItBackWithoutMenus) {
       for (SMenuStep& step : c.menus(normal)) normal.script.Add(std::move(step));
       normal.RunQueued();
       EXPECT_TRUE(normal.script.IsEmpty());
-      logged = normal.log().records;
+      logged = normal.Logged();
       EXPECT_EQ(c.logged, Kinds(logged));
       if (logged.size() >= 2) { EXPECT_EQ(c.decision, logged[1].c); }
       c.check(normal);
@@ -199,11 +199,12 @@ TEST(TownLogging, NormalPlayLogsTheDecisionAndAReplayTakesItBackWithoutMenus) {
     CTownWorld replay;
     c.setup(replay);
     replay.game.playMode = SGameResource::kPlayModeReplay;
-    replay.log().toRead = logged;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::LoadForReading(replay.log(), dir, logged));
     replay.RunQueued();
     EXPECT_TRUE(replay.script.Served().empty());
-    EXPECT_EQ(logged.size(), replay.log().readIndex);
-    EXPECT_TRUE(replay.log().records.empty());
+    EXPECT_EQ(0, replay.log().PeekKind()) << "every logged command was read back";
+    EXPECT_TRUE(replay.Logged().empty());
     c.check(replay);
     EXPECT_EQ(normalTexts, replay.Texts());
   }
@@ -246,7 +247,7 @@ TEST_F(TownTalkTest, FirstTalkWithTheKeeperStartsTheStagesAndIgnoresAStaleAnswer
   EXPECT_EQ(1u, game.flag.values[2]);
   EXPECT_EQ(std::vector<int>{kMenuKindKeeper}, script.Served());
   EXPECT_EQ(0, townmenu::Answer(game));
-  EXPECT_TRUE(log().records.empty());
+  EXPECT_TRUE(Logged().empty());
 }
 
 std::vector<SActionEntry>& Falls() {
@@ -298,7 +299,7 @@ TEST_F(TownTalkTest, ShopkeeperIsSilentDuringStoppedTime) {
   RunQueued();
   EXPECT_EQ(std::vector<std::string>{S("店主「……」")}, Texts());
   EXPECT_TRUE(script.Served().empty());
-  EXPECT_TRUE(log().records.empty());
+  EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(TownTalkTest, PaymentNeedsTheWholeAmount) {
@@ -317,8 +318,8 @@ TEST_F(TownTalkTest, PaymentNeedsTheWholeAmount) {
     w.RunQueued();
     EXPECT_EQ(c.goldAfter, w.game.gold);
     EXPECT_TRUE(w.Posted(c.answer));
-    ASSERT_EQ(2u, w.log().records.size());
-    EXPECT_EQ(0, w.log().records[1].c);
+    ASSERT_EQ(2u, w.Logged().size());
+    EXPECT_EQ(0, w.Logged()[1].c);
   }
 }
 
@@ -327,7 +328,7 @@ TEST_F(TownTalkTest, NothingOwedThanksWithoutAMenu) {
   RunQueued();
   EXPECT_TRUE(Posted("店主「ありがとうございました」"));
   EXPECT_TRUE(script.Served().empty());
-  EXPECT_EQ((std::vector<int>{37, 14}), Kinds(log().records));
+  EXPECT_EQ((std::vector<int>{37, 14}), Kinds(Logged()));
 }
 
 // ------------------------------------------------------------------ boxes
@@ -345,7 +346,7 @@ TEST_F(TownTalkTest, PuttingItemsIntoABoxCountsWhatFit) {
   EXPECT_EQ(S("#3２#") + S("個のアイテムを\n") + box + S("に入れた。"), Texts().back());
   EXPECT_EQ(1, BagCount());
   EXPECT_EQ(80, sound().effects.back());
-  EXPECT_EQ((std::vector<int>{38, 14, 17, 15, 15, 15, 1}), Kinds(log().records));
+  EXPECT_EQ((std::vector<int>{38, 14, 17, 15, 15, 15, 1}), Kinds(Logged()));
 
   towntalk::PushBoxTransfer(turnQueue(), 5, 20, 21);
   script.Add(SMenuStep::Yes(kMenuKindBox));
@@ -360,7 +361,7 @@ TEST_F(TownTalkTest, BoxMenuLeftWithoutAChoiceLogsNothing) {
   script.Add(SMenuStep::Yes(kMenuKindBox));
   script.Add(SMenuStep::No(kMenuKindBoxPut));
   RunQueued();
-  EXPECT_TRUE(log().records.empty());
+  EXPECT_TRUE(Logged().empty());
   EXPECT_EQ(roster().GetSlot(5).GetMaxHP(game), roster().GetSlot(5).hp);  // the box shows its contents again
 }
 
@@ -380,8 +381,8 @@ TEST_F(TownTalkTest, AllyComingBackGoesIntoItsPotWithoutAMenu) {
   EXPECT_GT(At(soul).value, 0);
   EXPECT_TRUE(game.commandQueue.empty());
   for (const std::string& text : Texts()) EXPECT_EQ(std::string::npos, text.find("[Lv"));
-  EXPECT_EQ((std::vector<int>{36, 14}), Kinds(log().records));
-  EXPECT_EQ(2, log().records[1].c);
+  EXPECT_EQ((std::vector<int>{36, 14}), Kinds(Logged()));
+  EXPECT_EQ(2, Logged()[1].c);
 }
 
 TEST_F(TownTalkTest, TakingBackAHeldItemWithAFullBag) {

@@ -71,7 +71,7 @@ TEST(TurnEngineTest, ATurnWithNoAnimatedActionsCompletesInOnePassOfTheFrame) {
   EXPECT_EQ(e.Turns(), 1);
   EXPECT_EQ(e.roster.moves.size(), 1u);
   EXPECT_EQ(e.roster.actions, 1);
-  EXPECT_EQ(e.log().records.size(), 1u);
+  EXPECT_EQ(e.Logged().size(), 1u);
 }
 
 bool Posted(turnfixture::CTurnGame& g, const char* utf8) {
@@ -87,8 +87,8 @@ TEST(TurnEngineTest, AForcedCommandGoesBeforeTheQueuedOneAndIsLoggedInNormalPlay
   e.engine.Frame(e.game, 0, e.outcome);
   EXPECT_EQ(e.game.forcedCommand.kind, 0) << "taken once";
   EXPECT_EQ(e.heroine().y, 19) << "the forced walk went first";
-  ASSERT_GE(e.log().records.size(), 1u);
-  EXPECT_EQ(e.log().records[0].kind, 6);
+  ASSERT_GE(e.Logged().size(), 1u);
+  EXPECT_EQ(e.Logged()[0].kind, 6);
   ASSERT_TRUE(Posted(e, "は　操られている！"));
   for (const auto& m : e.messages().posted)
     if (m.text.find(SJ("は　操られている！")) != std::string::npos) {
@@ -127,7 +127,7 @@ TEST(TurnEngineTest, AnAsleepOrFrozenHeroinePassesWithHerMessageAndLosesTheForce
     EXPECT_EQ(e.game.commandQueue.size(), 1u) << "the command waits for her: " << c.message;
     EXPECT_EQ(e.game.forcedCommand.kind, 0) << c.message;
     EXPECT_TRUE(Posted(e, c.message));
-    EXPECT_TRUE(e.log().records.empty()) << "a pass of a helpless heroine is not logged";
+    EXPECT_TRUE(e.Logged().empty()) << "a pass of a helpless heroine is not logged";
   }
 }
 
@@ -358,7 +358,7 @@ TEST(TurnEngineTest, AHeroineFallingToTheNextFloorTakesNoCommandOnTheOldOne) {
     EXPECT_EQ(e.heroine().y, 20);
     EXPECT_EQ(e.engine.turn.turnPhase, 0);
     EXPECT_TRUE(e.game.commandQueue.empty());
-    EXPECT_TRUE(e.log().records.empty()) << "nothing is logged on the floor she left";
+    EXPECT_TRUE(e.Logged().empty()) << "nothing is logged on the floor she left";
     EXPECT_EQ(e.Turns(), 0);
   }
 }

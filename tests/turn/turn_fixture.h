@@ -35,12 +35,6 @@ class CFactory : public gamefake::FakeFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::Make();
   }
-  std::unique_ptr<ITrapControl> CreateTrapControl() override {
-    return std::make_unique<CTrapControl>();
-  }
-  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
-    return std::make_unique<CSpellCircleControl>();
-  }
 };
 
 struct CTurnGame {
@@ -53,7 +47,9 @@ struct CTurnGame {
     return gamefake::FakeOf<gamefake::FakeMessages>(game.messages);
   }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
-  gamefake::FakeActionLog& log() { return gamefake::FakeOf<gamefake::FakeActionLog>(game.actionLog); }
+  CActionLog& log() { return *game.actionLog; }
+  // The commands the floor's log holds, written and waiting, in their order.
+  std::vector<SActionRecord> Logged() const { return testsupport::LoggedActions(*game.actionLog); }
 
   void Fill(int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {
     FillCells(map(), x0, y0, x1, y1, terrain, room);

@@ -44,7 +44,7 @@ std::vector<SActionRecord> ScriptedLog(const std::function<void(CTownWorld&)>& s
   setup(scripted);
   for (SMenuStep& step : steps(scripted)) scripted.script.Add(std::move(step));
   scripted.RunQueued();
-  return scripted.log().records;
+  return scripted.Logged();
 }
 
 void ExpectSameLog(const std::vector<SActionRecord>& expected, const std::vector<SActionRecord>& actual) {
@@ -109,8 +109,8 @@ TEST_F(TownMenusTest, AShopSaleRunsThroughTheSaleQuestionAndLogsLikeTheScriptedM
                               return std::vector<SMenuStep>{SMenuStep::No(kMenuKindShop),
                                                             SMenuStep::Items(kMenuKindSale, {w.game.bag[0]})};
                             }),
-                log().records);
-  EXPECT_EQ(37, log().records.at(0).kind);
+                Logged());
+  EXPECT_EQ(37, Logged().at(0).kind);
 }
 
 TEST_F(TownMenusTest, ABoxSessionTakesTheChosenItemOutAndLogsLikeTheScriptedMenus) {
@@ -135,8 +135,8 @@ TEST_F(TownMenusTest, ABoxSessionTakesTheChosenItemOutAndLogsLikeTheScriptedMenu
                                   SMenuStep::No(kMenuKindBox),
                                   SMenuStep::Items(kMenuKindBoxTake, {w.items().GetBoxItem(0, 1)})};
                             }),
-                log().records);
-  EXPECT_EQ(sword, static_cast<uint16_t>(log().records.at(2).b));
+                Logged());
+  EXPECT_EQ(sword, static_cast<uint16_t>(Logged().at(2).b));
 }
 
 TEST_F(TownMenusTest, MarkedBagItemsGoIntoABoxAsOneList) {
@@ -159,7 +159,7 @@ TEST_F(TownMenusTest, MarkedBagItemsGoIntoABoxAsOneList) {
     Press(menu, kOk);
   });
   std::vector<int> kinds;
-  for (const SActionRecord& r : log().records) kinds.push_back(r.kind);
+  for (const SActionRecord& r : Logged()) kinds.push_back(r.kind);
   EXPECT_EQ((std::vector<int>{38, 14, 17, 15, 15, 1}), kinds);
   EXPECT_EQ(rice, items().GetBoxItem(0, 0));
   EXPECT_EQ(shield, items().GetBoxItem(0, 1));

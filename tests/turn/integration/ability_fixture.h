@@ -81,7 +81,9 @@ struct SAbilityGame {
   CActionQueue& consequences() { return ConsequenceQueueOf(*game); }
   gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game->messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game->sound); }
-  gamefake::FakeSpellCircles& circles() { return gamefake::FakeOf<gamefake::FakeSpellCircles>(game->spellCircles); }
+  CSpellCircleControl& circles() { return *game->spellCircles; }
+  // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
+  void CoverWithCircle(int kind) { gamefake::CoverFloorWithCircle(*game, kind); }
 
   void Fill(int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {
     for (int y = y0; y <= y1; ++y)

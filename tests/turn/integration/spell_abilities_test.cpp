@@ -100,7 +100,7 @@ TEST(AbilityBomb, UnderTheCircleThatHoldsItemsTheBombDropsAtTheUsersFeet) {
   SAbilityGame t;
   SMonster& user = t.AddMonster(5, 9, 10, 419, 2);
   user.direction = 6;
-  t.circles().covering[233] = 1;
+  t.CoverWithCircle(233);
   EXPECT_EQ(t.RunAll(419, 5, kHeroine), 4);
   ASSERT_FALSE(t.consequences().GetStack().empty());
   const SActionEntry& blast = t.consequences().GetStack().back();
