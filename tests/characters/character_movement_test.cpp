@@ -208,18 +208,18 @@ TEST(CharacterMovementTest, AStepTesterMovedForALookAheadAnswersFromTheNewCell) 
     for (int step = 0; step < 3; ++step) {
       m.x = 11 + step;
       m.direction = kRight;
-      // The circle under an ally decides on each cell (the fake covers every cell alike).
-      if (crossing[step])
-        t.circles().covering[231] = 1;
-      else
-        t.circles().covering.clear();
+      // The circle under an ally decides on each cell (a floor-wide circle covers every
+      // cell alike).
+      t.circles().ClearFloor();
+      if (crossing[step]) t.CoverWithCircle(231);
       steps.MovedForLook();
       for (int d = 0; d < 8; ++d)
         EXPECT_EQ(steps.CanStepTerrain(d), m.CanStepTerrain(d, *t.game))
             << (ally ? "ally" : "monster") << " at " << m.x << " way " << d;
     }
     // From (13, 10) the water lies up-left; an ally on the circle may go there.
-    t.circles().covering[231] = 1;
+    t.circles().ClearFloor();
+    t.CoverWithCircle(231);
     steps.MovedForLook();
     EXPECT_EQ(steps.CanStepTerrain(kUpLeft), ally);
   }
