@@ -177,8 +177,10 @@ void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
     return;
   }
 
-  // Who set it off: the heroine in her own body, or anyone else (or nobody).
-  const int found = game.characters->FindCharacterAt(x, y);
+  // Who set it off: the heroine in her own body, or anyone else (or nobody). A trap asks the
+  // roster only what its narrow interface answers (who stands where, a character's state),
+  // so the rules below the roster that set traps off run with that interface alone.
+  const int found = game.characters.Lower().FindCharacterAt(x, y);
   const bool heroineHere = found == kHeroine;
   std::string text = GetTrapNameText(game, kind);
   int victim = -1;
@@ -186,13 +188,13 @@ void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
     victim = kHeroine;
     text += SJ(kind == item_kind::kBearTrap ? "にかかった！" : "を踏んだ！");
   } else {
-    if (found != -1 && !game.characters->GetCharacter(found).IsDefeated()) victim = found;
+    if (found != -1 && !game.characters.Lower().GetCharacter(found).IsDefeated()) victim = found;
     text += SJ("が作動した！");
   }
   if (game.IsNearPlayer(x, y)) game.messages->AddMessage(text, -1, kNoWait, true);
 
   if (victim != -1 && victim != kHeroine) {
-    int32_t exp = static_cast<int32_t>(game.characters->GetCharacter(victim).GetExperienceValue());
+    int32_t exp = static_cast<int32_t>(game.characters.Lower().GetCharacter(victim).GetExperienceValue());
     game.dungeonData.floor.trapCatchExperienceChange.ApplyToInt(exp);
     ICharacter& player = game.GetPlayer();
     player.SetPendingExp(player.GetPendingExp() + exp);
@@ -220,7 +222,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       if (present) queue.Push(CharacterEntry(action_kind::kWarp, victim));
       break;
     case item_kind::kBearTrap:
-      if (present) game.characters->GetCharacter(victim).StartMotion(characters::kMotionHurt);
+      if (present) game.characters.Lower().GetCharacter(victim).StartMotion(characters::kMotionHurt);
       queue.Push(CellEntry(action_kind::kBearTrap, x, y, 1));
       break;
     case item_kind::kTripTrap:
@@ -228,11 +230,11 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       break;
     case item_kind::kBlowAwayTrap: queue.Push(CellEntry(action_kind::kBlowAway, x, y)); break;
     case item_kind::kAlarmTrap: {
-      if (present) game.characters->GetCharacter(victim).StartMotion(characters::kMotionHurt);
+      if (present) game.characters.Lower().GetCharacter(victim).StartMotion(characters::kMotionHurt);
       game.PlaySE(se::kAlarm);
       game.GetPlayer().ClearSleep();
-      for (int slot = 0; slot < game.characters->GetUsedCount(); ++slot) {
-        ICharacter& c = game.characters->GetCharacter(slot);
+      for (int slot = 0; slot < game.characters.Lower().GetUsedCount(); ++slot) {
+        ICharacter& c = game.characters.Lower().GetCharacter(slot);
         if (c.GetKind() != 0) c.ClearSleep();
       }
       break;
@@ -260,7 +262,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
     case item_kind::kSummonTrap: game.consequenceStack.Lower().Push(CellEntry(action_kind::kSummonTrap, x, y)); break;
     case item_kind::kHungerTrap: {
       if (!present) break;
-      ICharacter& c = game.characters->GetCharacter(victim);
+      ICharacter& c = game.characters.Lower().GetCharacter(victim);
       if (c.CountAbility(ability::kHungerGuard, false) > 0) {
         game.messages->AddMessage(SJ("しかし 何も起こらなかった。"), -1, kNormalDelay, true);
       } else if (victim == kHeroine) {
@@ -310,8 +312,8 @@ void CTrapControl::RemoveWornOutTraps(SGameResource& game) {
     if (cell.object != IMapControl::kObjectTrap) continue;
     const int kind = cell.objectValue;
     if (kind == item_kind::kBearTrap) {
-      const int found = game.characters->FindCharacterAt(x, y);
-      if (found != -1 && game.characters->GetCharacter(found).Bad().hold > 0) {
+      const int found = game.characters.Lower().FindCharacterAt(x, y);
+      if (found != -1 && game.characters.Lower().GetCharacter(found).Bad().hold > 0) {
         kept.insert(key);
         continue;
       }
