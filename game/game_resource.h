@@ -161,6 +161,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
 
   // ------------------------------------------------------------------ run flow
   bool IsStorageRun() const;
+  // From a run's set-up to its end. The end sends the heroine back to the base (floor 0);
+  // the dungeon's name stays for the result screen and the retry, so the name alone does
+  // not tell a run that is over from one under way.
+  bool IsRunUnderWay() const { return !dungeonName.empty() && floor != 0; }
   static int GetDungeonNumber(const std::string& name);
   static bool IsBuiltinDungeonName(const std::string& name) { return GetDungeonNumber(name) != -1; }
   std::string GetDungeonName(unsigned number) const;
@@ -194,7 +198,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // The end of a run: ranking, play records, replay package, pending list, the return to
   // the base with the slot's save, and only then the run folder goes. A kill at any moment
   // leaves either a run that resumes and ends again (every step before the save takes
-  // care not to count the run twice) or a run that is over in every file.
+  // care not to count the run twice) or a run that is over in every file. A run that has
+  // ended is not ended again.
   void EndRun();
   // Back at the base; gives the save's result (0 saved).
   int ReturnToBase();

@@ -457,7 +457,10 @@ void SGameResource::BeginFloor(bool restored) {
 }
 
 void SGameResource::EndRun() {
-  if (playMode != kPlayModeNormal) return;
+  // A run that ended is back at the base, its run folder gone: a second end would count
+  // it twice (its replay number, its play data) and write its last floor's record as
+  // floor 0 into a folder that is no longer there.
+  if (playMode != kPlayModeNormal || !IsRunUnderWay()) return;
   if (runEndObserver) runEndObserver();
 
   if (deathCause == death_cause::kGoalReached) {

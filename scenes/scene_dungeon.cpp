@@ -233,7 +233,10 @@ void CSceneGameMain::LeaveFloor() {
 }
 
 void CSceneGameMain::GiveUp() {
-  if (game_.playMode == SGameResource::kPlayModeNormal && !game_.dungeonName.empty()) {
+  // A continue's log can bring back a run whose end had begun before the program stopped:
+  // at the log's end it ends again as it ended, and a give-up chosen at the title then
+  // finds it over, its cause kept.
+  if (game_.playMode == SGameResource::kPlayModeNormal && game_.IsRunUnderWay()) {
     game_.SetDeathCause(death_cause::kGivenUp, 0);
     CharactersOf(game_).GetPlayer().hp = 0;
     // The end of the run goes back to the base once.
@@ -384,8 +387,9 @@ bool CSceneGameMain::RunPendingChange() {
       // The resume ends here, and the next floor starts in normal play, writing its start
       // as it would have.
       EndOfResumeLog();
-      if (game_.goToCampRequest != 0 || game_.playMode != SGameResource::kPlayModeNormal) {
-        floorChangePending_ = false;  // the run was given up: the camp follows
+      if (game_.goToCampRequest != 0 || game_.playMode != SGameResource::kPlayModeNormal ||
+          !game_.IsRunUnderWay()) {
+        floorChangePending_ = false;  // the run was given up or ended: the camp follows
         return true;
       }
     }

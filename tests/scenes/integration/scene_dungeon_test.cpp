@@ -21,6 +21,7 @@
 #include "platform/game_window.h"
 #include "records/action_log.h"
 #include "records/game_records.h"
+#include "records/replay_package.h"
 #include "support/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
@@ -499,6 +500,65 @@ TEST_F(CSceneDungeonTest, ASuspendedRunResumesSilentlyOrIsGivenUpAtTheEndOfItsLo
       EXPECT_NE(control.GetPendingAction(), CSceneControl::kNone) << "the scene moves on";
     }
   }
+}
+
+// The game's records, stopping the end of a run right after its first file, the run
+// folder's and the list's ranking: what is on disk then is what a kill at that moment
+// leaves.
+struct SStoppedInTheEnd {};
+class CRecordsStoppedAfterTheRanking : public CGameRecords {
+ public:
+  int InsertRanking(SGameResource& game, const IRankingData& entry) override {
+    if (CGameRecords::InsertRanking(game, entry) < 0) ADD_FAILURE() << "the run was not ranked";
+    throw SStoppedInTheEnd{};
+  }
+};
+
+// A run whose end had begun when the program stopped (its ranking written, the slot's
+// save still holding the run) is offered at the title as a run to continue. Given up
+// there, the re-executed log brings the run to its end and it ends as it ended: the
+// give-up that follows finds it over. It was ended a second time, back at the base on
+// floor 0: its floor record went to the run folder the first end had removed ("the floor
+// record temp\0001\000000.ply could not be written") and the replay number moved on twice.
+TEST_F(CSceneDungeonTest, GivingUpFromTheTitleARunWhoseEndHadBegunEndsItOnce) {
+  InstallQuietDungeon();
+  {
+    SGame played;
+    Boot(played);
+    SGameResource& game = *played.game;
+    CRecordedRun run(game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4321, 9), 0);
+    for (int i = 0; i < 3; ++i) run.Play({10, i, 0, 0, ""});
+    game.records = std::make_unique<CRecordsStoppedAfterTheRanking>();
+    EXPECT_THROW(run.GiveUp(), SStoppedInTheEnd);
+  }
+
+  // The title loads the slot, which still holds the run, and the player gives it up.
+  SGame g;
+  Boot(g);
+  SGameResource& game = *g.game;
+  game.saveSlot = 1;
+  game.playerName = "Aki";
+  ASSERT_EQ(CGameRecords::LoadSave(game), 0);
+  ASSERT_EQ(game.floor, 1) << "the slot still holds the run";
+  const uint32_t replayNumber = game.replayCounter;
+  game.playMode = SGameResource::kPlayModeResume;
+  factory->SetParam(CSceneGameMain::kGiveUpSuspended);
+  testing::internal::CaptureStderr();
+  {
+    CSceneGameMain scene(&control, game, host);
+    for (int i = 0; i < 100 && control.GetPendingAction() == CSceneControl::kNone; ++i) Frames(scene, 1);
+  }
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(logged.find("could not be written"), std::string::npos) << logged;
+  EXPECT_NE(control.GetPendingAction(), CSceneControl::kNone) << "the scene moves on";
+  EXPECT_EQ(game.floor, 0) << "back at the base";
+  EXPECT_EQ(game.ranking->GetDeathCause(), 2) << "given up, as it ended";
+  EXPECT_EQ(game.replayCounter, replayNumber + 1) << "the replay number moved on once";
+  std::vector<std::pair<std::string, std::string>> pending;
+  ReadPendingReplays(pending);
+  ASSERT_EQ(pending.size(), 1u) << "one package waits";
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "temp" / pending[0].first));
 }
 
 // A continue that meets a logged record no program logs goes no further: with its pair of
