@@ -11,9 +11,10 @@
 // and base tables) and forwards the definition services to the ones the application
 // installs in `definitions`. The map, the roster, the item control, traps and spell
 // circles, the action stacks, the action log, the play records, the ranking entry and the
-// save files belong to folders that link above `game/`: the state owns each of them
-// through a std::unique_ptr to an interface of `game/game_services.h`, created in the
-// constructor by a factory (the one passed in, else the one installed with
+// save files belong to folders that link above `game/`: the state owns each of them,
+// the map, the roster, traps, circles, the stacks and the log as their own classes
+// (CServicePtr, forward-declared here) and the others through a std::unique_ptr to an
+// interface of `game/game_services.h`, all created in the constructor by a factory (the one passed in, else the one installed with
 // SetGameServiceFactory; the application installs records/game_service_factory.h). They
 // are created in the member order of the state and destroyed in reverse. Serialization
 // stays byte-exact because the save body is written here field by field in a fixed order,
