@@ -467,6 +467,50 @@ TEST_F(CResumeRunTest, AResumeInAFreshGameRebuildsTheSuspendedStateAndPlaysOn) {
   EXPECT_EQ(later.game->floor, 3);
 }
 
+// A lost display ends the program at once (the window system's library calls exit): no
+// shutdown runs, so nothing suspends the run and no pending stamp is written. A run that was
+// continued and then played a few turns is ended that way here (a process of its own that
+// leaves without its destructors); the next continue re-executes the log as far as it was
+// written after each turn and accepts the stamp the first continue left.
+TEST_F(CResumeRunTest, AProgramEndedWithoutItsShutdownAfterAContinueIsContinuedAgain) {
+  RecordAndSuspend();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SGame lost;
+    Boot(lost);
+    CRecordedRun run(*lost.game);
+    if (run.Resume(1, "Aki") != CRecordedRun::EResume::kResumed) _exit(2);
+    for (int i = 0; i < 3; ++i) {
+      SActionRecord walk = TowardStairs(*lost.game);
+      if (walk.kind != 6) break;
+      run.Play(walk);
+    }
+    run.Play({10, 0, 0, 0, ""});
+    if (lost.game->floor != 2) _exit(3);
+    dir.Write("lost.flr", SnapshotBytes(*lost.game));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the continuing process did not end by itself";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "1 failed, 2 the first continue failed, 3 left the floor";
+  const std::string lost = dir.Read("lost.flr");
+  ASSERT_FALSE(lost.empty());
+  ASSERT_NE(lost, before) << "the turns after the first continue changed the state";
+
+  GetGlobalConfig() = SGlobalConfig();
+  ASSERT_EQ(GetGlobalConfig().Load("save\\main.cfg"), 0);
+  ASSERT_EQ(GetGlobalConfig().ResumeStamps.count(1), 1u);
+  EXPECT_FALSE(GetGlobalConfig().ResumeStamps.at(1).Pending) << "no stamp was written on the way out";
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  ASSERT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_EQ(SnapshotBytes(*later.game), lost) << "the run is back as the lost program left it";
+  EXPECT_EQ(boxes->ShownCount(), 0u);
+}
+
 // The author saves the dungeon again while a run of it is suspended (a bigger first HP,
 // smaller floors with more items): the continue plays the log again against the tables the
 // run started with, and the run comes back as it was suspended.
