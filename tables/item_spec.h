@@ -56,8 +56,8 @@ struct SItemSpecDraft {
   uint16_t item = kNoId;           // kCategory, kKind
   bool setsMonster = false;        // kKind: a heart or pot names its monster
   uint16_t monster = kNoId;
-  bool refused = false;            // an unknown name: the cell gives no spec
-  std::string marks;               // appended to the spec's marks
+  bool refused = false;            // an unknown name: the cell gives no item entry
+  std::string marks;               // appended to the item entry's marks
   bool off = false;
   struct SFormula {
     bool capacity = false;  // else the count

@@ -55,7 +55,7 @@ struct SMonsterSpecDraft {
   int monster = kNoId;  // the id, or the attribute's flag
   int level = -1;
   bool familyFlag = false;
-  bool refused = false;  // neither a monster nor an attribute: the cell gives no spec
+  bool refused = false;  // neither a monster nor an attribute: the cell gives no monster entry
   std::string abilities;
   bool setsSleep = false;
   int sleep = -1;
