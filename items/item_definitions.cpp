@@ -81,6 +81,9 @@ int CItemDefinitions::LoadItemDefinitions(const std::string& path) {
   }
   if (CheckDataHeader(file) != 0) return -1;
   clearAll();
+  // One definition for the money, one for each line: room made once, not grown by copying.
+  const auto* text = reinterpret_cast<const char*>(file.GetMemory());
+  if (text != nullptr) defs_.reserve(static_cast<size_t>(std::count(text, text + file.GetSize(), '\n')) + 3);
 
   SItemDef money;
   money.category = 16;
