@@ -177,11 +177,13 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     size_t size = 0;
     if (!table.index.empty()) size = std::max<size_t>(size, table.index.rbegin()->first + 1u);
     if (!table.aliases.empty()) size = std::max<size_t>(size, table.aliases.rbegin()->first + 1u);
+    // An id's own entry, unless it is an alias: then the entry it names (none when that id
+    // has no entry). Only the ids that have either are visited, not the whole range.
     table.lookup.assign(size, kNoId);
-    for (size_t id = 0; id < size; ++id) {
-      auto alias = table.aliases.find(static_cast<uint16_t>(id));
-      const auto it = table.index.find(alias == table.aliases.end() ? static_cast<uint16_t>(id) : alias->second);
-      if (it != table.index.end()) table.lookup[id] = it->second;
+    for (const auto& [id, position] : table.index) table.lookup[id] = position;
+    for (const auto& [id, target] : table.aliases) {
+      const auto it = table.index.find(target);
+      table.lookup[id] = it != table.index.end() ? it->second : kNoId;
     }
   }
 

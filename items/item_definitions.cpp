@@ -1,6 +1,7 @@
 #include "items/item_definitions.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "tables/item_categories.h"
 #include "platform/sjis.h"
@@ -81,6 +82,16 @@ int CItemDefinitions::LoadItemDefinitions(const std::string& path) {
   }
   if (CheckDataHeader(file) != 0) return -1;
   clearAll();
+  // One definition for the money, one for each line: room made once, not grown by copying.
+  size_t lines = 0;
+  if (const auto* text = reinterpret_cast<const char*>(file.GetMemory()); text != nullptr) {
+    const char* const end = text + file.GetSize();
+    for (const char* at = text; at < end; ++at, ++lines) {
+      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+      if (at == nullptr) break;
+    }
+  }
+  defs_.reserve(lines + 3);
 
   SItemDef money;
   money.category = 16;

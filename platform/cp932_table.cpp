@@ -2,13 +2,15 @@
 // lead bytes 0x81-0x9F and 0xE0-0xFC in order, trail bytes 0x40-0xFC (0: no character).
 // It is the mapping of the system's iconv CP932 converter, written out once so that the
 // programs convert without loading that converter at run time; platform/sjis.cpp holds the
-// single-byte codes and the direction back.
+// single-byte codes. The direction back is worked out from the table when the program is
+// built (kCodeOf below), so it lies in the program's read-only pages: a start reads the few
+// of them its text needs instead of filling 128 KB of zeroed memory.
 #include <cstdint>
 
 namespace sjis::table {
 
 extern const uint16_t kDoubleByte[60 * 189];
-const uint16_t kDoubleByte[60 * 189] = {
+constexpr uint16_t kDoubleByte[60 * 189] = {
     // 0x81
     0x3000,0x3001,0x3002,0xFF0C,0xFF0E,0x30FB,0xFF1A,0xFF1B,0xFF1F,0xFF01,0x309B,0x309C,
     0x00B4,0xFF40,0x00A8,0xFF3E,0xFFE3,0xFF3F,0x30FD,0x30FE,0x309D,0x309E,0x3003,0x4EDD,
@@ -1030,5 +1032,51 @@ const uint16_t kDoubleByte[60 * 189] = {
     0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,
     0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,0x0000,
 };
+
+namespace {
+
+struct SCodes {
+  uint16_t of[0x10000];
+};
+
+// Code point -> CP932 code (0 for none). A code point two codes share takes the first of
+// them in code order, the NEC-selected IBM rows (lead bytes 0xED and 0xEE) after every other
+// row; a few code points convert one way only.
+constexpr SCodes MakeCodes() {
+  SCodes codes{};
+  constexpr int kRows = 60;
+  constexpr int kRowLength = 189;
+  // Rows 0-30 are lead bytes 0x81-0x9F, rows 31-59 lead bytes 0xE0-0xFC.
+  auto leadOf = [](int row) { return row < 31 ? 0x81 + row : 0xE0 + (row - 31); };
+  auto fill = [&codes](int row, int lead) {
+    for (int trail = 0; trail < kRowLength; ++trail) {
+      const uint16_t cp = kDoubleByte[row * kRowLength + trail];
+      if (cp == 0 || codes.of[cp] != 0) continue;
+      codes.of[cp] = static_cast<uint16_t>(lead << 8 | (0x40 + trail));
+    }
+  };
+  for (int row = 0; row < kRows; ++row) {
+    const int lead = leadOf(row);
+    if (lead != 0xED && lead != 0xEE) fill(row, lead);
+  }
+  for (int row = 0; row < kRows; ++row) {
+    const int lead = leadOf(row);
+    if (lead == 0xED || lead == 0xEE) fill(row, lead);
+  }
+  for (int cp = 0xFF61; cp <= 0xFF9F; ++cp) codes.of[cp] = static_cast<uint16_t>(0xA1 + (cp - 0xFF61));
+  // Characters of other code pages' Shift-JIS that CP932 writes with its own codes.
+  constexpr uint32_t kOneWay[][2] = {{0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x005C},
+                                     {0x00AC, 0x81CA}, {0x2014, 0x815C}, {0x2016, 0x8161},
+                                     {0x203E, 0x007E}, {0x2212, 0x817C}, {0x301C, 0x8160}};
+  for (const auto& pair : kOneWay) codes.of[pair[0]] = static_cast<uint16_t>(pair[1]);
+  return codes;
+}
+
+constexpr SCodes kCodes = MakeCodes();
+
+}  // namespace
+
+extern const uint16_t* const kCodeOf;
+const uint16_t* const kCodeOf = kCodes.of;
 
 }  // namespace sjis::table

@@ -11,6 +11,7 @@
 namespace sjis {
 namespace table {
 extern const uint16_t kDoubleByte[60 * 189];
+extern const uint16_t* const kCodeOf;
 }  // namespace table
 
 namespace {
@@ -49,54 +50,9 @@ size_t DecodeCp932(const unsigned char* s, size_t left, char32_t& cp) {
   return 2;
 }
 
-// The way back, code point -> CP932 code (0 for none), made once from the table. A code
-// point two codes share takes the first of them in code order, the NEC-selected IBM rows
-// (lead bytes 0xED and 0xEE) after every other row; a few code points convert one way only.
-// The codes live in zeroed static storage that is written only where a code point has a
-// code: clearing all 128 KB first, and walking every lead and trail byte through the index
-// test, was most of the cost of the first conversion of a program's start.
-uint16_t g_codes[0x10000];
-
-class CEncoder {
- public:
-  CEncoder() {
-    constexpr int kRows = 60;
-    constexpr int kRowLength = 189;
-    // Rows 0-30 are lead bytes 0x81-0x9F, rows 31-59 lead bytes 0xE0-0xFC.
-    auto leadOf = [](int row) { return row < 31 ? 0x81 + row : 0xE0 + (row - 31); };
-    auto fill = [](int row, int lead) {
-      const uint16_t* codePoints = &table::kDoubleByte[row * kRowLength];
-      for (int trail = 0; trail < kRowLength; ++trail) {
-        const uint16_t cp = codePoints[trail];
-        if (cp == 0 || g_codes[cp] != 0) continue;
-        g_codes[cp] = static_cast<uint16_t>(lead << 8 | (0x40 + trail));
-      }
-    };
-    for (int row = 0; row < kRows; ++row) {
-      const int lead = leadOf(row);
-      if (lead != 0xED && lead != 0xEE) fill(row, lead);
-    }
-    for (int row = 0; row < kRows; ++row) {
-      const int lead = leadOf(row);
-      if (lead == 0xED || lead == 0xEE) fill(row, lead);
-    }
-    for (char32_t cp = 0xFF61; cp <= 0xFF9F; ++cp) g_codes[cp] = static_cast<uint16_t>(0xA1 + (cp - 0xFF61));
-    // Characters of other code pages' Shift-JIS that CP932 writes with its own codes.
-    static constexpr std::pair<char32_t, uint16_t> kOneWay[] = {
-        {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x005C}, {0x00AC, 0x81CA}, {0x2014, 0x815C},
-        {0x2016, 0x8161}, {0x203E, 0x007E}, {0x2212, 0x817C}, {0x301C, 0x8160}};
-    for (const auto& [cp, code] : kOneWay) g_codes[cp] = code;
-  }
-
-  // The CP932 code of a code point beyond ASCII (one byte below 0x100), 0 when CP932 has
-  // none.
-  uint16_t Code(char32_t cp) const { return cp < 0x10000 ? g_codes[cp] : 0; }
-};
-
-const CEncoder& Encoder() {
-  static const CEncoder encoder;
-  return encoder;
-}
+// The way back, code point -> CP932 code (0 for none; one byte below 0x100), made from the
+// table when the program is built (platform/cp932_table.cpp).
+uint16_t CodeOf(char32_t cp) { return cp < 0x10000 ? table::kCodeOf[cp] : 0; }
 
 // The character at `s` in UTF-8: its code point and its length, or length 0 for a
 // malformed, overlong, cut-short or surrogate sequence or one beyond U+10FFFF.
@@ -175,7 +131,6 @@ size_t Utf8SequenceLength(const char* s, size_t left) {
 // (nor does the one-byte replacement), so the text is written into room made once and cut
 // to its length at the end, not appended a byte at a time.
 bool FromUtf8Into(std::string_view in, std::string& out, const char* replace) {
-  const CEncoder& encoder = Encoder();
   const size_t replaceLength = replace == nullptr ? 0 : std::char_traits<char>::length(replace);
   out.resize(in.size() * std::max<size_t>(1, replaceLength));
   char* const first = out.data();
@@ -193,7 +148,7 @@ bool FromUtf8Into(std::string_view in, std::string& out, const char* replace) {
         left -= n;
         continue;
       }
-      if (const uint16_t code = encoder.Code(cp); code != 0) {
+      if (const uint16_t code = CodeOf(cp); code != 0) {
         if (code > 0xFF) *dst++ = static_cast<char>(code >> 8);
         *dst++ = static_cast<char>(code & 0xFF);
         src += n;

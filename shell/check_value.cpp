@@ -4,17 +4,24 @@
 
 namespace {
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
+// kCrcTables[0] is the byte table; kCrcTables[k][b] is byte b's step followed by k steps of a
+// zero byte, so that eight bytes are taken in one step of eight look-ups whose results
+// combine (the usual "slicing by eight"): the same value as eight single steps.
+constexpr std::array<std::array<uint32_t, 256>, 8> MakeCrcTables() {
+  std::array<std::array<uint32_t, 256>, 8> tables{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (size_t k = 1; k < 8; ++k)
+    for (uint32_t i = 0; i < 256; ++i)
+      tables[k][i] = tables[0][tables[k - 1][i] & 0xFF] ^ (tables[k - 1][i] >> 8);
+  return tables;
 }
 
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = MakeCrcTables();
+constexpr const std::array<uint32_t, 256>& kCrcTable = kCrcTables[0];
 
 }  // namespace
 
@@ -23,7 +30,12 @@ uint32_t ComputeSaveCrc(const uint8_t* data, size_t size) {
   size_t i = 0;
   // Whole blocks of eight bytes, each followed by a complement.
   for (; i + 8 <= size; i += 8) {
-    for (size_t k = 0; k < 8; ++k) value = kCrcTable[(value ^ data[i + k]) & 0xFF] ^ (value >> 8);
+    const uint8_t* b = data + i;
+    const uint32_t low = value ^ (uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
+                                  uint32_t{b[3]} << 24);
+    value = kCrcTables[7][low & 0xFF] ^ kCrcTables[6][(low >> 8) & 0xFF] ^
+            kCrcTables[5][(low >> 16) & 0xFF] ^ kCrcTables[4][low >> 24] ^ kCrcTables[3][b[4]] ^
+            kCrcTables[2][b[5]] ^ kCrcTables[1][b[6]] ^ kCrcTables[0][b[7]];
     value = ~value;
   }
   for (; i < size; ++i) value = kCrcTable[(value ^ data[i]) & 0xFF] ^ (value >> 8);

@@ -11,20 +11,24 @@ constexpr int kNil = N;  // "no node" in the search trees
 
 // Encoder working state: the ring with a mirror of its first F - 1 bytes, so a match may
 // run over the end, and the binary search trees over the window (one tree per first
-// byte, roots at N + 1 + byte, each tree hanging on its root's right son). The sons of
-// a node are one array indexed by the side, so a search steps down without a branch.
+// byte, roots at N + 1 + byte, each tree hanging on its root's right son). Links are
+// 16-bit (every node number fits) and a node's two sons sit side by side, so a search
+// steps down by indexing with the side, without a branch, and the whole state is half
+// the pages it would be with full-width links.
 struct CLZSS::State {
   static constexpr int kLeft = 0;
   static constexpr int kRight = 1;
   uint8_t ring[N + F - 1];
-  int son[2][N + 257];
-  int dad[N + 1];
+  uint16_t son[N + 257][2];
+  uint16_t dad[N + 1];
   int matchPosition = 0;
   int matchLength = 0;
 };
 
-// The encoder's state (some 55 KB) is made by the first encode: most codecs only decode, one
+// The encoder's state (some 27 KB) is made by the first encode: most codecs only decode, one
 // for each packed file read, and making and clearing it was most of a small member's read.
+// It is not cleared when made: each encode sets the ring and the links it reads, and
+// leaves the pages of links a small input never reaches untouched.
 CLZSS::CLZSS() = default;
 CLZSS::~CLZSS() = default;
 
@@ -85,7 +89,7 @@ uint64_t LoadBigEndian(const uint8_t* p) {
 }  // namespace
 
 void CLZSS::InitTree() {
-  for (int i = N + 1; i <= N + 256; ++i) s_->son[State::kRight][i] = kNil;
+  for (int i = N + 1; i <= N + 256; ++i) s_->son[i][State::kRight] = kNil;
   for (int i = 0; i < N; ++i) s_->dad[i] = kNil;
 }
 
@@ -97,97 +101,107 @@ void CLZSS::InitTree() {
 void CLZSS::InsertNode(int r) {
   static_assert(F == 18, "two words and one byte cover bytes 1 to 17");
   State& s = *s_;
-  const uint8_t* key = &s.ring[r];
+  const uint8_t* ring = s.ring;
+  const uint8_t* key = &ring[r];
   // A string starts inside the ring proper, so its bytes 1 to 17 lie inside the mirror.
   const uint64_t key1 = LoadBigEndian(key + 1);
-  const uint64_t key9 = LoadBigEndian(key + 9);
-  const uint64_t key17 = uint64_t{key[17]} << 56;
-  int* lson = s.son[State::kLeft];
-  int* rson = s.son[State::kRight];
-  int p = N + 1 + key[0];
-  int* link = &rson[p];
-  lson[r] = rson[r] = kNil;
+  uint16_t (*son)[2] = s.son;
+  unsigned p = N + 1 + key[0];
+  uint16_t* link = &son[p][State::kRight];
+  son[r][State::kLeft] = son[r][State::kRight] = kNil;
   int best = 0;
-  int bestPosition = s.matchPosition;
+  unsigned bestPosition = static_cast<unsigned>(s.matchPosition);
+  // A node matches longer than `best` when its first word differs from the key's only
+  // below the best's bytes: when the difference is at most `within`. So the common step
+  // tests one number and works out the length only when it beats the best.
+  uint64_t within = ~uint64_t{0};
   for (;;) {
-    const int next = *link;
+    const unsigned next = *link;
     if (next == kNil) {
-      *link = r;
-      s.dad[r] = p;
+      *link = static_cast<uint16_t>(r);
+      s.dad[r] = static_cast<uint16_t>(p);
       s.matchLength = best;
-      s.matchPosition = bestPosition;
+      s.matchPosition = static_cast<int>(bestPosition);
       return;
     }
     p = next;
-    const uint8_t* node = &s.ring[p];
-    // The first word that differs decides; the strings of a tree rarely share more than
+    const uint8_t* node = &ring[p];
+    // The first word that differs decides: its highest differing byte gives the matched
+    // length and the order gives the side. The strings of a tree rarely share more than
     // their first eight bytes after the first.
-    uint64_t mine = key1;
-    uint64_t theirs = LoadBigEndian(node + 1);
-    int first = 1;
-    if (theirs == mine) [[unlikely]] {
-      mine = key9;
-      theirs = LoadBigEndian(node + 9);
-      first = 9;
-      if (theirs == mine) {
-        mine = key17;
-        theirs = uint64_t{node[17]} << 56;
+    const uint64_t theirs = LoadBigEndian(node + 1);
+    unsigned side;
+    if (theirs != key1) [[likely]] {
+      const uint64_t difference = key1 ^ theirs;
+      side = key1 > theirs;
+      // The first node reached wins among equal lengths.
+      if (difference <= within) {
+        best = 1 + __builtin_clzll(difference) / 8;
+        bestPosition = p;
+        within = best >= 8 ? 0 : ~uint64_t{0} >> (8 * best);
+      }
+    } else {
+      uint64_t mine = LoadBigEndian(key + 9);
+      uint64_t later = LoadBigEndian(node + 9);
+      int first = 9;
+      if (later == mine) {
+        mine = uint64_t{key[17]} << 56;
+        later = uint64_t{node[17]} << 56;
         first = 17;
-        if (theirs == mine) break;  // the whole string matches
+        if (later == mine) break;  // the whole string matches
+      }
+      const int i = first + __builtin_clzll(mine ^ later) / 8;
+      side = mine > later;
+      if (i > best) {
+        best = i;
+        bestPosition = p;
+        within = 0;  // only a node sharing the whole first word can match longer
       }
     }
-    const int i = first + std::countl_zero(mine ^ theirs) / 8;
-    // The side is taken by a jump: the processor goes on down the side it guesses while
-    // the comparison is worked out, which a walk that waits for it loses to.
-    link = mine > theirs ? &rson[p] : &lson[p];
-    // The first node reached wins among equal lengths.
-    const bool longer = i > best;
-    bestPosition = longer ? p : bestPosition;
-    best = longer ? i : best;
+    // The side is an index: the next link is known as soon as the comparison is, with no
+    // jump to guess.
+    link = &son[p][side];
   }
-  s.matchPosition = p;
+  s.matchPosition = static_cast<int>(p);
   s.matchLength = F;
-  s.dad[r] = s.dad[p];
-  lson[r] = lson[p];
-  rson[r] = rson[p];
-  s.dad[lson[p]] = r;
-  s.dad[rson[p]] = r;
-  if (rson[s.dad[p]] == p)
-    rson[s.dad[p]] = r;
-  else
-    lson[s.dad[p]] = r;
+  const unsigned up = s.dad[p];
+  son[r][State::kLeft] = son[p][State::kLeft];
+  son[r][State::kRight] = son[p][State::kRight];
+  s.dad[r] = static_cast<uint16_t>(up);
+  s.dad[son[p][State::kLeft]] = static_cast<uint16_t>(r);
+  s.dad[son[p][State::kRight]] = static_cast<uint16_t>(r);
+  son[up][son[up][State::kRight] == p ? State::kRight : State::kLeft] = static_cast<uint16_t>(r);
   s.dad[p] = kNil;
 }
 
 void CLZSS::DeleteNode(int p) {
   State& s = *s_;
   if (s.dad[p] == kNil) return;
-  int* lson = s.son[State::kLeft];
-  int* rson = s.son[State::kRight];
-  int q;
-  if (rson[p] == kNil) {
-    q = lson[p];
-  } else if (lson[p] == kNil) {
-    q = rson[p];
+  uint16_t (*son)[2] = s.son;
+  constexpr int L = State::kLeft;
+  constexpr int R = State::kRight;
+  unsigned q;
+  if (son[p][R] == kNil) {
+    q = son[p][L];
+  } else if (son[p][L] == kNil) {
+    q = son[p][R];
   } else {
-    q = lson[p];
-    if (rson[q] != kNil) {
+    q = son[p][L];
+    if (son[q][R] != kNil) {
       do {
-        q = rson[q];
-      } while (rson[q] != kNil);
-      rson[s.dad[q]] = lson[q];
-      s.dad[lson[q]] = s.dad[q];
-      lson[q] = lson[p];
-      s.dad[lson[p]] = q;
+        q = son[q][R];
+      } while (son[q][R] != kNil);
+      son[s.dad[q]][R] = son[q][L];
+      s.dad[son[q][L]] = s.dad[q];
+      son[q][L] = son[p][L];
+      s.dad[son[p][L]] = static_cast<uint16_t>(q);
     }
-    rson[q] = rson[p];
-    s.dad[rson[p]] = q;
+    son[q][R] = son[p][R];
+    s.dad[son[p][R]] = static_cast<uint16_t>(q);
   }
-  s.dad[q] = s.dad[p];
-  if (rson[s.dad[p]] == p)
-    rson[s.dad[p]] = q;
-  else
-    lson[s.dad[p]] = q;
+  const unsigned up = s.dad[p];
+  s.dad[q] = static_cast<uint16_t>(up);
+  son[up][son[up][R] == static_cast<unsigned>(p) ? R : L] = static_cast<uint16_t>(q);
   s.dad[p] = kNil;
 }
 
@@ -198,7 +212,7 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
   // Coding pays only when it saves more than 8 bytes; short inputs never do.
   if (n <= 16) return 1;
   const size_t limit = n - 8;
-  if (!s_) s_ = std::make_unique<State>();
+  if (!s_) s_.reset(new State);
   State& s = *s_;
   InitTree();
   std::memset(s.ring, 0, sizeof s.ring);

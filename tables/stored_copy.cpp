@@ -10,14 +10,31 @@ uint8_t DecodeStoredByte(uint8_t b) {
   return static_cast<uint8_t>((rotated >> 3) | (rotated << 5));
 }
 
+namespace {
+
+// EncodeStoredByte of every byte, worked out once: a run stores its tables' text when it
+// starts and again when its package is made, a byte at a time.
+struct SStoredByteTable {
+  uint8_t code[256];
+  constexpr SStoredByteTable() : code() {
+    for (int b = 0; b < 256; ++b) {
+      const auto rotated = static_cast<uint8_t>((b << 3) | (b >> 5));
+      code[b] = static_cast<uint8_t>(rotated ^ kStoredCopyKey);
+    }
+  }
+};
+constexpr SStoredByteTable kStoredByte;
+
+}  // namespace
+
 std::string EncodeStoredCopy(const std::vector<std::string>& entries) {
   size_t total = 0;
   for (const auto& e : entries) total += e.size() + 1;
-  std::string out;
-  out.reserve(total);
+  std::string out(total, '\0');
+  char* dst = out.data();
   for (const auto& e : entries) {
-    for (char c : e) out.push_back(static_cast<char>(EncodeStoredByte(static_cast<uint8_t>(c))));
-    out.push_back(static_cast<char>(kStoredCopyTerminator));
+    for (char c : e) *dst++ = static_cast<char>(kStoredByte.code[static_cast<uint8_t>(c)]);
+    *dst++ = static_cast<char>(kStoredCopyTerminator);
   }
   return out;
 }

@@ -39,6 +39,29 @@ TEST(SaveCrcTest, SevenBytesAreNeverComplemented) {
   EXPECT_EQ(ComputeSaveCrc(b8), ~w);
 }
 
+TEST(SaveCrcTest, LongBuffersGiveTheBitwiseValue) {
+  // The value worked out a bit at a time, the running value complemented after every whole
+  // block of eight bytes: whatever the code does to go faster, these are the values saves
+  // already hold.
+  auto bitwise = [](const std::vector<uint8_t>& bytes) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      v ^= bytes[i];
+      for (int k = 0; k < 8; ++k) v = (v & 1) ? (0xEDB88320u ^ (v >> 1)) : (v >> 1);
+      if (i % 8 == 7) v = ~v;
+    }
+    return v;
+  };
+  uint32_t seed = 0x9E3779B9u;
+  std::vector<uint8_t> bytes;
+  for (size_t n = 0; n < 300; ++n) {
+    EXPECT_EQ(ComputeSaveCrc(bytes), bitwise(bytes)) << n;
+    seed = seed * 1664525u + 1013904223u;
+    // Zeros, all-ones bytes and mixed bytes, so each table and each lane meets every kind.
+    bytes.push_back(n % 5 == 0 ? 0 : n % 7 == 0 ? 0xFF : static_cast<uint8_t>(seed >> 24));
+  }
+}
+
 TEST(SaveCrcTest, AppendStoresBigEndianAndVerifies) {
   std::vector<uint8_t> b = Bytes("abc");
   AppendSaveCrc(b);

@@ -301,6 +301,26 @@ std::vector<uint8_t> MakeLogLike(TestRng& rng, size_t n) {
   return v;
 }
 
+// Table text as a package holds it: words and numbers between tabs and line ends, each
+// byte scrambled, so equal lines and long shared stretches recur at every distance.
+std::vector<uint8_t> MakeTableLike(TestRng& rng, size_t n) {
+  static const char* const kWords[] = {"item", "\t", "0", "1", "10", "100", "=", "floor", "rate", "\r\n", "#"};
+  std::vector<uint8_t> v;
+  while (v.size() < n) {
+    for (const char* c = kWords[rng.Next() % 11]; *c != 0; ++c)
+      v.push_back(static_cast<uint8_t>((*c ^ 0x5A) + 0x13));
+  }
+  v.resize(n);
+  return v;
+}
+
+// A floor snapshot: mostly zeros with scattered values and short repeated records.
+std::vector<uint8_t> MakeSnapshotLike(TestRng& rng, size_t n) {
+  std::vector<uint8_t> v(n, 0);
+  for (size_t i = 0; i < n; i += 1 + rng.Next() % 24) v[i] = static_cast<uint8_t>(rng.Next() % 6);
+  return v;
+}
+
 TEST(LzssTest, CodedBytesAreThoseOfTheFirstCoder) {
   TestRng rng(2024);
   CLZSS codec;
@@ -311,10 +331,18 @@ TEST(LzssTest, CodedBytesAreThoseOfTheFirstCoder) {
     inputs.push_back(MakeLogLike(rng, n));
     inputs.push_back(std::vector<uint8_t>(n, 0));
     inputs.push_back(std::vector<uint8_t>(n, 0x41));
+    if (n > 10000) continue;  // the long inputs above already cover a wrapped ring
+    inputs.push_back(MakeTableLike(rng, n));
+    inputs.push_back(MakeSnapshotLike(rng, n));
   }
   for (int i = 0; i < 40; ++i) {
     const size_t n = 17 + rng.Next() % 12000;
-    inputs.push_back(i % 2 ? MakeInput(rng, n) : MakeLogLike(rng, n));
+    switch (i % 4) {
+      case 0: inputs.push_back(MakeLogLike(rng, n)); break;
+      case 1: inputs.push_back(MakeInput(rng, n)); break;
+      case 2: inputs.push_back(MakeTableLike(rng, n)); break;
+      default: inputs.push_back(MakeSnapshotLike(rng, n)); break;
+    }
   }
   // Strings that differ only in their last bytes (17 and 18 bytes in), where a coder that
   // compares several bytes at once has its edges.
@@ -338,6 +366,12 @@ TEST(LzssTest, CodedBytesAreThoseOfTheFirstCoder) {
       EXPECT_EQ(measured, expected.size());
     }
     coded += result == 0;
+    // A codec that codes for the first time writes what one that has coded before does.
+    if (in.size() > 10000) continue;
+    CLZSS fresh;
+    std::vector<uint8_t> freshOut;
+    EXPECT_EQ(fresh.Encode(in.data(), in.size(), freshOut), result);
+    EXPECT_EQ(freshOut, out) << "size " << in.size();
   }
   EXPECT_GT(coded, 60);
 }

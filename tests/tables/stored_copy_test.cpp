@@ -24,6 +24,13 @@ TEST(StoredCopyTest, EntriesRoundTripIncludingEmptyOnes) {
   const std::string bytes = EncodeStoredCopy(entries);
   EXPECT_EQ(bytes.find("include"), std::string::npos);  // the text is not left readable
   EXPECT_EQ(DecodeStoredCopy(bytes), entries);
+  // Each byte is the byte transform's, each entry ends with the terminator.
+  std::string expected;
+  for (const std::string& e : entries) {
+    for (char c : e) expected.push_back(static_cast<char>(EncodeStoredByte(static_cast<uint8_t>(c))));
+    expected.push_back(static_cast<char>(kStoredCopyTerminator));
+  }
+  EXPECT_EQ(bytes, expected);
 }
 
 TEST(StoredCopyTest, LastPieceWithoutTerminatorIsKept) {
