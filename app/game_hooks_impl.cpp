@@ -62,13 +62,12 @@ void CGameHooks::InitGameState() {
   definitions_ = std::make_unique<CSystemDefinitionServices>(*system_);
   game_->definitions = definitions_.get();
   game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);
-  if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-    items->SetDefinitions(&system_->items);
-    items->SetAbilities(&system_->abilities);
-    // The item dictionary written at exit takes every kind the item control has seen,
-    // unless a test installed its own answer.
-    if (!itemKindSeen) itemKindSeen = [items](uint16_t kind) { return items->IsKindSeen(kind); };
-  }
+  CItemControl* items = &ItemsOf(*game_);
+  items->SetDefinitions(&system_->items);
+  items->SetAbilities(&system_->abilities);
+  // The item dictionary written at exit takes every kind the item control has seen,
+  // unless a test installed its own answer.
+  if (!itemKindSeen) itemKindSeen = [items](uint16_t kind) { return items->IsKindSeen(kind); };
   CGameRecords::ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());
   ApplyDisplayOptions(*game_);

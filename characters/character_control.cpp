@@ -385,16 +385,16 @@ void CCharacterControl::RemoveCharacter(int slot, SGameResource& game) {
   if (c.HasHeldItem()) {
     const uint16_t item = static_cast<uint16_t>(c.heldItem);
     const bool onMap = c.x >= 0 && c.y >= 0 && c.x < IMapControl::kWidth && c.y < IMapControl::kHeight;
-    if (c.kind == kKindAlly && onMap && (game.items->GetFlags(item) & kItemFlagVanishes) == 0 &&
+    if (c.kind == kKindAlly && onMap && (game.items.Lower().GetFlags(item) & kItemFlagVanishes) == 0 &&
         game.battleServices != nullptr)
       game.battleServices->DropItem(item, c.x, c.y);
     else
-      game.items->DeleteItem(game, item);
+      game.items.Lower().DeleteItem(game, item);
     c.heldItem = -1;
   }
   if (slot < kAllySlots && !IsNone16(c.heartItem)) {
     c.hp = 0;
-    game.items->CaptureIntoSoul(game, c.heartItem, slot);
+    game.items.Lower().CaptureIntoSoul(game, c.heartItem, slot);
   }
   const int oldKind = c.kind;
   const uint16_t oldId = c.id;

@@ -243,7 +243,7 @@ void CCharacterControl::RevertPlayerTransformation(SGameResource& game) {
   if (!player_.IsHeartTransformed()) return;
   const uint16_t heart = player_.heartItem;
   const int stored = player_.GetHP() == 0 ? -1 : player_.GetHP();
-  if (heart != kNoId) game.items->SetValue(heart, stored);
+  if (heart != kNoId) game.items.Lower().SetValue(heart, stored);
   const double fullness = player_.fullness;
   const int maxFullness = player_.maxFullness;
   const int x = player_.x, y = player_.y, direction = player_.direction;

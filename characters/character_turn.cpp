@@ -43,12 +43,12 @@ uint16_t ItemOnCell(const SGameResource& game, int x, int y) {
 
 bool MoneyOnCell(const SGameResource& game, int x, int y) {
   const uint16_t item = ItemOnCell(game, x, y);
-  return item != kNoId && game.items->GetCategory(item) == 16;
+  return item != kNoId && game.items.Lower().GetCategory(item) == 16;
 }
 
 bool FreeItemOnCell(const SGameResource& game, int x, int y) {
   const uint16_t item = ItemOnCell(game, x, y);
-  return item != kNoId && (game.items->GetFlags(item) & item_flag::kShopGoods) == 0;
+  return item != kNoId && (game.items.Lower().GetFlags(item) & item_flag::kShopGoods) == 0;
 }
 
 bool IsSupport(const SCharacter& c, uint16_t skill) {

@@ -84,7 +84,7 @@ int CFloorGenerator::BuildFloor(SGameResource& game, IFloorPopulation& populatio
       // Nothing of a failed call stays: Make clears only from its second pass on.
       population.ResetRosterForNewFloor();
       MapOf(game).Clear();
-      game.items->LeaveFloor(game);
+      game.items.Lower().LeaveFloor(game);
     }
     if (Make(game, population, seedA, seedB, useFixedSeed) == 0) return 0;
     if (useFixedSeed && game.dungeonData.floor.fixedSeed >= 0) {
@@ -129,7 +129,7 @@ int CFloorGenerator::Make(SGameResource& game, IFloorPopulation& population, uin
           if (!firstPass) {
             population.ResetRosterForNewFloor();
             MapOf(game).Clear();
-            game.items->LeaveFloor(game);
+            game.items.Lower().LeaveFloor(game);
           }
           firstPass = false;
           ResetArea(game);

@@ -269,7 +269,7 @@ void CMapControl::DrawTileObject(int tx, int ty, bool halfBright, SGameResource&
   }
   switch (cell.object) {
     case kObjectItem:
-      itemIcon(game.items->GetCategory(cell.objectValue));
+      itemIcon(game.items.Lower().GetCategory(cell.objectValue));
       break;
     case kObjectTrap:
     case kObjectWarp: {

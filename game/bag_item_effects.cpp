@@ -32,7 +32,7 @@ int ChangeInOrder(SGameResource& game, const std::vector<int>& order, int n, F&&
     if (changed >= n) break;
     const uint16_t item = game.bag[b];
     if (item == kNoId) continue;
-    const std::string name = game.items->GetFullName(game, item);
+    const std::string name = game.items.Lower().GetFullName(game, item);
     const std::string text = change(item);
     if (text.empty()) continue;
     game.PostMessage(name + text, -1, -1);
@@ -60,7 +60,7 @@ int SGameResource::WetBagItems(int n) {
     if (bag[b] != kNoId) order.push_back(b);
   Shuffle(order, rand);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
-    return items->ChangeItemState(item, IItemControl::EStateChange::kWet) != 0 ? SJ("は濡れてしまった！") : std::string();
+    return items.Lower().ChangeItemState(item, IItemControl::EStateChange::kWet) != 0 ? SJ("は濡れてしまった！") : std::string();
   });
 }
 
@@ -69,19 +69,19 @@ int SGameResource::BurnBagItems(int n) {
   std::vector<int> first, second;
   for (int b = 0; b < kBagSize; ++b) {
     const uint16_t item = bag[b];
-    const uint16_t flags = items->GetFlags(item);
+    const uint16_t flags = items.Lower().GetFlags(item);
     const bool burnsFirst =
         item != kNoId && ((flags & (item_flag::kWet | item_flag::kFrozen)) != 0 ||
-                            (items->GetCategory(item) == 4 && items->GetKind(item) != item_kind::kBurntFood));
+                            (items.Lower().GetCategory(item) == 4 && items.Lower().GetKind(item) != item_kind::kBurntFood));
     (burnsFirst ? first : second).push_back(b);
   }
   Shuffle(first, rand);
   Shuffle(second, rand);
   first.insert(first.end(), second.begin(), second.end());
   return ChangeInOrder(*this, first, n, [&](uint16_t item) {
-    if (items->GetKind(item) == item_kind::kBurntFood) return std::string();
-    const int category = items->GetCategory(item);
-    switch (items->ChangeItemState(item, IItemControl::EStateChange::kBurn)) {
+    if (items.Lower().GetKind(item) == item_kind::kBurntFood) return std::string();
+    const int category = items.Lower().GetCategory(item);
+    switch (items.Lower().ChangeItemState(item, IItemControl::EStateChange::kBurn)) {
       case 1: return SJ("は焼けた！");
       case 2: return SJ("の氷が溶けた。");
       case 3: return SJ("は乾いた。");
@@ -96,8 +96,8 @@ int SGameResource::FreezeBagItems(int n) {
   std::vector<int> order;
   GetShuffledBagSlots(order);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
-    if (items->ChangeItemState(item, IItemControl::EStateChange::kFreeze) == 0) return std::string();
-    return SJ(items->GetKind(item) == item_kind::kWaterPot ? "の水が凍ってしまった！" : "は凍ってしまった！");
+    if (items.Lower().ChangeItemState(item, IItemControl::EStateChange::kFreeze) == 0) return std::string();
+    return SJ(items.Lower().GetKind(item) == item_kind::kWaterPot ? "の水が凍ってしまった！" : "は凍ってしまった！");
   });
 }
 
@@ -109,8 +109,8 @@ int SGameResource::ThawBagItems(int n) {
   for (int b : order) {
     if (changed >= n) break;
     const uint16_t item = bag[b];
-    if (items->ChangeItemState(item, IItemControl::EStateChange::kThaw) == 0) continue;
-    PostMessage(items->GetFullName(*this, item) + SJ("の氷が溶けた。"), -1, -1);
+    if (items.Lower().ChangeItemState(item, IItemControl::EStateChange::kThaw) == 0) continue;
+    PostMessage(items.Lower().GetFullName(*this, item) + SJ("の氷が溶けた。"), -1, -1);
     ++changed;
   }
   return changed;
@@ -126,21 +126,21 @@ int SGameResource::CurseBagItems(int n, bool equippedOnly) {
   std::vector<int> order;
   for (int b = 0; b < kBagSize && bag[b] != kNoId; ++b) {
     const uint16_t item = bag[b];
-    const int category = items->GetCategory(item);
+    const int category = items.Lower().GetCategory(item);
     if (category != 1 && category != 2 && category != 11) continue;
     if (equippedOnly) {
-      const bool equipped = category == 11 ? (items->GetFlags(item) & 0x200) != 0 : (item == weapon || item == shield);
+      const bool equipped = category == 11 ? (items.Lower().GetFlags(item) & 0x200) != 0 : (item == weapon || item == shield);
       if (!equipped) continue;
     }
     order.push_back(b);
   }
   Shuffle(order, rand);
   const int changed = ChangeInOrder(*this, order, n, [&](uint16_t item) {
-    if ((items->GetFlags(item) & 0x10) != 0) {
-      items->ChangeItemState(item, IItemControl::EStateChange::kCurse);
+    if ((items.Lower().GetFlags(item) & 0x10) != 0) {
+      items.Lower().ChangeItemState(item, IItemControl::EStateChange::kCurse);
       return SJ("の\n保護が消えてしまった！");
     }
-    if (guard == 1 || items->ChangeItemState(item, IItemControl::EStateChange::kCurse) != 1) return std::string();
+    if (guard == 1 || items.Lower().ChangeItemState(item, IItemControl::EStateChange::kCurse) != 1) return std::string();
     return SJ("は呪われた！");
   });
   if (changed == 0) PostMessage(SJ("しかし 平気だった。"), -1, 1);
@@ -166,9 +166,9 @@ int SGameResource::SealBagItems(int n, int levels) {
   std::vector<int> order;
   GetShuffledBagSlots(order);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
-    const bool sealedBefore = (items->GetFlags(item) & item_flag::kSealMask) != 0;
+    const bool sealedBefore = (items.Lower().GetFlags(item) & item_flag::kSealMask) != 0;
     int deeper = 0;
-    for (int l = 0; l < levels; ++l) deeper += items->ChangeItemState(item, IItemControl::EStateChange::kSeal);
+    for (int l = 0; l < levels; ++l) deeper += items.Lower().ChangeItemState(item, IItemControl::EStateChange::kSeal);
     if (deeper == 0) return std::string();
     return SJ("は") + (sealedBefore ? SJ("\nさらに深く") : std::string()) + SJ("封印された！");
   });
@@ -178,7 +178,7 @@ int SGameResource::CrackBagPots(int n, int x, int y) {
   if (!OwnBody(*this) || CountShieldAbility(ability::kExplosionGuard) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize && bag[b] != kNoId; ++b)
-    if (items->GetCategory(bag[b]) == item_category::kPot) order.push_back(b);
+    if (items.Lower().GetCategory(bag[b]) == item_category::kPot) order.push_back(b);
   Shuffle(order, rand);
   // The pots are taken first: a pot that breaks leaves the bag and moves the later slots.
   std::vector<uint16_t> pots;
@@ -187,17 +187,17 @@ int SGameResource::CrackBagPots(int n, int x, int y) {
   const SChance& chance = baseData.potCrackChance;
   for (uint16_t pot : pots) {
     if (rolled >= n) break;
-    items->CrackPot(*this, chance.numerator, chance.denominator, pot, x, y);
+    items.Lower().CrackPot(*this, chance.numerator, chance.denominator, pot, x, y);
     ++rolled;
   }
   return rolled;
 }
 
 void SGameResource::IdentifyItemWithMessage(uint16_t item, bool quick) {
-  if (item == kNoId || items->IsFree(item) || items->IsIdentified(item)) return;
-  const std::string before = items->GetFullName(*this, item);
-  items->Identify(*this, item, 0);
-  const std::string after = items->GetFullName(*this, item);
+  if (item == kNoId || items.Lower().IsFree(item) || items.Lower().IsIdentified(item)) return;
+  const std::string before = items.Lower().GetFullName(*this, item);
+  items.Lower().Identify(*this, item, 0);
+  const std::string after = items.Lower().GetFullName(*this, item);
   // A kind she already knew, with nothing more to show about this one, tells her nothing.
   if (after == before) return;
   PostMessage(before + SJ("は\n") + after + SJ("だった。"), -1, quick ? -1 : 1);

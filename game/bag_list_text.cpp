@@ -16,15 +16,15 @@ std::string SGameResource::GetBagListText() {
   itemWindowRefresh = 0;
   std::string text;
   for (uint16_t item : bag) {
-    if (item == kNoId || items->IsFree(item)) break;
-    text += items->GetFullName(*this, item) + "\n";
-    if (items->GetCategory(item) != item_category::kPot) continue;
-    const bool hidden = items->GetKind(item) == item_kind::kSurprisePot;
+    if (item == kNoId || items.Lower().IsFree(item)) break;
+    text += items.Lower().GetFullName(*this, item) + "\n";
+    if (items.Lower().GetCategory(item) != item_category::kPot) continue;
+    const bool hidden = items.Lower().GetKind(item) == item_kind::kSurprisePot;
     bool first = true;
     for (int slot = 0; slot < kPotContentLines; ++slot) {
-      const uint16_t content = items->GetContent(item, slot);
-      if (content == kNoId || items->IsFree(content)) continue;
-      text += (first ? SJ("┗") : std::string("  ")) + (hidden ? SJ("？？？") : items->GetFullName(*this, content)) + "\n";
+      const uint16_t content = items.Lower().GetContent(item, slot);
+      if (content == kNoId || items.Lower().IsFree(content)) continue;
+      text += (first ? SJ("┗") : std::string("  ")) + (hidden ? SJ("？？？") : items.Lower().GetFullName(*this, content)) + "\n";
       first = false;
     }
   }

@@ -83,7 +83,7 @@ void SGameResource::ValidateTriggers() {
     bool keep = false;
     switch (kind) {
       case trigger_kind::kBagItem:
-        keep = items->FindInInventory(*this, id) >= 0;
+        keep = items.Lower().FindInInventory(*this, id) >= 0;
         break;
       case trigger_kind::kTrap:
         keep = map.Lower().GetCell(id >> 8, id & 0xFF).object == IMapControl::kObjectTrap;
@@ -151,10 +151,10 @@ int SGameResource::CountBagItems() const {
   for (uint16_t index : bag) {
     if (index == kNoId) continue;
     ++count;
-    if (items->GetCategory(index) != item_category::kPot) continue;
-    int capacity = std::clamp(items->GetValue(index), 0, 10);
+    if (items.Lower().GetCategory(index) != item_category::kPot) continue;
+    int capacity = std::clamp(items.Lower().GetValue(index), 0, 10);
     for (int s = 0; s < capacity; ++s)
-      if (items->GetContent(index, s) != kNoId) ++count;
+      if (items.Lower().GetContent(index, s) != kNoId) ++count;
   }
   return count;
 }
@@ -176,15 +176,15 @@ void SGameResource::FindBagItemByKind(uint16_t kind, int& slot, int16_t& pot,
   for (int b = 0; b < kBagSize; ++b) {
     const uint16_t index = bag[b];
     if (index == kNoId) break;
-    if (items->GetKind(index) == kind && (!usableOnly || Usable(*items, index))) {
+    if (items.Lower().GetKind(index) == kind && (!usableOnly || Usable(items.Lower(), index))) {
       slot = b;
       return;
     }
-    if (items->GetKind(index) != item_kind::kMergingPot) continue;
+    if (items.Lower().GetKind(index) != item_kind::kMergingPot) continue;
     for (int s = 0; s < 10; ++s) {
-      const uint16_t content = items->GetContent(index, s);
+      const uint16_t content = items.Lower().GetContent(index, s);
       if (content == kNoId) break;
-      if (items->GetKind(content) == kind && (!usableOnly || Usable(*items, content))) {
+      if (items.Lower().GetKind(content) == kind && (!usableOnly || Usable(items.Lower(), content))) {
         pot = static_cast<int16_t>(index);
         slot = s;
         return;
@@ -196,7 +196,7 @@ void SGameResource::FindBagItemByKind(uint16_t kind, int& slot, int16_t& pot,
 int SGameResource::CountBagItemsOfKind(uint16_t kind, bool usableOnly) const {
   int count = 0;
   for (uint16_t index : bag)
-    if (index != kNoId && items->GetKind(index) == kind && (!usableOnly || Usable(*items, index)))
+    if (index != kNoId && items.Lower().GetKind(index) == kind && (!usableOnly || Usable(items.Lower(), index)))
       ++count;
   return count;
 }
@@ -204,12 +204,12 @@ int SGameResource::CountBagItemsOfKind(uint16_t kind, bool usableOnly) const {
 bool SGameResource::BagHoldsShopGoods() const {
   for (uint16_t index : bag) {
     if (index == kNoId) break;
-    if (items->GetFlags(index) & item_flag::kShopGoods) return true;
-    if (items->GetCategory(index) != item_category::kPot) continue;
+    if (items.Lower().GetFlags(index) & item_flag::kShopGoods) return true;
+    if (items.Lower().GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
-      uint16_t content = items->GetContent(index, s);
+      uint16_t content = items.Lower().GetContent(index, s);
       if (content == kNoId) break;
-      if (items->GetFlags(content) & item_flag::kShopGoods) return true;
+      if (items.Lower().GetFlags(content) & item_flag::kShopGoods) return true;
     }
   }
   return false;
@@ -218,11 +218,11 @@ bool SGameResource::BagHoldsShopGoods() const {
 bool SGameResource::BagHasNoneOfCategories(const std::set<int>& categories) const {
   for (uint16_t index : bag) {
     if (index == kNoId) continue;
-    if (categories.count(items->GetCategory(index))) return false;
-    if (items->GetCategory(index) != item_category::kPot) continue;
+    if (categories.count(items.Lower().GetCategory(index))) return false;
+    if (items.Lower().GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
-      uint16_t content = items->GetContent(index, s);
-      if (content != kNoId && categories.count(items->GetCategory(content))) return false;
+      uint16_t content = items.Lower().GetContent(index, s);
+      if (content != kNoId && categories.count(items.Lower().GetCategory(content))) return false;
     }
   }
   return true;
@@ -230,12 +230,12 @@ bool SGameResource::BagHasNoneOfCategories(const std::set<int>& categories) cons
 
 int SGameResource::IdentifyBagItems(bool full) {
   auto identify = [&](uint16_t index) {
-    items->Identify(*this, index, 1);
+    items.Lower().Identify(*this, index, 1);
     if (full) {
-      uint16_t flags = items->GetFlags(index);
+      uint16_t flags = items.Lower().GetFlags(index);
       flags &= static_cast<uint16_t>(~item_flag::kStateHidden);
       flags |= item_flag::kKnownMask;
-      items->SetFlags(index, flags);
+      items.Lower().SetFlags(index, flags);
     }
   };
   int handled = 0;
@@ -243,9 +243,9 @@ int SGameResource::IdentifyBagItems(bool full) {
     if (index == kNoId) break;
     identify(index);
     ++handled;
-    if (items->GetCategory(index) != item_category::kPot) continue;
+    if (items.Lower().GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
-      uint16_t content = items->GetContent(index, s);
+      uint16_t content = items.Lower().GetContent(index, s);
       if (content == kNoId) break;
       identify(content);
     }
@@ -256,8 +256,8 @@ int SGameResource::IdentifyBagItems(bool full) {
 void SGameResource::RevealShopGoodRanks() {
   if (roomEvents[1] != 0) return;
   roomEvents[1] = 1;
-  for (uint16_t index : items->GetUsedItems())
-    if (items->GetFlags(index) & item_flag::kShopGoods) items->Identify(*this, index, 1);
+  for (uint16_t index : items.Lower().GetUsedItems())
+    if (items.Lower().GetFlags(index) & item_flag::kShopGoods) items.Lower().Identify(*this, index, 1);
 }
 
 // ------------------------------------------------------------------ floor items and traps
@@ -267,13 +267,13 @@ int SGameResource::GetShopGoodsOnFloorValue() const {
   map.Lower().ForEachCellWithObject(IMapControl::kObjectItem, [&](int, int, const SMapCell& cell) {
     if (cell.terrain != terrain::kShopFloor) return;
     const uint16_t index = cell.objectValue;
-    if (items->GetFlags(index) & item_flag::kShopGoods) {
-      sum += items->GetPrice(*this, index, true);
-    } else if (items->GetCategory(index) == item_category::kPot) {
+    if (items.Lower().GetFlags(index) & item_flag::kShopGoods) {
+      sum += items.Lower().GetPrice(*this, index, true);
+    } else if (items.Lower().GetCategory(index) == item_category::kPot) {
       for (int s = 0; s < 10; ++s) {
-        uint16_t content = items->GetContent(index, s);
-        if (content != kNoId && (items->GetFlags(content) & item_flag::kShopGoods))
-          sum += items->GetPrice(*this, content, true);
+        uint16_t content = items.Lower().GetContent(index, s);
+        if (content != kNoId && (items.Lower().GetFlags(content) & item_flag::kShopGoods))
+          sum += items.Lower().GetPrice(*this, content, true);
       }
     }
   });
@@ -285,7 +285,7 @@ void SGameResource::WetItemsOnWater() {
   std::vector<uint16_t> onWater;
   map.Lower().CollectItemsOnWater(onWater);
   for (uint16_t index : onWater)
-    if (!items->IsFree(index)) items->MakeWet(index);
+    if (!items.Lower().IsFree(index)) items.Lower().MakeWet(index);
 }
 
 int SGameResource::TriggerTrapUnder(int character, bool force) {
@@ -312,9 +312,9 @@ int SGameResource::TakeTrapAsItem(uint16_t& item, int x, int y) {
   uint16_t kind = 0;
   int uses = 0;
   if (traps.Lower().TakeTrapAt(*this, x, y, kind, uses) != 0) return 1;
-  uint16_t index = items->CreateRandomizedItem(*this, kind);
+  uint16_t index = items.Lower().CreateRandomizedItem(*this, kind);
   if (index == kNoId) return 2;
-  items->SetValue(index, uses);
+  items.Lower().SetValue(index, uses);
   item = index;
   return 0;
 }

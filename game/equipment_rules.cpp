@@ -29,17 +29,17 @@ bool InMonsterForm(const ICharacter& heroine) { return heroine.GetKind() != 1; }
 
 bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
   if (item == kNoId || IsStorageRun()) return false;
-  const int category = items->GetCategory(item);
-  const uint16_t flags = items->GetFlags(item);
+  const int category = items.Lower().GetCategory(item);
+  const uint16_t flags = items.Lower().GetFlags(item);
   const bool equipped = (item == weapon && category == 1) || (item == shield && category == 2) ||
                         (flags & kFlagEquipped) != 0;
   if (!equipped) return false;
-  const std::string name = show ? items->GetFullName(*this, item) : std::string();
+  const std::string name = show ? items.Lower().GetFullName(*this, item) : std::string();
   if ((flags & kFlagCursed) != 0) {
     if (show) PostMessage(name + SJ("は\n呪われていて　外れなかった。"), se::kCurse, 1);
     return true;
   }
-  if (items->GetKind(item) != item_kind::kWallWalkCharm) return false;
+  if (items.Lower().GetKind(item) != item_kind::kWallWalkCharm) return false;
   const ICharacter& heroine = GetPlayer();
   const SMapCell& cell = map.Lower().GetCell(heroine.GetX(), heroine.GetY());
   const bool insideWall = cell.terrain <= 2;
@@ -74,21 +74,21 @@ void SGameResource::SellItemsToShop(bool keep) {
   CollectSelectedItems(selected, keep);
   for (uint16_t item : selected) {
     const auto unbook = [&](uint16_t goods) {
-      const uint16_t flags = items->GetFlags(goods);
+      const uint16_t flags = items.Lower().GetFlags(goods);
       if ((flags & item_flag::kShopGoods) == 0) return;
-      items->SetFlags(goods, static_cast<uint16_t>(flags & ~item_flag::kShopGoods));
-      shopBookkeeping -= items->GetPrice(*this, goods, true);
-      items->SetFlags(goods, flags);
+      items.Lower().SetFlags(goods, static_cast<uint16_t>(flags & ~item_flag::kShopGoods));
+      shopBookkeeping -= items.Lower().GetPrice(*this, goods, true);
+      items.Lower().SetFlags(goods, flags);
     };
     unbook(item);
-    if (items->GetCategory(item) == item_category::kPot)
+    if (items.Lower().GetCategory(item) == item_category::kPot)
       for (int s = 0; s < 10; ++s)
-        if (items->GetContent(item, s) != kNoId) unbook(items->GetContent(item, s));
-    AddGold(items->GetPrice(*this, item, false));
-    const int slot = items->FindInInventory(*this, item);
+        if (items.Lower().GetContent(item, s) != kNoId) unbook(items.Lower().GetContent(item, s));
+    AddGold(items.Lower().GetPrice(*this, item, false));
+    const int slot = items.Lower().FindInInventory(*this, item);
     if (slot >= 0 && bag[slot] == item) {
       // The bag closes the gap; the record goes with its contents.
-      items->DeleteItem(*this, item);
+      items.Lower().DeleteItem(*this, item);
       RemoveTrigger(trigger_kind::kBagItem, item);
       std::copy(bag.begin() + slot + 1, bag.end(), bag.begin() + slot);
       bag.back() = kNoId;
@@ -105,17 +105,17 @@ void SGameResource::ReleasePaidShopGoods() {
       const SMapCell& cell = map.Lower().GetCell(x, y);
       if (cell.terrain != terrain::kShopFloor || cell.object != IMapControl::kObjectItem) continue;
       inShop.insert(cell.objectValue);
-      if (items->GetCategory(cell.objectValue) != item_category::kPot) continue;
-      const int capacity = std::clamp(items->GetValue(cell.objectValue), 0, 10);
+      if (items.Lower().GetCategory(cell.objectValue) != item_category::kPot) continue;
+      const int capacity = std::clamp(items.Lower().GetValue(cell.objectValue), 0, 10);
       for (int s = 0; s < capacity; ++s)
-        if (items->GetContent(cell.objectValue, s) != kNoId) inShop.insert(items->GetContent(cell.objectValue, s));
+        if (items.Lower().GetContent(cell.objectValue, s) != kNoId) inShop.insert(items.Lower().GetContent(cell.objectValue, s));
     }
   }
-  for (uint16_t index : items->GetUsedItems()) {
+  for (uint16_t index : items.Lower().GetUsedItems()) {
     if (inShop.count(index)) continue;
-    const uint16_t flags = items->GetFlags(index);
+    const uint16_t flags = items.Lower().GetFlags(index);
     if (flags & item_flag::kShopGoods)
-      items->SetFlags(index, static_cast<uint16_t>(flags & ~item_flag::kShopGoods));
+      items.Lower().SetFlags(index, static_cast<uint16_t>(flags & ~item_flag::kShopGoods));
   }
 }
 
@@ -132,7 +132,7 @@ bool IsWornCharm(const IItemControl& items, uint16_t item, int kind) {
 bool SGameResource::HasEquippedCharm(int kind) const {
   if (probingMove || InMonsterForm(GetPlayer())) return false;
   for (int b = 0; b < kBagSize && bag[b] != kNoId; ++b)
-    if (IsWornCharm(*items, bag[b], kind)) return true;
+    if (IsWornCharm(items.Lower(), bag[b], kind)) return true;
   return false;
 }
 
@@ -144,12 +144,12 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   int held = -1;
   for (int b = 0; b < kBagSize && bag[b] != kNoId && held < 0; ++b) {
     const uint16_t item = bag[b];
-    if (!IsWornCharm(*items, item, kind)) continue;
-    if (static_cast<int>(rand.Get(100)) < items->GetDefinitionPower(item)) held = b;
+    if (!IsWornCharm(items.Lower(), item, kind)) continue;
+    if (static_cast<int>(rand.Get(100)) < items.Lower().GetDefinitionPower(item)) held = b;
   }
   if (held < 0) return false;
   const uint16_t charm = bag[held];
-  const int value = items->WearCharm(charm);
+  const int value = items.Lower().WearCharm(charm);
   for (int parameter : {112, 96, 144, 160}) {
     SEffectObject guard;
     guard.effectKind = effect_kind::kCharmGuard;
@@ -162,8 +162,8 @@ bool SGameResource::TryCharm(int kind, bool roll) {
     PlaySE(se::kCharmProtects);
     return true;
   }
-  const std::string name = items->GetFullName(*this, charm);
-  items->DeleteItem(*this, charm);
+  const std::string name = items.Lower().GetFullName(*this, charm);
+  items.Lower().DeleteItem(*this, charm);
   RemoveTrigger(trigger_kind::kBagItem, charm);
   std::copy(bag.begin() + held + 1, bag.end(), bag.begin() + held);
   bag.back() = kNoId;
@@ -184,7 +184,7 @@ int SGameResource::UseTrigger(int n) {
   bool refused = false;
   switch (entry >> 16) {
     case trigger_kind::kBagItem: {
-      const int category = items->GetCategory(id);
+      const int category = items.Lower().GetCategory(id);
       if (category == 3 || category == 9 || category == 15) {
         commandQueue.push_back({command_kind::kItem, heroine.GetDirection(), id, item_command::kThrow, ""});
       } else if (category == 7 || category == 8) {
@@ -234,8 +234,8 @@ void SGameResource::SellStorageItems() {
   }
   commandQueue.clear();
   for (uint16_t index : selected) {
-    AddGold(items->GetStoragePrice(*this, index));
-    const uint16_t moved = items->MoveFromStorage(index);
-    if (moved != kNoId) items->DeleteItem(*this, moved);
+    AddGold(items.Lower().GetStoragePrice(*this, index));
+    const uint16_t moved = items.Lower().MoveFromStorage(index);
+    if (moved != kNoId) items.Lower().DeleteItem(*this, moved);
   }
 }

@@ -276,7 +276,7 @@ void SGameResource::InitNewGame() {
   pendingFadeFrames = 0;
   returnRequest = 0;
 
-  items->Reset();
+  items.Lower().Reset();
   characters.Lower().Clear();
   map.Lower().Clear();
 
@@ -485,7 +485,7 @@ void SGameResource::SwapUnlockedDungeons(int a, int b) {
 
 int SGameResource::CountDefeatedMonster(int monsterKind) const {
   uint16_t kind = static_cast<uint16_t>(monsterKind);
-  if (items->IsMonsterKindSeen(kind, 13)) return kNoId;
+  if (items.Lower().IsMonsterKindSeen(kind, 13)) return kNoId;
   uint64_t sum = 0;
   for (const auto& p : characterPlayData) sum += p->GetDefeatCount(kind);
   sum += floorPlayData->GetDefeatCount(kind);
@@ -739,7 +739,7 @@ int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
   // A roster with impossible values refuses the whole body.
   if (characters.Lower().Serialize(archive, saveVersion) != 0 && !archive.IsStoring()) return 1;
   archive.Label("items");
-  items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
+  items.Lower().Serialize(archive, snapshot || editDungeon != 0, saveVersion);
 
   // The training passwords: a loaded body replaces the list, keeping the newest 100.
   uint32_t count = static_cast<uint32_t>(passwords.size());

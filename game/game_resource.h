@@ -12,7 +12,7 @@
 // installs in `definitions`. The map, the roster, the item control, traps and spell
 // circles, the action stacks, the action log, the play records, the ranking entry and the
 // save files belong to folders that link above `game/`: the state owns each of them,
-// the map, the roster, traps, circles, the stacks and the log as their own classes
+// the map, the roster, the items, traps, circles, the stacks and the log as their own classes
 // (CServicePtr, forward-declared here) and the others through a std::unique_ptr to an
 // interface of `game/game_services.h`, all created in the constructor by a factory (the one passed in, else the one installed with
 // SetGameServiceFactory; the application installs records/game_service_factory.h). They
@@ -452,7 +452,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   CRand rand;
   MapService map;
   CharacterService characters;
-  std::unique_ptr<IItemControl> items;
+  ItemService items;
   TrapService traps;
   SpellCircleService spellCircles;
   std::unique_ptr<IMessageWindow> messages;

@@ -87,12 +87,12 @@ int32_t SGameResource::GetAbilityValue(int table, uint16_t id) const {
 
 int SGameResource::CountWeaponAbility(uint16_t id) const {
   if (weapon == kNoId) return 0;
-  return items->CountItemAbility(weapon, CAbilityControl::kWeaponTable, id);
+  return items.Lower().CountItemAbility(weapon, CAbilityControl::kWeaponTable, id);
 }
 
 int SGameResource::CountShieldAbility(uint16_t id) const {
   if (shield == kNoId) return 0;
-  return items->CountItemAbility(shield, CAbilityControl::kShieldTable, id);
+  return items.Lower().CountItemAbility(shield, CAbilityControl::kShieldTable, id);
 }
 
 bool SGameResource::IsFloorSkillActive(uint16_t skill) const {
@@ -136,7 +136,7 @@ bool InOwnForm(const ICharacter& player) {
 
 int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
   if (item == kNoId) return 0;
-  const IItemControl& s = *items;
+  const IItemControl& s = items.Lower();
   if (shownValue && !s.IsIdentified(item)) return s.GetDefinitionPower(item);
   int64_t e = s.GetDefinitionPower(item);
   const bool own = InOwnForm(GetPlayer());
@@ -154,8 +154,8 @@ int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
 
 int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
   if (item == kNoId) return 0;
-  const IItemControl& s = *items;
-  if (shownValue && (items->GetFlags(item) & 0x1) == 0) return s.GetDefinitionPower(item);
+  const IItemControl& s = items.Lower();
+  if (shownValue && (items.Lower().GetFlags(item) & 0x1) == 0) return s.GetDefinitionPower(item);
   int64_t e = s.GetDefinitionPower(item);
   if (InOwnForm(GetPlayer())) {
     for (uint16_t id : {uint16_t{255}, uint16_t{489}, uint16_t{456}})
@@ -256,16 +256,16 @@ int32_t SGameResource::CalcDefense(ICharacter& character) {
 
 int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
   if (item == kNoId) return 0;
-  const uint16_t flags = items->GetFlags(item);
+  const uint16_t flags = items.Lower().GetFlags(item);
   if ((flags & item_flag::kSealMask) != 0) return -1;
   const bool frozen = (flags & item_flag::kFrozen) != 0;
-  const int32_t definition = items->GetDefinitionPower(item);
-  const int32_t plus = items->GetValue(item);
+  const int32_t definition = items.Lower().GetDefinitionPower(item);
+  const int32_t plus = items.Lower().GetValue(item);
   const bool player = IsPlayer(thrower);
   ICharacter* cb = FightingSide(thrower);
   int32_t c = 0;
   int32_t n = 1;
-  switch (items->GetCategory(item)) {
+  switch (items.Lower().GetCategory(item)) {
     case item_category::kWeapon:
       c = GetWeaponPower(item, false);
       break;
@@ -274,7 +274,7 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
     case item_category::kArrow:
     case item_category::kMedal:
       c = definition;
-      n = items->GetValue(item);
+      n = items.Lower().GetValue(item);
       break;
     case item_category::kFood:
     case item_category::kScroll:
@@ -289,13 +289,13 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
     case item_category::kStone:
       return -5;
     case item_category::kPot:
-      return items->GetKind(item) == 271 ? 0 : -2;
+      return items.Lower().GetKind(item) == 271 ? 0 : -2;
     case item_category::kCharm:
     case item_category::kSoul:
     case item_category::kTrap:
       return -2;
     case item_category::kMoney: {
-      const int32_t gold = items->GetValue(item);
+      const int32_t gold = items.Lower().GetValue(item);
       if (!player) return -(gold / 20);
       return -Formulas().GoldThrow(baseData.goldThrowDamageFormula, false, gold,
                                    cb ? cb->GetAttackTotal(*this) : 0, thrower.GetEffectiveLevel(*this, true),
@@ -368,9 +368,9 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
       (player && target.GetKind() == characters::kKindAlly))
     return true;
   if (item != kNoId) {
-    const bool sealed = (items->GetFlags(item) & item_flag::kSealMask) != 0;
-    const uint16_t kind = items->GetKind(item);
-    if ((items->GetCategory(item) == 9 && !sealed) || kind == item_kind::kFamilyBaneScroll ||
+    const bool sealed = (items.Lower().GetFlags(item) & item_flag::kSealMask) != 0;
+    const uint16_t kind = items.Lower().GetKind(item);
+    if ((items.Lower().GetCategory(item) == 9 && !sealed) || kind == item_kind::kFamilyBaneScroll ||
         kind == item_kind::kVanishingPot || kind == item_kind::kHeart)
       return true;
   }

@@ -109,7 +109,7 @@ void ApplyWeaponOnOwnBlow(SGameResource& game) {
   game.pendingRecovery = battle::SaturateToInt(
       game.pendingRecovery + battle::Times(game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kRegainOnHit),
                                            game.CountWeaponAbility(ability::kRegainOnHit)));
-  if (game.CountWeaponAbility(ability::kWearingPower) > 0) game.items->AddPlus(game.weapon, -1);
+  if (game.CountWeaponAbility(ability::kWearingPower) > 0) game.items.Lower().AddPlus(game.weapon, -1);
   const int hunger = game.CountWeaponAbility(ability::kHungerOnHit);
   if (hunger > 0)
     player.AddFullness(-game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kHungerOnHit) * hunger / 100.0,
@@ -132,9 +132,9 @@ int ApplyShieldOnBlowTaken(SGameResource& game, int damage) {
                                     game.CountShieldAbility(ability::kProtectionBonus));
   damage = std::max<int64_t>(1, damage - cut);
   const int32_t base =
-      game.items->GetDefinitionPower(game.shield) + game.items->GetValue(game.shield);
+      game.items.Lower().GetDefinitionPower(game.shield) + game.items.Lower().GetValue(game.shield);
   if (base > 0 && game.GetShieldPower(game.shield, false) > 0 && game.CountShieldAbility(ability::kWearingGuard) > 0) {
-    game.items->AddPlus(game.shield, -1);
+    game.items.Lower().AddPlus(game.shield, -1);
     damage = battle::SaturateToInt(int64_t{damage} *
                                    game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kWearingGuard) / 100);
   }
@@ -556,8 +556,8 @@ bool SGameResource::CaptureIntoSoulItem(int target) {
   ICharacter* tcb = FightingSide(targetCharacter);
   IBattleServices& services = *battleServices;
   const uint16_t soul = tcb->GetSoulLink();
-  if (soul == kNoId || items->GetCategory(soul) != 13 ||
-      !items->IsEmptySoulFor(soul, targetCharacter.GetMonsterType()))
+  if (soul == kNoId || items.Lower().GetCategory(soul) != 13 ||
+      !items.Lower().IsEmptySoulFor(soul, targetCharacter.GetMonsterType()))
     return false;
   int x = -1, y = -1;
   if (std::find(bag.begin(), bag.end(), soul) != bag.end()) {
@@ -575,7 +575,7 @@ bool SGameResource::CaptureIntoSoulItem(int target) {
   }
   if (x < 0) return false;
   // A soul that cannot take the monster leaves it on the floor, holding what it held.
-  if (items->CaptureIntoSoul(*this, soul, target) != 0) return false;
+  if (items.Lower().CaptureIntoSoul(*this, soul, target) != 0) return false;
   const uint16_t held = tcb->GetHeldItem();
   tcb->SetHeldItem(kNoId);
   PostMessage(GetCharacterNameText(targetCharacter) + SJ("を捕まえた！"), -1, 1);
@@ -596,7 +596,7 @@ bool SGameResource::CaptureByForm(int target) {
       baseData.soulCaptureFormula, false, player.GetEffectiveLevel(*this, true),
       tcb->GetRecordBaseLevel() + targetCharacter.GetEffectiveLevel(*this, true) - 1);
   if (!chance.Test(rand)) return false;
-  const uint16_t pot = items->CreateItem(*this, item_kind::kSoul);
+  const uint16_t pot = items.Lower().CreateItem(*this, item_kind::kSoul);
   if (pot == kNoId) return false;
   const uint16_t held = tcb->GetHeldItem();
   tcb->SetHeldItem(kNoId);
@@ -607,7 +607,7 @@ bool SGameResource::CaptureByForm(int target) {
   const int ally = services.MakeAllyFromPot(pot, target);
   if (ally < 0) {
     tcb->SetExperienceValue(value);
-    items->DeleteItem(*this, pot);
+    items.Lower().DeleteItem(*this, pot);
     // The monster keeps what it held, so its drops still include it.
     tcb->SetHeldItem(held);
     return false;
@@ -619,7 +619,7 @@ bool SGameResource::CaptureByForm(int target) {
   services.StartSoulFlash(x, y, x, y);
   PlaySE(se::kSoulCapture);
   services.DropItem(held, x, y);
-  items->DeleteItem(*this, pot);
+  items.Lower().DeleteItem(*this, pot);
   characters.Lower().RemoveCharacter(target, *this);
   return true;
 }

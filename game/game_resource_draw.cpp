@@ -70,8 +70,8 @@ int SGameResource::DrawMapIcon(platform::CPlane& plane, int x, int y, int index,
 }
 
 void SGameResource::DrawHeldItem(platform::CPlane& plane) {
-  if (heldUpItem == kNoId || items == nullptr || items->IsFree(heldUpItem)) return;
-  const int category = items->GetCategory(heldUpItem);
+  if (heldUpItem == kNoId || !items || items.Lower().IsFree(heldUpItem)) return;
+  const int category = items.Lower().GetCategory(heldUpItem);
   if (category < 1 || category > 16) return;
   // The icon's cell of image 10 (one 32-pixel row per category), one cell above her.
   const ICharacter& player = GetPlayer();

@@ -2,11 +2,11 @@
 // the character roster, the item control, traps and spell circles, the action stacks,
 // the action log, the play records, the ranking entry and the save files. A factory
 // installed from above creates them, since their folders link above `game/`.
-// The floor map, the roster, the traps, the spell circles, the action stacks and the
-// action log are held as their own classes (CServicePtr): the class's folder and every
-// folder above call the class itself, and the interface declared here for each carries
-// only what the folders below the class call of it. The others are still held through
-// the interface declared here.
+// The floor map, the roster, the item control, the traps, the spell circles, the action
+// stacks and the action log are held as their own classes (CServicePtr): the class's
+// folder and every folder above call the class itself, and the interface declared here
+// for each carries only what the folders below the class call of it. The others are still
+// held through the interface declared here.
 #pragma once
 
 #include <cstdint>
@@ -309,6 +309,11 @@ class ICharacterControl {
 using CharacterService = CServicePtr<CCharacterControl, ICharacterControl>;
 
 // ------------------------------------------------------------------ items (items/)
+class CItemControl;
+
+// What game/'s, floor/'s and characters/' own rules call of the item control; the item
+// control itself is items/' CItemControl, which the game state holds (ItemService below)
+// and items/ and every folder above call directly.
 class IItemControl {
  public:
 
@@ -348,11 +353,6 @@ class IItemControl {
   // memos leave free (and every floor start settles the memo ids so again), so that those
   // counts tell all that the run can meet of it.
   virtual void SettleStorageForRun() = 0;
-  // A replay starts each floor from its snapshot: the storage is laid out again from its
-  // counts as the floor's start left it (placeholder records, memo ids without texts), so
-  // that an item the run puts into the storage finds the same slots and memo ids as it did
-  // in play.
-  virtual void ShapeStorageForReplay() = 0;
   virtual void InitIdentification(SGameResource& game) = 0;
   virtual void ShuffleUnknownNames(CRand& rand) = 0;
   virtual void LeaveFloor(SGameResource& game) = 0;
@@ -382,12 +382,11 @@ class IItemControl {
   virtual void Serialize(CSerialize& archive, bool partial, int version) = 0;
   // What the battle rules ask of an item of the current pool: the definition's power,
   // the plus value changed within its category's range, the identification the player
-  // sees, seals, copies of a weapon (table 1) or shield (table 2) ability in its slots,
-  // and whether a soul is still empty and can take a monster of the type.
+  // sees, copies of a weapon (table 1) or shield (table 2) ability in its slots, and
+  // whether a soul is still empty and can take a monster of the type.
   virtual int32_t GetDefinitionPower(uint16_t item) const = 0;
   virtual void AddPlus(uint16_t item, int32_t delta) = 0;
   virtual bool IsIdentified(uint16_t item) const = 0;
-  virtual bool IsSealed(uint16_t item) const = 0;
   virtual int CountItemAbility(uint16_t item, int table, uint16_t id) const = 0;
   virtual bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const = 0;
   // Changes one item's state by its category rules and gives the record's answer:
@@ -412,6 +411,9 @@ class IItemControl {
   // values, charges and memos.
   virtual std::string GetFullName(const SGameResource& game, uint16_t index) const = 0;
 };
+
+// The item control as the game state holds it.
+using ItemService = CServicePtr<CItemControl, IItemControl>;
 
 // What the folders below items/ call of the game state's traps (items/ CTrapControl).
 class ITrapControl {
@@ -681,7 +683,7 @@ class IGameServiceFactory {
   virtual ~IGameServiceFactory() = default;
   virtual MapService CreateMapControl() = 0;
   virtual CharacterService CreateCharacterControl() = 0;
-  virtual std::unique_ptr<IItemControl> CreateItemControl() = 0;
+  virtual ItemService CreateItemControl() = 0;
   virtual TrapService CreateTrapControl() = 0;
   virtual SpellCircleService CreateSpellCircleControl() = 0;
   virtual ActionQueueService CreateActionQueue() = 0;

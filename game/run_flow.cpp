@@ -203,15 +203,15 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   specialRule.Reset();
 
   for (int16_t kind : flag.delivery) {
-    uint16_t index = items->CreateItem(*this, static_cast<uint16_t>(kind));
+    uint16_t index = items.Lower().CreateItem(*this, static_cast<uint16_t>(kind));
     if (index == kNoId) continue;
-    items->SetValue(index, items->GetCategory(index) == item_category::kPot ? 5 : 0);
-    items->MoveToStorage(*this, index);
+    items.Lower().SetValue(index, items.Lower().GetCategory(index) == item_category::kPot ? 5 : 0);
+    items.Lower().MoveToStorage(*this, index);
   }
   flag.delivery.clear();
 
   if (GetSpecialRule().rulesEnabled) specialRule = GetSpecialRule();
-  items->ClearBoxes();
+  items.Lower().ClearBoxes();
 
   dungeonName = name;
   floor = 1;
@@ -250,33 +250,33 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
     const auto carried = bag;
     bag.fill(kNoId);
     for (uint16_t index : carried)
-      if (index != kNoId) items->MoveToStorage(*this, index);
+      if (index != kNoId) items.Lower().MoveToStorage(*this, index);
   }
   if (headerData.carryInCount == 0 && moneyLimit == 0 && !IsStorageRun())
     learnedAbilities.fill(kNoId);
   else
     learnedAbilities = baseAbilities;
 
-  items->CompactPool(*this);
-  items->SettleStorageForRun();
+  items.Lower().CompactPool(*this);
+  items.Lower().SettleStorageForRun();
   rand.SetSeed(runSeed);
-  items->InitIdentification(*this);
-  items->ShuffleUnknownNames(rand);
+  items.Lower().InitIdentification(*this);
+  items.Lower().ShuffleUnknownNames(rand);
 
   // Only the items decide the flag in the end: the money check above is overruled here.
   bringInCost = 0;
   broughtIn = 0;
   for (uint16_t index : bag) {
     if (index == kNoId) break;
-    items->Identify(*this, index, 0);
-    if (items->GetCategory(index) == item_category::kPot) {
+    items.Lower().Identify(*this, index, 0);
+    if (items.Lower().GetCategory(index) == item_category::kPot) {
       for (int s = 0; s < 10; ++s) {
-        uint16_t content = items->GetContent(index, s);
+        uint16_t content = items.Lower().GetContent(index, s);
         if (content == kNoId) break;
-        items->Identify(*this, content, 0);
+        items.Lower().Identify(*this, content, 0);
       }
     }
-    int64_t cost = static_cast<int64_t>(bringInCost) - 50 - items->GetPrice(*this, index, true);
+    int64_t cost = static_cast<int64_t>(bringInCost) - 50 - items.Lower().GetPrice(*this, index, true);
     bringInCost = static_cast<int32_t>(std::max<int64_t>(cost, INT32_MIN));
     broughtIn = 1;
   }
@@ -288,10 +288,10 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
 
   if (playMode == kPlayModeNormal && !IsStorageRun()) {
     for (const SItemSpec& spec : baseData.startingItems) {
-      uint16_t index = items->CreateFromAppearEntry(*this, spec);
+      uint16_t index = items.Lower().CreateFromAppearEntry(*this, spec);
       if (index == kNoId) continue;
-      items->Identify(*this, index, 0);
-      if (AddToBag(index) != 0) items->DeleteItem(*this, index);
+      items.Lower().Identify(*this, index, 0);
+      if (AddToBag(index) != 0) items.Lower().DeleteItem(*this, index);
     }
   }
 
@@ -335,13 +335,13 @@ void SGameResource::StartStorageRun() {
   runTablesFolder.clear();
   LoadRunTables();
   dungeonData.floor.Load(*this, TableCopyFolder());
-  items->InitIdentification(*this);
+  items.Lower().InitIdentification(*this);
   party.clear();
   uint8_t chosen = playerCharacter;
   playerCharacter = 0;
   SetupNewRunPlayer();
   playerCharacter = chosen;
-  for (uint16_t index : items->GetUsedStorage()) items->IdentifyStorageItem(index);
+  for (uint16_t index : items.Lower().GetUsedStorage()) items.Lower().IdentifyStorageItem(index);
   learnedAbilities = baseAbilities;
   ObtainAdvice(17);
 }
@@ -352,7 +352,7 @@ void SGameResource::StartRun() {
   LoadRunTables();
   dungeonData.floor.Load(*this, TableCopyFolder());
   rand.SetSeed(runSeed);
-  items->ShuffleUnknownNames(rand);
+  items.Lower().ShuffleUnknownNames(rand);
   endedRun = {};
   floorStart = Now();
   floorAccumulated = 0;
@@ -369,15 +369,15 @@ void SGameResource::ReloadCreatureTables() {
 // whichever way she left (stairs, a trap, a fall, the debug key, a collapsing floor).
 void SGameResource::MarkCarriedShopGoodsUnpaid() {
   const auto mark = [this](uint16_t index) {
-    const uint16_t flags = items->GetFlags(index);
-    if ((flags & item_flag::kShopGoods) != 0) items->SetFlags(index, flags | item_flag::kUnpaid);
+    const uint16_t flags = items.Lower().GetFlags(index);
+    if ((flags & item_flag::kShopGoods) != 0) items.Lower().SetFlags(index, flags | item_flag::kUnpaid);
   };
   for (uint16_t held : bag) {
     if (held == kNoId) continue;
     mark(held);
-    if (items->GetCategory(held) != item_category::kPot) continue;
+    if (items.Lower().GetCategory(held) != item_category::kPot) continue;
     for (int slot = 0; slot < 10; ++slot) {
-      const uint16_t inside = items->GetContent(held, slot);
+      const uint16_t inside = items.Lower().GetContent(held, slot);
       if (inside != kNoId) mark(inside);
     }
   }
@@ -430,7 +430,7 @@ void SGameResource::BeginFloor(bool restored) {
   map.Lower().Clear();
   if (!restored) {
     MarkCarriedShopGoodsUnpaid();
-    items->LeaveFloor(*this);
+    items.Lower().LeaveFloor(*this);
   }
   spellCircles.Lower().ClearFloor();
   effectList1.clear();
@@ -466,7 +466,7 @@ void SGameResource::EndRun() {
   if (deathCause == death_cause::kGoalReached) {
     AddSavings(gold);
     for (uint16_t index : bag)
-      if (index != kNoId) AddSavings(items->GetPrice(*this, index, false));
+      if (index != kNoId) AddSavings(items.Lower().GetPrice(*this, index, false));
   }
   // Half the savings is set aside while the bring-in cost is paid, so the cost can take
   // at most the other half.
@@ -544,26 +544,26 @@ int SGameResource::ReturnToBase() {
       ICharacter& ally = characters.Lower().GetCharacter(slot);
       if (ally.GetKind() == 0) continue;
       uint16_t soul = ally.GetSoulItem();
-      if (soul != kNoId && !items->IsFree(soul) && items->GetCategory(soul) == item_category::kSoul) {
-        items->CaptureIntoSoul(*this, soul, slot);
+      if (soul != kNoId && !items.Lower().IsFree(soul) && items.Lower().GetCategory(soul) == item_category::kSoul) {
+        items.Lower().CaptureIntoSoul(*this, soul, slot);
         continue;
       }
-      uint16_t fresh = items->CreateRandomizedItem(*this, item_kind::kSoul);
+      uint16_t fresh = items.Lower().CreateRandomizedItem(*this, item_kind::kSoul);
       if (fresh == kNoId) continue;
-      if (items->CaptureIntoSoul(*this, fresh, slot) == 0) items->MoveToStorage(*this, fresh);
+      if (items.Lower().CaptureIntoSoul(*this, fresh, slot) == 0) items.Lower().MoveToStorage(*this, fresh);
     }
   }
 
   characters.Lower().ClearAllies();
-  items->ClearBoxes();
-  items->CompactPool(*this);
-  for (uint16_t index : items->GetUsedItems()) {
-    items->Identify(*this, index, 0);
-    items->RecordSeenKind(*this, index);
-    if (items->GetCategory(index) == item_category::kSoul) items->RestoreSoulHP(*this, index);
+  items.Lower().ClearBoxes();
+  items.Lower().CompactPool(*this);
+  for (uint16_t index : items.Lower().GetUsedItems()) {
+    items.Lower().Identify(*this, index, 0);
+    items.Lower().RecordSeenKind(*this, index);
+    if (items.Lower().GetCategory(index) == item_category::kSoul) items.Lower().RestoreSoulHP(*this, index);
   }
-  items->CommitSeenKinds();
-  items->SaveDictionary(*this);
+  items.Lower().CommitSeenKinds();
+  items.Lower().SaveDictionary(*this);
 
   std::string keptName = dungeonName;
   dungeonName.clear();
@@ -595,5 +595,5 @@ int SGameResource::ReturnToBase() {
 void SGameResource::RequestReturnToCamp() {
   goToCampRequest = 1;
   playMode = kPlayModeNormal;
-  items->RestoreRegisteredItems(*this);
+  items.Lower().RestoreRegisteredItems(*this);
 }

@@ -252,21 +252,21 @@ void SGameResource::AddPlayerAttacker(uint16_t id) {
 }
 
 void SGameResource::MarkItemSeen(uint16_t item, bool buying) {
-  if (item == kNoId || items->IsFree(item)) return;
-  const uint16_t flags = items->GetFlags(item);
+  if (item == kNoId || items.Lower().IsFree(item)) return;
+  const uint16_t flags = items.Lower().GetFlags(item);
   const bool shopGoods = (flags & item_flag::kShopGoods) != 0;
   if (shopGoods && !buying) roomEvents[kGoods] = 1;
-  const uint8_t category = items->GetCategory(item);
+  const uint8_t category = items.Lower().GetCategory(item);
   if (shopGoods && (category == 1 || category == 2)) return;
   if ((flags & (item_flag::kWet | item_flag::kFrozen)) != 0) return;
   // The item control records seen kinds by item, so the index travels with the kind.
-  seenItems.emplace_back(items->GetKind(item), item);
+  seenItems.emplace_back(items.Lower().GetKind(item), item);
 }
 
 void SGameResource::MarkBagItemsSeen() {
   for (uint16_t item : bag) {
     if (item == kNoId) continue;
-    if ((items->GetFlags(item) & item_flag::kShopGoods) != 0) roomEvents[kGoods] = 1;
+    if ((items.Lower().GetFlags(item) & item_flag::kShopGoods) != 0) roomEvents[kGoods] = 1;
     MarkItemSeen(item, true);
   }
   FlushSeenItems();
@@ -274,7 +274,7 @@ void SGameResource::MarkBagItemsSeen() {
 
 void SGameResource::FlushSeenItems() {
   if (seenItems.empty()) return;
-  for (const auto& seen : seenItems) items->RecordSeenKind(*this, seen.second);
+  for (const auto& seen : seenItems) items.Lower().RecordSeenKind(*this, seen.second);
   seenItems.clear();
 }
 
@@ -291,11 +291,11 @@ void SGameResource::RecordShopTrade() {
 void SGameResource::PunishFailedTheft() {
   gold = 0;
   auto isShopGoods = [this](uint16_t item) {
-    if ((items->GetFlags(item) & item_flag::kShopGoods) != 0) return true;
-    if (items->GetCategory(item) != item_category::kPot) return false;
+    if ((items.Lower().GetFlags(item) & item_flag::kShopGoods) != 0) return true;
+    if (items.Lower().GetCategory(item) != item_category::kPot) return false;
     for (int i = 0; i < 10; ++i) {
-      const uint16_t content = items->GetContent(item, i);
-      if (content != kNoId && (items->GetFlags(content) & item_flag::kShopGoods) != 0)
+      const uint16_t content = items.Lower().GetContent(item, i);
+      if (content != kNoId && (items.Lower().GetFlags(content) & item_flag::kShopGoods) != 0)
         return true;
     }
     return false;
@@ -317,7 +317,7 @@ void SGameResource::PunishFailedTheft() {
     // A deleted item leaves no equipment slot pointing at a freed record.
     if (item == weapon) weapon = kNoId;
     if (item == shield) shield = kNoId;
-    items->DeleteItem(*this, item);
+    items.Lower().DeleteItem(*this, item);
   }
   bag = kept;
   if (battleServices != nullptr) {
@@ -375,7 +375,7 @@ void SGameResource::PlayAttackSound(const ICharacter& character) {
     PlaySE(se::kBareHandedBlow);
     return;
   }
-  const int v = static_cast<int>(items->GetKind(held)) - 3;
+  const int v = static_cast<int>(items.Lower().GetKind(held)) - 3;
   if (v + 3 >= 47 || battleServices == nullptr) {
     PlaySE(se::kStaffWaved);
     return;

@@ -3,8 +3,6 @@
 #include <string>
 
 #include <algorithm>
-#include <cassert>
-#include <cstdio>
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
@@ -95,19 +93,9 @@ uint32_t SerializeMemos(CSerialize& archive, std::map<int, std::string>& memos, 
 
 }  // namespace
 
-CItemControl& ItemsOf(SGameResource& game) {
-  auto* items = dynamic_cast<CItemControl*>(game.items.get());
-  assert(items != nullptr && "the game state holds another item control");
-  if (items == nullptr) {
-    std::fprintf(stderr, "ItemsOf: the game state holds another item control\n");
-    std::abort();
-  }
-  return *items;
-}
+CItemControl& ItemsOf(SGameResource& game) { return *game.items; }
 
-const CItemControl& ItemsOf(const SGameResource& game) {
-  return ItemsOf(const_cast<SGameResource&>(game));
-}
+const CItemControl& ItemsOf(const SGameResource& game) { return *game.items; }
 
 void CItemControl::SSoulData::CopyFromItem(const SItem& item, const CItemControl& control) {
   if (item.category != cat::kSoul) return;

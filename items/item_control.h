@@ -101,7 +101,7 @@ class CItemControl : public IItemControl {
   int32_t GetDefinitionPower(uint16_t item) const override { return GetItemDef(Get(item).kind).power; }
   void AddPlus(uint16_t item, int32_t delta) override;
   bool IsIdentified(uint16_t item) const override { return IsIdentified(Get(item)); }
-  bool IsSealed(uint16_t item) const override { return Get(item).IsSealed(); }
+  bool IsSealed(uint16_t item) const { return Get(item).IsSealed(); }
   int CountItemAbility(uint16_t item, int table, uint16_t id) const override;
   // The ability tables used by synthesis and ability counts (not owned).
   void SetAbilities(CAbilityControl* abilities) { abilities_ = abilities; }
@@ -284,7 +284,7 @@ class CItemControl : public IItemControl {
   // ids (the stored items follow): at every floor start, so that a floor's snapshot, which
   // keeps the bag's memos and only the storage's memo count, tells the storage's ids too.
   void SettleStorageMemos();
-  void ShapeStorageForReplay() override;
+  void ShapeStorageForReplay();
   uint16_t MoveFromStorage(uint16_t storageIndex) override;
   bool FindFreeItemSlots(int n, std::vector<uint16_t>* out) const;
   bool FindFreeStorageSlots(int n, std::vector<uint16_t>* out) const;
@@ -377,10 +377,10 @@ class CItemControl : public IItemControl {
   mutable std::array<SItemAbilityCounts, kKeptCounts> keptCounts_{};
 };
 
-// The concrete item control the game state owns; fails loudly for another implementation.
 // The text up to its last "の" (the whole text when it has none or starts with it).
 std::string GetTextBeforeLastNo(const std::string& text);
 
+// The item control the game state owns.
 CItemControl& ItemsOf(SGameResource& game);
 const CItemControl& ItemsOf(const SGameResource& game);
 

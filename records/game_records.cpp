@@ -228,11 +228,8 @@ int CGameRecords::InsertRanking(SGameResource& game, const IRankingData& entry) 
 }
 
 uint32_t CGameRecords::GetItemCountKey(const SGameResource& game, uint16_t index) const {
-  if (const auto* items = dynamic_cast<const CItemControl*>(game.items.get())) {
-    const SItem& item = items->Get(index);
-    return CountItemKey(item.kind, item.monsterKind);
-  }
-  return game.items->GetKind(index);
+  const SItem& item = ItemsOf(game).Get(index);
+  return CountItemKey(item.kind, item.monsterKind);
 }
 
 int CGameRecords::LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) {

@@ -56,8 +56,8 @@ MapService CGameServiceFactory::CreateMapControl() {
 CharacterService CGameServiceFactory::CreateCharacterControl() {
   return CharacterService::Make(monsterTable, abilityTables);
 }
-std::unique_ptr<IItemControl> CGameServiceFactory::CreateItemControl() {
-  return std::make_unique<CItemControl>();
+ItemService CGameServiceFactory::CreateItemControl() {
+  return ItemService::Make();
 }
 TrapService CGameServiceFactory::CreateTrapControl() {
   return TrapService::Make();

@@ -19,7 +19,7 @@ class CGameServiceFactory : public IGameServiceFactory {
  public:
   MapService CreateMapControl() override;
   CharacterService CreateCharacterControl() override;
-  std::unique_ptr<IItemControl> CreateItemControl() override;
+  ItemService CreateItemControl() override;
   TrapService CreateTrapControl() override;
   SpellCircleService CreateSpellCircleControl() override;
   ActionQueueService CreateActionQueue() override;

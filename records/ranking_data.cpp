@@ -79,15 +79,14 @@ void SRankingData::FillFromGame(const SGameResource& game) {
     Protection = static_cast<int16_t>(own->defence);
   }
 
-  if (const auto* items = dynamic_cast<const CItemControl*>(game.items.get())) {
-    if (game.weapon != kNoId) {
-      Weapon = items->Get(game.weapon);
-      Weapon.nameId = kNoId;
-    }
-    if (game.shield != kNoId) {
-      Shield = items->Get(game.shield);
-      Shield.nameId = kNoId;
-    }
+  const CItemControl& items = ItemsOf(game);
+  if (game.weapon != kNoId) {
+    Weapon = items.Get(game.weapon);
+    Weapon.nameId = kNoId;
+  }
+  if (game.shield != kNoId) {
+    Shield = items.Get(game.shield);
+    Shield.nameId = kNoId;
   }
 
   PlaySeconds = game.playTimeTotal / 1000u;

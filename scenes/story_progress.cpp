@@ -5,6 +5,7 @@
 
 #include "game/game_resource.h"
 #include "game/story_flags.h"
+#include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/no_id.h"
@@ -118,8 +119,8 @@ SEventEffect ApplyEvent(SGameResource& game, int event) {
     case 6:
       SoulRegistrationEnabled(flag) = true;
       for (int i = 0; i < 3; ++i) {
-        const uint16_t item = game.items->CreateItem(game, item_kind::kSoul);
-        if (item != kNoId) game.items->MoveToStorage(game, item);
+        const uint16_t item = ItemsOf(game).CreateItem(game, item_kind::kSoul);
+        if (item != kNoId) ItemsOf(game).MoveToStorage(game, item);
       }
       break;
     case 7:

@@ -35,9 +35,8 @@ inline int StartGameOnSystemData(SSystemData& system, std::shared_ptr<CGameServi
   definitions = std::make_unique<CSystemDefinitionServices>(system);
   game->definitions = definitions.get();
   game->abilities = std::make_unique<CAbilityCatalog>(system.abilities);
-  if (auto* items = dynamic_cast<CItemControl*>(game->items.get())) {
-    items->SetDefinitions(&system.items);
-    items->SetAbilities(&system.abilities);
-  }
+  CItemControl& items = ItemsOf(*game);
+  items.SetDefinitions(&system.items);
+  items.SetAbilities(&system.abilities);
   return 0;
 }

@@ -177,11 +177,9 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
     case item_category::kSoul: kind = action_kind::kUseSoulPot; break;
     case item_category::kWing: kind = action_kind::kUseWing; heroineUses = true; break;
     case item_category::kStone: {
-      // One stone is split off the stack and used; without the game's own item control
-      // (or with no free record for it) there is no stone to use.
-      auto* items = dynamic_cast<CItemControl*>(game.items.get());
-      if (items == nullptr) return 1;
-      const uint16_t stone = items->SplitOne(item);
+      // One stone is split off the stack and used; with no free record for it there is no
+      // stone to use.
+      const uint16_t stone = ItemsOf(game).SplitOne(item);
       if (stone == kNoId) return 1;
       item = stone;
       kind = action_kind::kUseMagicStone;

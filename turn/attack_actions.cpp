@@ -148,10 +148,10 @@ int PushDigWall(CActionQueue& queue, int x, int y) {
 int GetWeaponMotionLength(SGameResource& game) {
   constexpr int kWithoutWeapon = 2;
   if (game.weapon == kNoId) return kWithoutWeapon;
-  // Only the real item control knows the weapon table; any other answers the default.
-  const auto* items = dynamic_cast<const CItemControl*>(game.items.get());
-  if (items == nullptr || items->GetDefinitions() == nullptr) return kWithoutWeapon;
-  const int motion = items->GetDefinitions()->GetWeaponMotion(game.items->GetKind(game.weapon));
+  // Without a weapon table every weapon strikes with the default motion.
+  const CItemControl& items = ItemsOf(game);
+  if (items.GetDefinitions() == nullptr) return kWithoutWeapon;
+  const int motion = items.GetDefinitions()->GetWeaponMotion(items.GetKind(game.weapon));
   return motion > 0 ? motion : kWithoutWeapon;
 }
 

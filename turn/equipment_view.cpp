@@ -22,10 +22,10 @@ constexpr int kFirstShieldKind = 50;
 void WeaponStyle(const SGameResource& game, int kind, int& style, int& flag) {
   style = 1;
   flag = 0;
-  const auto* items = dynamic_cast<const CItemControl*>(game.items.get());
-  if (items == nullptr || items->GetDefinitions() == nullptr) return;
-  style = 1 + items->GetDefinitions()->GetWeaponWeight(kind);
-  flag = items->GetDefinitions()->GetWeaponMotion(kind);
+  const CItemControl& items = ItemsOf(game);
+  if (items.GetDefinitions() == nullptr) return;
+  style = 1 + items.GetDefinitions()->GetWeaponWeight(kind);
+  flag = items.GetDefinitions()->GetWeaponMotion(kind);
 }
 
 void SetView(SCharacter& c, int weapon, int style, int shield, int flag) {

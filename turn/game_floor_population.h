@@ -35,7 +35,7 @@ class CGameFloorPopulation : public IFloorPopulation {
   explicit CGameFloorPopulation(SGameResource& game)
       : game_(game),
         roster_(CharactersOf(game)),
-        items_(dynamic_cast<CItemControl&>(*game.items)),
+        items_(ItemsOf(game)),
         traps_(TrapsOf(game)) {}
 
   // Traps live in their map cells: one entry per trap cell, in column order.

@@ -50,9 +50,6 @@ bool ReadLoggedRecord(SGameResource& game, int kind, SActionRecord& out) {
 }  // namespace
 
 int SpawnRandomMonster(SGameResource& game) {
-  // The floor's population rules need the game's own item control; a game state set up
-  // without it (tests of single actions) calls no monster.
-  if (dynamic_cast<CItemControl*>(game.items.get()) == nullptr) return -1;
   CGameFloorPopulation population(game);
   return population.SpawnRandomMonster();
 }
@@ -122,7 +119,6 @@ int SummonMonsterBeside(SGameResource& game, int slot) {
     roster.GetSlot(called).ApplySubstitute(kSubstituteTurns, game);
   } else {
     if (characters::IsNone16(caller.monsterType)) return 2;
-    if (dynamic_cast<CItemControl*>(game.items.get()) == nullptr) return 1;
     CGameFloorPopulation population(game);
     called = population.SpawnMonster(static_cast<uint16_t>(caller.monsterType));
     if (called < 0) return 1;

@@ -50,10 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CGameServiceFactory factory;
   static SGameResource game(factory);
   game.InitNewGame();
-  auto* control = dynamic_cast<CItemControl*>(game.items.get());
-  if (control == nullptr) std::abort();
-  control->LoadDictionary(game);
-  control->SaveDictionary(game);
-  control->LoadDictionary(game);
+  CItemControl& control = ItemsOf(game);
+  control.LoadDictionary(game);
+  control.SaveDictionary(game);
+  control.LoadDictionary(game);
   return 0;
 }

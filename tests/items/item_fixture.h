@@ -91,6 +91,15 @@ inline const std::vector<SFixtureItem>& FixtureItems() {
   return items;
 }
 
+// Loads a definitions text (BuildDefinitions) through a folder of its own, gone again once
+// they are read: the tests of the folders above the item control build their game state on
+// the real one over a few kinds of their own.
+inline void LoadDefinitions(CItemDefinitions& definitions, const std::string& text) {
+  CSystemTextFolder folder;
+  folder.Write("アイテム.txt", text);
+  ASSERT_EQ(0, definitions.LoadItemDefinitions(CSystemTextFolder::Path("アイテム.txt")));
+}
+
 // Monster records and ability extras the item rules read.
 class CFixtureTables : public IDungeonTableServices {
  public:
@@ -143,7 +152,7 @@ class CItemFactory : public gamefake::FakeFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::Make<CNamedRoster>();
   }
-  std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
+  ItemService CreateItemControl() override { return ItemService::Make(); }
 };
 
 class ItemFixture : public ::testing::Test {

@@ -34,6 +34,7 @@ class CDefinitions : public IDungeonTableServices {
 class CFactory : public gamefake::FakeFactory {
  public:
   CharacterService CreateCharacterControl() override { return CharacterService::Make(); }
+  ItemService CreateItemControl() override { return ItemService::Make(); }
 };
 
 struct CTrapGame {

@@ -12,6 +12,9 @@
 #include <string>
 
 #include "game/story_flags.h"
+#include "items/item_control.h"
+#include "items/item_definitions.h"
+#include "items/item_fixture.h"
 #include "platform/sjis.h"
 #include "scenes/scene_fakes.h"
 #include "scenes/story_progress.h"
@@ -23,7 +26,12 @@ class StoryProgressTest : public ::testing::Test {
   bool Unlocked(int n) const {
     return std::find(game.unlockedDungeons.begin(), game.unlockedDungeons.end(), n) != game.unlockedDungeons.end();
   }
-  gamefake::FakeItemControl& Items() { return static_cast<gamefake::FakeItemControl&>(*game.items); }
+  // The real item control over the item fixture's definitions (the soul pot is kind 305).
+  void SetUp() override {
+    itemtest::LoadDefinitions(definitions, itemtest::BuildDefinitions(itemtest::FixtureItems()));
+    ItemsOf(game).SetDefinitions(&definitions);
+  }
+  CItemDefinitions definitions;
   scenefake::CSceneTestFactory factory;
   SGameResource game{factory};
 };
@@ -113,8 +121,9 @@ TEST_F(StoryProgressTest, ScenariosUnlockDungeonsCompanionsAndTheNextRun) {
   // Three soul pots go into the storage.
   story::ApplyEvent(game, 6);
   EXPECT_TRUE(story::SoulRegistrationEnabled(game.flag));
-  ASSERT_EQ(Items().storage.size(), 3u);
-  for (const auto& item : Items().storage) EXPECT_EQ(item.kind, 305);
+  const std::vector<uint16_t> stored = ItemsOf(game).GetUsedStorage();
+  ASSERT_EQ(stored.size(), 3u);
+  for (uint16_t index : stored) EXPECT_EQ(ItemsOf(game).GetStorage(index).kind, 305);
 }
 
 TEST_F(StoryProgressTest, TheLastUnlockTurnsABeginnerIntoNormalButTheCatchUpDoesNot) {

@@ -2,9 +2,11 @@
 // and the action log are the real classes the game state holds; the subsystems it still
 // reaches through service interfaces are test doubles here, small, fully inspectable
 // models that record what the game state asked of them. Tests reach those with
-// FakeOf<T>(game.member). The roster here is a double of game/'s narrow interface alone
-// (FakeCharacterControl), for the tests of game/ and floor/, the folders below the
-// roster; the tests of characters/ and above build the game state on the real roster.
+// FakeOf<T>(game.member). The roster and the item control here are doubles of game/'s
+// narrow interfaces alone (FakeCharacterControl for the tests of game/ and floor/, the
+// folders below the roster; FakeItemControl for those and characters/, the folders below
+// the item control); the tests of each class's folder and above build the game state on
+// the real class.
 #pragma once
 
 #include <algorithm>
@@ -393,7 +395,7 @@ class FakeItemControl : public IItemControl {
   std::map<uint16_t, int> priceOf;         // kind -> buying price (default 100)
   std::set<uint16_t> seenSouls;
   int boxClears = 0, compactions = 0, identificationInits = 0, shuffles = 0, floorsLeft = 0;
-  int storageSettles = 0, storageShapes = 0;
+  int storageSettles = 0;
   int restoredRegistered = 0;
   std::vector<std::pair<uint16_t, int>> captures;
   uint32_t lastShuffleDraw = 0;
@@ -480,10 +482,9 @@ class FakeItemControl : public IItemControl {
     for (size_t i = 0; i < pool.size(); ++i)
       if (!keep.count(static_cast<uint16_t>(i))) pool[i] = FakeItem();
   }
-  // The fake's storage is a packed list without memos: settling and shaping change nothing
-  // in it, and are counted.
+  // The fake's storage is a packed list without memos: settling changes nothing in it, and
+  // is counted.
   void SettleStorageForRun() override { ++storageSettles; }
-  void ShapeStorageForReplay() override { ++storageShapes; }
   void InitIdentification(SGameResource&) override { ++identificationInits; }
   void ShuffleUnknownNames(CRand& rand) override {
     ++shuffles;
@@ -494,12 +495,11 @@ class FakeItemControl : public IItemControl {
     ++restoredRegistered;
     return 0;
   }
-  // The battle view of items: definition power, identification, seals and abilities
-  // per item; the plus value is the pool record's value.
+  // The battle view of items: definition power, identification and abilities per item;
+  // the plus value is the pool record's value.
   struct SItemInfo {
     int32_t power = 0;
     bool identified = true;
-    bool sealed = false;
     std::map<std::pair<int, uint16_t>, int> abilities;  // (table, id) -> copies
   };
   std::map<uint16_t, SItemInfo> itemInfo;
@@ -514,7 +514,6 @@ class FakeItemControl : public IItemControl {
     if (At(i)) At(i)->value += d;
   }
   bool IsIdentified(uint16_t i) const override { return Info(i).identified; }
-  bool IsSealed(uint16_t i) const override { return Info(i).sealed; }
   int CountItemAbility(uint16_t i, int table, uint16_t id) const override {
     const auto& a = Info(i).abilities;
     auto it = a.find({table, id});
@@ -732,7 +731,7 @@ class FakeRecords : public IGameRecords {
   int InsertRanking(SGameResource&, const IRankingData&) override { return rankingPlace; }
   void FinishFloorPlayData(SGameResource&) override { ++floorsFinished; }
   uint32_t GetItemCountKey(const SGameResource& g, uint16_t index) const override {
-    return g.items->GetKind(index);
+    return g.items.Lower().GetKind(index);
   }
   std::string PackReplay(SGameResource&) override { return package; }
   int AddPendingReplay(const std::string& file, const std::string& title) override {
@@ -879,9 +878,7 @@ class FakeFactory : public IGameServiceFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::MakeLowerOnly<FakeCharacterControl>();
   }
-  std::unique_ptr<IItemControl> CreateItemControl() override {
-    return std::make_unique<FakeItemControl>();
-  }
+  ItemService CreateItemControl() override { return ItemService::MakeLowerOnly<FakeItemControl>(); }
   TrapService CreateTrapControl() override { return TrapService::Make(); }
   SpellCircleService CreateSpellCircleControl() override { return SpellCircleService::Make(); }
   ActionQueueService CreateActionQueue() override { return ActionQueueService::Make(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/item_flags.h"
+#include "items/item_control.h"
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
 
@@ -246,29 +247,38 @@ TEST(PushUseItemTest, TheItemsCategoryChoosesTheActionAndUnusableOnesAreRefused)
     int result;
     int kind;
     int b;
+    int value = 0;
+    // Every other record of the pool is taken.
+    bool poolFull = false;
   };
   const SCase cases[] = {{4, 0, 21, 9},      {5, 0, 22, 9},  {6, 0, 23, 9},  {7, 0, 24, 0xFFFF},
                          {8, 0, 25, 9},      {10, 0, 27, 9}, {12, 0, 28, 0xFFFF},
                          {13, 0, 29, 9},     {14, 0, 30, 0xFFFF}, {1, 1, 0, 0}, {2, 1, 0, 0},
-                         {16, 1, 0, 0},      {9, 1, 0, 0}};
+                         {16, 1, 0, 0},
+                         // A single stone is used itself; from a stack one is split off,
+                         // which needs a free record.
+                         {9, 0, 26, 9, 1},   {9, 1, 0, 0, 3, true}};
   for (const SCase& c : cases) {
     turnfixture::CTurnGame t;
-    auto& items = gamefake::FakeOf<gamefake::FakeItemControl>(t.game.items);
-    items.pool[5].kind = 100;
-    items.pool[5].category = c.category;
-    items.pool[5].flags = item_flag::kStateHidden | 0x1;
+    if (c.poolFull)
+      for (uint16_t i = 0; i < CItemControl::kPoolSize; ++i) ItemsOf(t.game).GetItem(i).kind = 100;
+    SItem& item = ItemsOf(t.game).GetItem(5);
+    item.kind = 100;
+    item.category = c.category;
+    item.value = static_cast<int16_t>(c.value);
+    item.flags = item_flag::kStateHidden | 0x1;
     CActionQueue& queue = TurnQueueOf(t.game);
     EXPECT_EQ(queue.PushUseItem(5, 9, t.game), c.result) << int(c.category);
     if (c.result != 0) {
       EXPECT_TRUE(queue.GetStack().empty());
-      EXPECT_EQ(items.pool[5].flags, item_flag::kStateHidden | 0x1);  // untouched
+      EXPECT_EQ(item.flags, item_flag::kStateHidden | 0x1);  // untouched
       continue;
     }
     ASSERT_EQ(queue.GetStack().size(), 1u);
     EXPECT_EQ(queue.GetStack()[0].kind, c.kind);
     EXPECT_EQ(queue.GetStack()[0].A, 5);
     EXPECT_EQ(queue.GetStack()[0].B, c.b);
-    EXPECT_EQ(items.pool[5].flags, 0x1);
+    EXPECT_EQ(item.flags, 0x1);
   }
 }
 
@@ -276,9 +286,9 @@ TEST(PushUseItemTest, TheTrapUnderfootAndAnItemUsedFromTheFloor) {
   turnfixture::CTurnGame t;
   t.Fill(10, 10, 20, 20, 5, 0);
   t.PlaceHeroine(12, 12, 0);
-  auto& items = gamefake::FakeOf<gamefake::FakeItemControl>(t.game.items);
-  items.pool[7].kind = 100;
-  items.pool[7].category = 5;
+  SItem& item = ItemsOf(t.game).GetItem(7);
+  item.kind = 100;
+  item.category = 5;
   t.map().SetObject(12, 12, IMapControl::kObjectItem, 7, true);
   CActionQueue& queue = TurnQueueOf(t.game);
   EXPECT_EQ(queue.PushUseItem(0xFFFF, 0xFFFF, t.game), 0);

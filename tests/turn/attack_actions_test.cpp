@@ -109,7 +109,7 @@ TEST_F(AttackTest, ALongReachStrikesTwoAheadOnlyWhenTheFrontIsEmptyUnlessDoubled
     EXPECT_EQ(struck, c.struck);
     // A blow that met nobody strikes the front cell instead.
     EXPECT_EQ(Waiting(Turn(), 5).size(), c.struck.empty() ? 1u : 0u);
-    items().itemInfo.clear();
+    ClearWeapon();
   }
 }
 
@@ -274,7 +274,7 @@ TEST_F(AttackTest, TheStruckCellsFollowTheWeaponsReach) {
       if (dx != 0 || dy != 0) AddMonster(slot++, 10 + dx, 10 + dy);
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    items().itemInfo.clear();
+    ClearWeapon();
     Equip(c.abilities);
     EXPECT_EQ(CollectStruckCells(game), c.cells);
   }

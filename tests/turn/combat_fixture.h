@@ -1,7 +1,8 @@
-// A floor for melee: the real map, roster and action stacks inside a game state on the
-// fake services, a lit room to fight in, monsters placed by slot, and a weapon whose
-// abilities (copies per id) and ability values the test chooses. The item fake answers
-// the weapon's abilities; the ability values come from the test's weapon value table.
+// A floor for melee: the real map, roster, item control and action stacks inside a game
+// state on the fake services, a lit room to fight in, monsters placed by slot, and a weapon
+// whose abilities (copies per id) and ability values the test chooses. The weapon is a
+// sword of power 5 whose slots hold the abilities; the ability values come from the test's
+// weapon value table.
 #pragma once
 
 #include <map>
@@ -13,6 +14,8 @@
 #include "floor/map_control.h"
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/item_definitions.h"
 #include "turn/action_queue.h"
 #include "turn/turn_fixture.h"
 #include "turn/weapon_values.h"
@@ -24,6 +27,9 @@ class CombatFixture : public ::testing::Test {
   static constexpr uint16_t kWeapon = 7;
 
   void SetUp() override {
+    itemtest::LoadDefinitions(
+        weapons, itemtest::BuildDefinitions({{itemtest::kSword, 1, "剣\t3\t5\t5\t2\t10\t剣。\tけん"}}));
+    ItemsOf(game).SetDefinitions(&weapons);
     game.definitions = &values;
     roster().ResetForNewFloor(game.saveVersion);  // ids from 1: the heroine's is 0
     t.Fill(2, 2, 30, 20, 5, 1);
@@ -33,7 +39,6 @@ class CombatFixture : public ::testing::Test {
   }
 
   CCharacterControl& roster() { return CharactersOf(game); }
-  gamefake::FakeItemControl& items() { return gamefake::FakeOf<gamefake::FakeItemControl>(game.items); }
 
   // A living monster with plenty of HP in the slot at the cell.
   SMonster& AddMonster(int slot, int x, int y, int kind = characters::kKindMonster) {
@@ -49,14 +54,18 @@ class CombatFixture : public ::testing::Test {
     return m;
   }
 
-  // Equips the weapon with the abilities (id -> copies).
+  // Equips the weapon, plus 0, with the abilities (id -> copies) in its slots.
   void Equip(const std::map<uint16_t, int>& abilities) {
     game.weapon = kWeapon;
-    items().pool[kWeapon].kind = 3;
-    auto& info = items().itemInfo[kWeapon];
-    info.power = 5;
-    for (const auto& [id, copies] : abilities) info.abilities[{1, id}] = copies;
+    SItem& weapon = ItemsOf(game).GetItem(kWeapon);
+    ASSERT_EQ(weapon.InitKind(itemtest::kSword, ItemsOf(game).GetItemDef(itemtest::kSword)), 0);
+    weapon.value = 0;
+    size_t slot = 0;
+    for (const auto& [id, copies] : abilities)
+      for (int copy = 0; copy < copies; ++copy) weapon.slots.at(slot++) = id;
   }
+  // The weapon's record is free again (its abilities gone with it).
+  void ClearWeapon() { ItemsOf(game).GetItem(kWeapon).Clear(); }
 
   // The entries of a kind waiting on the stack, newest first (the order they run in).
   static std::vector<SActionEntry> Waiting(const CActionQueue& queue, int kind) {
@@ -69,6 +78,7 @@ class CombatFixture : public ::testing::Test {
 
   turnfixture::CTurnGame t;
   SGameResource& game = t.game;
+  CItemDefinitions weapons;
   CWeaponValues values;
 };
 

@@ -150,7 +150,7 @@ TEST(SkillMeteorTest, OnlyTheHeroineInHerOwnFormCanUseIt) {
 
 TEST(SkillItemTest, ShotsVolleysAndDrinksUseOnlyTheRightItems) {
   {
-    CSkillGame g(true);
+    CSkillGame g;
     g.LoadItems(itemtest::BuildDefinitions(itemtest::FixtureItems()));
     const uint16_t arrow = g.game().items->CreateItem(g.game(), itemtest::kArrow);
     g.game().items->SetValue(arrow, 1);
@@ -317,7 +317,7 @@ TEST(SkillEffectTest, NoThrowingCircleKeepsTheShotInHand) {
 
 TEST(SkillItemTest, AVolleyShootsOneArrowOfTheStackPerShotAndAtMostFive) {
   for (const auto& [stack, shots] : {std::pair{3, 3}, {12, 5}}) {
-    CSkillGame g(true);
+    CSkillGame g;
     g.LoadItems(itemtest::BuildDefinitions(itemtest::FixtureItems()));
     const uint16_t arrows = g.game().items->CreateItem(g.game(), itemtest::kArrow);
     ASSERT_NE(arrows, 0xFFFF);
@@ -394,7 +394,7 @@ TEST(SkillEffectTest, TheShieldIsEnhancedWithItsSparkleTheWeaponOneFrameLater) {
     int resultFrame;
   };
   for (const SCase c : {SCase{488, 2}, SCase{489, 1}}) {
-    CSkillGame g(true);
+    CSkillGame g;
     g.LoadItems(itemtest::BuildDefinitions(itemtest::FixtureItems()));
     const bool weapon = c.skill == 488;
     const uint16_t item =

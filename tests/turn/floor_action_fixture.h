@@ -103,9 +103,7 @@ class CFactory : public turnfixture::CFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::Make(nullptr, abilities);
   }
-  std::unique_ptr<IItemControl> CreateItemControl() override {
-    return std::make_unique<CItemControl>();
-  }
+  ItemService CreateItemControl() override { return ItemService::Make(); }
 };
 
 // The trap fixture's item definitions, and a monster record for type 40.

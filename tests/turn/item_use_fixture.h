@@ -102,7 +102,7 @@ class CFactory : public gamefake::FakeFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::Make(nullptr, abilities_);
   }
-  std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
+  ItemService CreateItemControl() override { return ItemService::Make(); }
 
  private:
   const CAbilityControl* abilities_;

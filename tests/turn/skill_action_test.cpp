@@ -76,7 +76,7 @@ TEST(SkillDispatchTest, TheLearnedSkillsAnnounceThenAct) {
 }
 
 TEST(SkillDispatchTest, TheChosenItemOfSkill458IsNamedWithoutAnnouncement) {
-  CSkillGame g(true);
+  CSkillGame g;
   g.LoadItems(itemtest::BuildDefinitions(itemtest::FixtureItems()));
   const uint16_t item = g.game().items->CreateItem(g.game(), itemtest::kPotionA);
   g.heroine().chosenSkill = 458;
@@ -88,9 +88,17 @@ TEST(SkillDispatchTest, TheChosenItemOfSkill458IsNamedWithoutAnnouncement) {
   EXPECT_FALSE(g.Played(117));
 }
 
+// The arrows the skills shoot: the monsters' kinds 91-94 (by their copies) and kind 98.
+std::string ArrowDefinitions() {
+  std::vector<itemtest::SFixtureItem> arrows;
+  for (uint16_t kind : {91, 92, 93, 94, 98})
+    arrows.push_back({kind, item_category::kArrow, "矢" + std::to_string(kind) + "\t0\t10\t0\t1\t10\t矢。\tや"});
+  return itemtest::BuildDefinitions(arrows);
+}
+
 TEST(SkillArrowTest, Skill464AnnouncesOnFrameZeroAndShootsAKeptArrowOnFrameOne) {
   CSkillGame g;
-  g.items().categoryOf[98] = item_category::kArrow;
+  g.LoadItems(ArrowDefinitions());
   g.game().dungeonData.floor.monsterArrowsUnpickable = true;
   g.heroine().chosenSkill = 464;
   g.Begin(kHeroine);
@@ -117,7 +125,7 @@ TEST(SkillArrowTest, Skill464AnnouncesOnFrameZeroAndShootsAKeptArrowOnFrameOne) 
 TEST(SkillArrowTest, MonsterArrowsFollowTheCopiesAndStayOnTheFloorWhenTheSettingSaysSo) {
   for (int n = 1; n <= 5; ++n) {
     CSkillGame g;
-    for (uint16_t kind = 91; kind <= 94; ++kind) g.items().categoryOf[kind] = item_category::kArrow;
+    g.LoadItems(ArrowDefinitions());
     g.game().dungeonData.floor.monsterArrowsUnpickable = true;
     g.game().specialRule.rulesEnabled = true;
     SMonster& m = g.AddMonster(5, 25, 20, 398, n);
@@ -142,7 +150,7 @@ TEST(SkillArrowTest, MonsterArrowsFollowTheCopiesAndStayOnTheFloorWhenTheSetting
 // The heroine wears a shield with the skill-blocking ability.
 void WearBlockingShield(CSkillGame& g) {
   const uint16_t shield = g.AddItem(5, item_category::kShield, 0);
-  g.items().itemInfo[shield].abilities[{CAbilityControl::kShieldTable, 75}] = 1;
+  g.items().GetItem(shield).slots[0] = 75;
   g.game().shield = shield;
 }
 

@@ -1,7 +1,8 @@
 // A game state for the special skills: the real map, roster (with ability tables that
-// know the abilities the skills count, stacking up to five copies) and action stacks; the
-// items, spell circles, messages and sounds are fakes a test sets up and reads, and the
-// battle services a fake whose playing track a test chooses.
+// know the abilities the skills count, stacking up to five copies), item control (over the
+// item fixture's definitions unless a test loads others) and action stacks; the messages
+// and sounds are fakes a test sets up and reads, and the battle services a fake whose
+// playing track a test chooses.
 #pragma once
 
 #include <map>
@@ -16,6 +17,7 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_fixture.h"
 #include "platform/sjis.h"
 #include "tables/system_fixture_files.h"
 #include "turn/action_queue.h"
@@ -35,12 +37,7 @@ class CFactory : public gamefake::FakeFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::Make(nullptr, abilities);
   }
-  // The real item control instead of the fake pool.
-  bool realItems = false;
-  std::unique_ptr<IItemControl> CreateItemControl() override {
-    if (realItems) return std::make_unique<CItemControl>();
-    return gamefake::FakeFactory::CreateItemControl();
-  }
+  ItemService CreateItemControl() override { return ItemService::Make(); }
 };
 
 // Ability values (the value column) by id; the battle fakes' track is settable.
@@ -70,11 +67,10 @@ struct CSkillGame {
   CBattleServices services;
   std::unique_ptr<SGameResource> owned;
 
-  // The item control's definitions when it is the real one.
+  // The item control's definitions.
   CItemDefinitions itemDefinitions;
 
-  explicit CSkillGame(bool realItems = false) {
-    factory.realItems = realItems;
+  CSkillGame() {
     std::string skills = "QRPX2\n";
     for (int id = 371; id <= 520; ++id) skills += "sk" + std::to_string(id) + "\tx\n";
     folder.Write("skill.txt", skills);
@@ -98,8 +94,13 @@ struct CSkillGame {
     heroine().hp = 50;
     heroine().maxHp = 50;
     game().bag.fill(0xFFFF);
+    // The item fixture's kinds, without the ability tables: an item's abilities are the
+    // copies in its slots.
+    itemtest::LoadDefinitions(itemDefinitions, itemtest::BuildDefinitions(itemtest::FixtureItems()));
+    ItemsOf(game()).SetDefinitions(&itemDefinitions);
   }
-  // Loads the definitions text (see tests/items/item_fixture.h) into the real item control.
+  // Loads other definitions (see tests/items/item_fixture.h) into the item control, with
+  // the ability tables.
   void LoadItems(const std::string& definitions) {
     folder.Write("アイテム.txt", definitions);
     itemDefinitions.LoadItemDefinitions(CSystemTextFolder::Path("アイテム.txt"));
@@ -120,7 +121,7 @@ struct CSkillGame {
   CActionQueue& consequences() { return ConsequenceQueueOf(game()); }
   gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game().messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game().sound); }
-  gamefake::FakeItemControl& items() { return gamefake::FakeOf<gamefake::FakeItemControl>(game().items); }
+  CItemControl& items() { return ItemsOf(game()); }
   CSpellCircleControl& circles() { return *game().spellCircles; }
   // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
   void CoverWithCircle(int kind) { gamefake::CoverFloorWithCircle(game(), kind); }
@@ -148,10 +149,10 @@ struct CSkillGame {
     roster().RegisterSlot(slot);
     return m;
   }
-  // An item of the fake pool with the kind, category and value.
+  // A new item of the kind, which the definitions put in the category, with the value.
   uint16_t AddItem(uint16_t kind, uint8_t category, int value) {
-    items().categoryOf[kind] = category;
     const uint16_t index = items().CreateItem(game(), kind);
+    EXPECT_EQ(items().GetCategory(index), category) << kind;
     items().SetValue(index, value);
     return index;
   }

@@ -97,7 +97,7 @@ class CTownFactory : public gamefake::FakeFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::Make<itemtest::CNamedRoster>();
   }
-  std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
+  ItemService CreateItemControl() override { return ItemService::Make(); }
 };
 
 // The monster kinds of the item fixture: two ordinary monsters.

@@ -6,6 +6,11 @@
 #include "fake_turn_roster.h"
 #include "floor/fake_floor_population.h"
 #include "floor/floor_generator.h"
+#include "tables/item_categories.h"
+#include "items/item_control.h"
+#include "items/item_definitions.h"
+#include "items/item_fixture.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn_fixture.h"
 #include "turn/run_events.h"
@@ -31,6 +36,7 @@ int CountCollapse(CActionQueue&, SGameResource&) {
 }
 
 struct CEngine : turnfixture::CTurnGame {
+  CItemDefinitions itemDefinitions;
   CFakeTurnRoster roster;
   turnfixture::CFakeOperations ops;
   CTurnEngine engine{roster, ops};
@@ -604,20 +610,22 @@ TEST(TurnEngineTest, MonstersSetOffTheTrapsTheySteppedOnOnlyWhereTrapsCatchThem)
 namespace turn_engine_test {
 
 // The charm that takes the heroine through walls and over water and lava: equipped in the
-// bag, always holding, five wear left (the item fake wears one per use).
+// bag, always holding (power 100), five value left, one lost with every wear (a wear cycle
+// of one, a loss of one).
 uint16_t EquipWallCharm(CEngine& e) {
-  auto& items = gamefake::FakeOf<gamefake::FakeItemControl>(e.game.items);
-  constexpr uint16_t kCharm = 40;
-  items.pool[kCharm].kind = 293;
-  items.pool[kCharm].flags = 0x200;  // equipped
-  items.pool[kCharm].value = 5;
-  items.itemInfo[kCharm].power = 100;
-  e.game.bag[0] = kCharm;
-  return kCharm;
+  itemtest::LoadDefinitions(
+      e.itemDefinitions,
+      itemtest::BuildDefinitions({{item_kind::kWallWalkCharm, item_category::kCharm,
+                                   "壁抜けのお守り\t1\t1\t100\t1\t10\tお守り。\tかべぬけのおまもり\t古いお守り"}}));
+  CItemControl& items = ItemsOf(e.game);
+  items.SetDefinitions(&e.itemDefinitions);
+  const uint16_t charm = items.CreateItem(e.game, item_kind::kWallWalkCharm);
+  items.SetFlags(charm, 0x200);  // equipped
+  items.SetValue(charm, 5);
+  e.game.bag[0] = charm;
+  return charm;
 }
-int CharmValue(CEngine& e, uint16_t charm) {
-  return gamefake::FakeOf<gamefake::FakeItemControl>(e.game.items).pool[charm].value;
-}
+int CharmValue(CEngine& e, uint16_t charm) { return ItemsOf(e.game).GetValue(charm); }
 
 TEST(TurnEngineTest, TheWallCharmWearsAtTheEndOfATurnSpentInAWallOrInWater) {
   struct SCase {

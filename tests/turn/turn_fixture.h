@@ -35,6 +35,7 @@ class CFactory : public gamefake::FakeFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::Make();
   }
+  ItemService CreateItemControl() override { return ItemService::Make(); }
 };
 
 struct CTurnGame {

@@ -31,8 +31,8 @@ class CFactory : public gamefake::FakeFactory {
   CharacterService CreateCharacterControl() override {
     return CharacterService::Make(&system->monsters, &system->abilities);
   }
-  std::unique_ptr<IItemControl> CreateItemControl() override {
-    auto items = std::make_unique<CItemControl>();
+  ItemService CreateItemControl() override {
+    ItemService items = ItemService::Make();
     items->SetDefinitions(&system->items);
     items->SetAbilities(&system->abilities);
     return items;
