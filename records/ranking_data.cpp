@@ -47,7 +47,7 @@ void SRankingData::Serialize(CSerialize& ar) {
   ar.Serialize(Protected);
 }
 
-void SRankingData::FillFromGame(const SGameResource& game) {
+void SRankingData::FillFromRun(const SGameResource& game) {
   const bool edit = game.editDungeon != 0;
   SlotNumber = edit ? 0 : game.saveSlot;
   ReplayNumber = edit ? game.editReplayCounter : game.replayCounter;
@@ -94,7 +94,7 @@ void SRankingData::FillFromGame(const SGameResource& game) {
   Turns = game.runTurns / 6;  // six time units a turn
   for (uint8_t code : game.party) PartyAtStart.push_back(code);
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
-    const ICharacter& ally = game.characters->GetCharacter(slot);
+    const ICharacter& ally = game.characters.Lower().GetCharacter(slot);
     if (ally.GetKind() == 0) continue;
     const uint16_t family = ally.GetFamily(true);
     if (family < 5) PartyAtEnd.push_back(static_cast<uint8_t>(family));
