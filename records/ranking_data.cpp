@@ -66,6 +66,9 @@ void SRankingData::FillFromRun(const SGameResource& game) {
   CauseValue = static_cast<int16_t>(game.killerType);
   CauseLevel = static_cast<int16_t>(game.deathDetail);
 
+  // The entry is filled by game/'s end of the run, so the heroine and the allies are read
+  // through game/'s roster interface, which any roster answers (game/'s own tests end
+  // runs on a double of it).
   const ICharacter& heroine = game.GetPlayer();
   Level = static_cast<uint8_t>(heroine.GetLevel());
   Experience = heroine.GetExp();
