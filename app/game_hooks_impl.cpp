@@ -13,6 +13,7 @@
 #include "records/display_options.h"
 #include "records/game_records.h"
 #include "records/game_service_factory.h"
+#include "records/play_data.h"
 #include "records/play_data_export.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -156,11 +157,11 @@ std::string CGameHooks::GetItemName(uint16_t kind) const {
 
 void CGameHooks::CollectDictionary(std::set<uint16_t>& monsters, std::set<uint16_t>& items) const {
   if (!game_) return;
-  // The play records answer per kind only; every 16-bit kind is asked.
-  for (const std::unique_ptr<IPlayData>& total : game_->characterPlayData) {
+  // The monster kinds one of the four totals holds a defeat of.
+  for (const PlayDataService& total : game_->characterPlayData) {
     if (!total) continue;
-    for (uint32_t kind = 0; kind <= 0xFFFF; ++kind)
-      if (total->GetDefeatCount(static_cast<uint16_t>(kind)) > 0) monsters.insert(static_cast<uint16_t>(kind));
+    for (const auto& [kind, count] : total->Maps[IPlayData::kDefeatedMonsters])
+      if (count > 0 && kind <= 0xFFFF) monsters.insert(static_cast<uint16_t>(kind));
   }
   if (!itemKindSeen) return;
   for (uint32_t kind = 0; kind <= 0xFFFF; ++kind)

@@ -260,7 +260,7 @@ void SGameResource::InitNewGame() {
   saveSlot = -1;
   replayCounter = 1;
   flag.lastRankingPosition = 0;
-  ranking->Clear();
+  ranking.Lower().Clear();
 
   wingOrCollapseRequest = 0;
   pitRequest = 0;
@@ -303,10 +303,10 @@ void SGameResource::InitNewGame() {
 }
 
 void SGameResource::ResetRun() {
-  runPlayData->Clear();
-  floorPlayData->SetIntegerWidth(2);
-  floorPlayData->Clear();
-  for (auto& p : characterPlayData) p->Clear();
+  runPlayData.Lower().Clear();
+  floorPlayData.Lower().SetIntegerWidth(2);
+  floorPlayData.Lower().Clear();
+  for (auto& p : characterPlayData) p.Lower().Clear();
 
   dungeonName.clear();
   floor = 1;
@@ -487,9 +487,9 @@ int SGameResource::CountDefeatedMonster(int monsterKind) const {
   uint16_t kind = static_cast<uint16_t>(monsterKind);
   if (items.Lower().IsMonsterKindSeen(kind, 13)) return kNoId;
   uint64_t sum = 0;
-  for (const auto& p : characterPlayData) sum += p->GetDefeatCount(kind);
-  sum += floorPlayData->GetDefeatCount(kind);
-  sum += runPlayData->GetDefeatCount(kind);
+  for (const auto& p : characterPlayData) sum += p.Lower().GetDefeatCount(kind);
+  sum += floorPlayData.Lower().GetDefeatCount(kind);
+  sum += runPlayData.Lower().GetDefeatCount(kind);
   return static_cast<int>(std::min<uint64_t>(sum, INT32_MAX));
 }
 
@@ -792,11 +792,11 @@ int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
       }
       archive.Label("characterPlayData");
       for (auto& p : characterPlayData) {
-        p->SetIntegerWidth(4);
-        p->Serialize(archive);
+        p.Lower().SetIntegerWidth(4);
+        p.Lower().Serialize(archive);
       }
       archive.Label("runPlayData");
-      runPlayData->Serialize(archive);
+      runPlayData.Lower().Serialize(archive);
     }
     archive.Label("specialRule");
     specialRule.Serialize(archive);

@@ -12,8 +12,9 @@
 // installs in `definitions`. The map, the roster, the item control, traps and spell
 // circles, the action stacks, the action log, the play records, the ranking entry and the
 // save files belong to folders that link above `game/`: the state owns each of them,
-// the map, the roster, the items, traps, circles, the stacks and the log as their own classes
-// (CServicePtr, forward-declared here) and the others through a std::unique_ptr to an
+// the map, the roster, the items, traps, circles, the stacks, the log, the play records and
+// the ranking entry as their own classes (CServicePtr, forward-declared here) and the others
+// through a std::unique_ptr to an
 // interface of `game/game_services.h`, all created in the constructor by a factory (the one passed in, else the one installed with
 // SetGameServiceFactory; the application installs records/game_service_factory.h). They
 // are created in the member order of the state and destroyed in reverse. Serialization
@@ -465,15 +466,15 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   SDungeonHeaderData& headerData = dungeonData.header;
   SDungeonBaseData& baseData = dungeonData.base;
   SSpecialRule specialRule;
-  std::unique_ptr<IPlayData> runPlayData;
-  std::unique_ptr<IPlayData> floorPlayData;
-  std::array<std::unique_ptr<IPlayData>, 4> characterPlayData;
+  PlayDataService runPlayData;
+  PlayDataService floorPlayData;
+  std::array<PlayDataService, 4> characterPlayData;
   CErrorLog errorLog;
   std::map<int, SRecord> dungeonRecords;
   std::map<std::string, SRecord> editRecords;
   std::vector<uint8_t> unlockedDungeons;
   SFlag flag;
-  std::unique_ptr<IRankingData> ranking;
+  RankingService ranking;
   std::deque<std::pair<uint32_t, uint32_t>> passwords;
 
   // Run header.

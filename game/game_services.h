@@ -3,10 +3,10 @@
 // the action log, the play records, the ranking entry and the save files. A factory
 // installed from above creates them, since their folders link above `game/`.
 // The floor map, the roster, the item control, the traps, the spell circles, the action
-// stacks and the action log are held as their own classes (CServicePtr): the class's
-// folder and every folder above call the class itself, and the interface declared here
-// for each carries only what the folders below the class call of it. The others are still
-// held through the interface declared here.
+// stacks, the action log, the play records and the ranking entry are held as their own
+// classes (CServicePtr): the class's folder and every folder above call the class itself,
+// and the interface declared here for each carries only what the folders below the class
+// call of it. The others are still held through the interface declared here.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,8 @@ class CActionQueue;
 class CTrapControl;
 class CSpellCircleControl;
 class CActionLog;
+struct SPlayData;
+struct SRankingData;
 
 // ---------------------------------------------------------------- floor map (floor/)
 // One cell of the floor map. The blank cell (outside the grid, and every cell after a
@@ -482,7 +484,8 @@ class IActionLog {
 
 // A play record: thirty-five counters and maxima, the runs ended by each end cause and
 // nine count maps by type. The game state keeps a floor record, the run total and one
-// all-time total per playable character.
+// all-time total per playable character. What the folders below records/ call of one
+// (records/ SPlayData).
 class IPlayData {
  public:
   // Counters, in their stored numbering.
@@ -505,11 +508,9 @@ class IPlayData {
   virtual void Clear() = 0;
   // Only 1, 2 and 4 are taken.
   virtual void SetIntegerWidth(int width) = 0;
-  virtual int GetIntegerWidth() const = 0;
   // Adds this record's counters into `total`, each stopping at 99,999,999.
-  virtual void AddInto(IPlayData& total) const = 0;
+  virtual void AddInto(SPlayData& total) const = 0;
   virtual void AddSpentMagic(int amount) = 0;
-  virtual uint32_t GetSpentMagic() const = 0;
   // Times the monster kind was defeated (0 when never).
   virtual uint32_t GetDefeatCount(uint16_t kind) const = 0;
   // The run's ending: the death-cause counter, the killer count, the failures counter and
@@ -517,15 +518,13 @@ class IPlayData {
   virtual void RecordEnding(int cause, uint16_t killerType, uint32_t rankingValue) = 0;
   // Adds to a counter, stopping at 99,999,999.
   virtual void AddCounter(int counter, uint32_t amount) = 0;
-  // Raises a maximum to the value when it is larger, stopping at 99,999,999.
-  virtual void RaiseCounter(int counter, uint32_t value) = 0;
-  virtual uint32_t GetCounter(int counter) const = 0;
   // One more of the key in the map (a new key starts at 1; stops at 99,999,999).
   virtual void IncrementIdCount(int map, uint32_t key) = 0;
   // The run form (the save body's).
   virtual void Serialize(CSerialize& archive) = 0;
 };
 
+// What the folders below records/ call of the run's ranking entry (records/ SRankingData).
 class IRankingData {
  public:
   virtual ~IRankingData() = default;
@@ -543,7 +542,7 @@ class IGameRecords {
   [[nodiscard]] virtual int Save(SGameResource& game) = 0;
   virtual void UpdateSaveFileNames(SGameResource& game) = 0;
   // Inserts the entry into the dungeon's ranking file; its place, -1 when not ranked.
-  virtual int InsertRanking(SGameResource& game, const IRankingData& entry) = 0;
+  virtual int InsertRanking(SGameResource& game, const SRankingData& entry) = 0;
   // Finishes the floor's play record: its last values, its ".ply" file, the run total.
   virtual void FinishFloorPlayData(SGameResource& game) = 0;
   // The play records' key of an item of the current pool (CountItemKey of its type and
@@ -677,6 +676,8 @@ using ActionQueueService = CServicePtr<CActionQueue, IActionQueue>;
 using TrapService = CServicePtr<CTrapControl, ITrapControl>;
 using SpellCircleService = CServicePtr<CSpellCircleControl, ISpellCircleControl>;
 using ActionLogService = CServicePtr<CActionLog, IActionLog>;
+using PlayDataService = CServicePtr<SPlayData, IPlayData>;
+using RankingService = CServicePtr<SRankingData, IRankingData>;
 
 class IGameServiceFactory {
  public:
@@ -688,8 +689,8 @@ class IGameServiceFactory {
   virtual SpellCircleService CreateSpellCircleControl() = 0;
   virtual ActionQueueService CreateActionQueue() = 0;
   virtual ActionLogService CreateActionLog() = 0;
-  virtual std::unique_ptr<IPlayData> CreatePlayData() = 0;
-  virtual std::unique_ptr<IRankingData> CreateRankingData() = 0;
+  virtual PlayDataService CreatePlayData() = 0;
+  virtual RankingService CreateRankingData() = 0;
   virtual std::unique_ptr<IGameRecords> CreateRecords() = 0;
   virtual std::unique_ptr<IMessageWindow> CreateMessageWindow() = 0;
   virtual std::unique_ptr<ISoundOutput> CreateSoundOutput() = 0;

@@ -7,15 +7,15 @@
 
 void SGameResource::CountItemInto(int map, uint16_t index) {
   if (index == kNoId) return;
-  floorPlayData->IncrementIdCount(map, records->GetItemCountKey(*this, index));
+  floorPlayData.Lower().IncrementIdCount(map, records->GetItemCountKey(*this, index));
 }
 
 void SGameResource::CountMonsterInto(int map, uint16_t slot) {
   if (slot == kNoId) return;
-  floorPlayData->IncrementIdCount(map, characters.Lower().GetCharacter(slot).GetMonsterType());
+  floorPlayData.Lower().IncrementIdCount(map, characters.Lower().GetCharacter(slot).GetMonsterType());
 }
 
 void SGameResource::CountTrapInto(int map, uint16_t type) {
   if (type == kNoId) return;
-  floorPlayData->IncrementIdCount(map, type);
+  floorPlayData.Lower().IncrementIdCount(map, type);
 }

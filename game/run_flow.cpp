@@ -197,9 +197,9 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   // The run's floor starts are compared with the save body as a load reads it back, and a
   // load lengthens the order points to the catalogue: the run starts from that same state.
   GrowStockToShop();
-  ranking->Clear();
-  runPlayData->Clear();
-  floorPlayData->Clear();
+  ranking.Lower().Clear();
+  runPlayData.Lower().Clear();
+  floorPlayData.Lower().Clear();
   specialRule.Reset();
 
   for (int16_t kind : flag.delivery) {
@@ -347,7 +347,7 @@ void SGameResource::StartStorageRun() {
 }
 
 void SGameResource::StartRun() {
-  ranking->Clear();
+  ranking.Lower().Clear();
   specialRule.Load(GetRuleConfigPath(replayFolder));
   LoadRunTables();
   dungeonData.floor.Load(*this, TableCopyFolder());
@@ -482,7 +482,7 @@ void SGameResource::EndRun() {
   playTimeTotal += Now() + floorAccumulated - floorStart;
   runTurns += floorTurns;
 
-  ranking->FillFromRun(*this);
+  ranking.Lower().FillFromRun(*this);
   // Every command up to the end is in the log on disk before the end writes any file, so a
   // restart after a kill in the middle of the end brings the run back to this very point.
   FlushActionLog();
@@ -490,10 +490,11 @@ void SGameResource::EndRun() {
 
   RequestMenu(1, kResultMenuKind);
 
-  floorPlayData->RecordEnding(ranking->GetDeathCause(), killerType, ranking->GetRankingValue());
+  const IRankingData& entry = ranking.Lower();
+  floorPlayData.Lower().RecordEnding(entry.GetDeathCause(), killerType, entry.GetRankingValue());
   records->FinishFloorPlayData(*this);
   if (editDungeon == 0 && playerCharacter < 4)
-    runPlayData->AddInto(*characterPlayData[playerCharacter]);
+    runPlayData.Lower().AddInto(*characterPlayData[playerCharacter]);
 
   std::string package = records->PackReplay(*this);
   if (!package.empty()) {

@@ -126,7 +126,7 @@ void SGameResource::AddMagicPower(int amount, bool show) {
 
 void SGameResource::SpendMagicPower(int amount) {
   if (amount > 0) return;
-  floorPlayData->AddSpentMagic(-amount);
+  floorPlayData.Lower().AddSpentMagic(-amount);
   AddMagicPower(amount, false);
 }
 

@@ -40,10 +40,7 @@ std::set<uint32_t> ReadFloorIndex(const std::string& folder) {
   return keys;
 }
 
-int RankingFloor(const SGameResource& game) {
-  const auto* entry = dynamic_cast<const SRankingData*>(game.ranking.get());
-  return entry != nullptr ? entry->Floor : 0;
-}
+int RankingFloor(const SGameResource& game) { return game.ranking->Floor; }
 
 }  // namespace
 
@@ -121,8 +118,7 @@ int LoadReplay(SGameResource& game, const std::string& path) {
   }
   game.items->ShapeStorageForReplay();
   CSerialize ranking;
-  auto* entry = dynamic_cast<SRankingData*>(game.ranking.get());
-  if (entry == nullptr || ranking.LoadFile(game.replayFolder + "\\ranking") != 0) {
+  if (ranking.LoadFile(game.replayFolder + "\\ranking") != 0) {
     game.replayFolder.clear();
     return 3;
   }
@@ -134,8 +130,9 @@ int LoadReplay(SGameResource& game, const std::string& path) {
   ranking.Serialize(version);
   SRankingData loaded;
   ranking.Serialize(static_cast<IArchive&>(loaded));
-  if (!ranking.IsFailed()) *entry = loaded;
-  entry->DungeonName = game.dungeonName;
+  SRankingData& entry = *game.ranking;
+  if (!ranking.IsFailed()) entry = loaded;
+  entry.DungeonName = game.dungeonName;
 
   game.recordedFloors = ReadFloorIndex(game.replayFolder);
   game.specialRule.Load(GetRuleConfigPath(game.replayFolder));

@@ -95,8 +95,8 @@ int CGameRecords::WriteSaveFiles(SGameResource& game, bool snapshot) {
 }
 
 void CGameRecords::FinishFloorPlayData(SGameResource& game) {
-  SPlayData& floor = PlayDataOf(*game.floorPlayData);
-  SPlayData& run = PlayDataOf(*game.runPlayData);
+  SPlayData& floor = *game.floorPlayData;
+  SPlayData& run = *game.runPlayData;
   auto capped = [](int64_t v) {
     return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, IPlayData::kCountMax));
   };
@@ -215,16 +215,14 @@ void CGameRecords::WriteEditRecords(SGameResource& game) {
   if (archive.SaveFile(kEditRecordsPath) != 0) LogFailure("the edit-dungeon records could not be written");
 }
 
-int CGameRecords::InsertRanking(SGameResource& game, const IRankingData& entry) {
-  const auto* own = dynamic_cast<const SRankingData*>(&entry);
-  if (own == nullptr) return -1;
+int CGameRecords::InsertRanking(SGameResource& game, const SRankingData& entry) {
   // The run folder hears of the end first: from here on a kill leaves a run that the
   // restart resumes and ends again the same way (CheckResumeStamp), and the ranking file
   // takes the entry of a run once (CRankingList::InsertEntry).
   if (&entry == game.ranking.get() && WriteRunRankingEntry(game, RunFolderSlot(game)) != 0)
     LogFailure("the run folder's ranking entry could not be written");
   CRankingList list;
-  return list.InsertEntry(*own);
+  return list.InsertEntry(entry);
 }
 
 uint32_t CGameRecords::GetItemCountKey(const SGameResource& game, uint16_t index) const {

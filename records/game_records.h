@@ -21,7 +21,7 @@ class CGameRecords : public IGameRecords {
   // Writes the run's entry into its run folder (the end a restart after a kill repeats),
   // then ranks it into its dungeon's ranking file, once a run; its place, -1 when not
   // entered.
-  int InsertRanking(SGameResource& game, const IRankingData& entry) override;
+  int InsertRanking(SGameResource& game, const SRankingData& entry) override;
   void FinishFloorPlayData(SGameResource& game) override;
   uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const override;
   // Packs the run folder into "temp\<replay file name>"; its path, empty when no package

@@ -71,11 +71,11 @@ ActionQueueService CGameServiceFactory::CreateActionQueue() {
 ActionLogService CGameServiceFactory::CreateActionLog() {
   return ActionLogService::Make();
 }
-std::unique_ptr<IPlayData> CGameServiceFactory::CreatePlayData() {
-  return std::make_unique<SPlayData>();
+PlayDataService CGameServiceFactory::CreatePlayData() {
+  return PlayDataService::Make();
 }
-std::unique_ptr<IRankingData> CGameServiceFactory::CreateRankingData() {
-  return std::make_unique<SRankingData>();
+RankingService CGameServiceFactory::CreateRankingData() {
+  return RankingService::Make();
 }
 std::unique_ptr<IGameRecords> CGameServiceFactory::CreateRecords() {
   return std::make_unique<CGameRecords>();

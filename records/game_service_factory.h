@@ -24,8 +24,8 @@ class CGameServiceFactory : public IGameServiceFactory {
   SpellCircleService CreateSpellCircleControl() override;
   ActionQueueService CreateActionQueue() override;
   ActionLogService CreateActionLog() override;
-  std::unique_ptr<IPlayData> CreatePlayData() override;
-  std::unique_ptr<IRankingData> CreateRankingData() override;
+  PlayDataService CreatePlayData() override;
+  RankingService CreateRankingData() override;
   std::unique_ptr<IGameRecords> CreateRecords() override;
   std::unique_ptr<IMessageWindow> CreateMessageWindow() override;
   std::unique_ptr<ISoundOutput> CreateSoundOutput() override;

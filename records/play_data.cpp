@@ -73,8 +73,6 @@ void SPlayData::Add(const SPlayData& o) {
     }
 }
 
-void SPlayData::AddInto(IPlayData& total) const { PlayDataOf(total).Add(*this); }
-
 void SPlayData::AddSpentMagic(int amount) {
   if (amount > 0) AddCounter(kMpUsed, static_cast<uint32_t>(amount));
 }
@@ -275,15 +273,6 @@ int SPlayData::ReadFile(const std::string& path) {
   bool unused = false;
   Serialize(ar, unused);
   return ar.IsFailed() ? 2 : 0;
-}
-
-SPlayData& PlayDataOf(IPlayData& record) {
-  auto* own = dynamic_cast<SPlayData*>(&record);
-  if (own == nullptr) {
-    std::fprintf(stderr, "PlayDataOf: the play record is another class\n");
-    std::abort();
-  }
-  return *own;
 }
 
 // ------------------------------------------------------------------ texts

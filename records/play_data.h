@@ -29,7 +29,7 @@ struct SPlayData : public IPlayData {
   void Clear() override;
   void SetWidth(int n);
   void SetIntegerWidth(int width) override { SetWidth(width); }
-  int GetIntegerWidth() const override { return Width; }
+  int GetIntegerWidth() const { return Width; }
 
   // Reads (the form from the stream) or writes the record. A damaged record (a width
   // other than 1, 2 or 4, a count the bytes cannot hold) fails the archive and leaves
@@ -44,14 +44,14 @@ struct SPlayData : public IPlayData {
   int ReadFile(const std::string& path);
 
   void Add(const SPlayData& other);
-  void AddInto(IPlayData& total) const override;
+  void AddInto(SPlayData& total) const override { total.Add(*this); }
   void AddSpentMagic(int amount) override;
-  uint32_t GetSpentMagic() const override { return Counters[kMpUsed]; }
   uint32_t GetDefeatCount(uint16_t kind) const override;
   void RecordEnding(int cause, uint16_t killerType, uint32_t rankingValue) override;
   void AddCounter(int counter, uint32_t amount) override;
-  void RaiseCounter(int counter, uint32_t value) override;
-  uint32_t GetCounter(int counter) const override;
+  // Raises a maximum to the value when it is larger, stopping at 99,999,999.
+  void RaiseCounter(int counter, uint32_t value);
+  uint32_t GetCounter(int counter) const;
   void IncrementIdCount(int map, uint32_t key) override;
 
   // Prints the record as the play-data export does: -1 without a file, else 0.
@@ -79,6 +79,3 @@ std::string DeathCauseText(int code);
 void WriteFormatted(FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // 135 "-" and a line break.
 void WriteSeparator(FILE* file);
-
-// The game state's play record as this subsystem's class (aborts on another class).
-SPlayData& PlayDataOf(IPlayData& record);

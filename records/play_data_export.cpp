@@ -122,7 +122,7 @@ int ExportTotals(SGameResource& game, const SPlayExportOptions& options) {
     WriteSeparator(file);
     if (options.playerChoiceEnabled)
       WriteFormatted(file, SJ("★%s\n\n").c_str(), GetCompanionName(code).c_str());
-    const SPlayData& total = PlayDataOf(*game.characterPlayData[code]);
+    const SPlayData& total = *game.characterPlayData[code];
     if (total.WriteText(file, false, game) != 0) return 1;
     WriteFormatted(file, "\n");
     if (options.playerChoiceEnabled) grand.Add(total);

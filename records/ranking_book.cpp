@@ -51,10 +51,5 @@ int CRankingBook::Remove(int index) {
 }
 
 void CRankingBook::GetRunEntry(const SGameResource& game, SRankingView& out) const {
-  const auto* entry = dynamic_cast<const SRankingData*>(game.ranking.get());
-  if (!entry) {
-    out = SRankingView{};
-    return;
-  }
-  ToView(*entry, out);
+  ToView(*game.ranking, out);
 }

@@ -47,7 +47,7 @@ void SRankingData::Serialize(CSerialize& ar) {
   ar.Serialize(Protected);
 }
 
-void SRankingData::FillFromGame(const SGameResource& game) {
+void SRankingData::FillFromRun(const SGameResource& game) {
   const bool edit = game.editDungeon != 0;
   SlotNumber = edit ? 0 : game.saveSlot;
   ReplayNumber = edit ? game.editReplayCounter : game.replayCounter;
@@ -66,6 +66,9 @@ void SRankingData::FillFromGame(const SGameResource& game) {
   CauseValue = static_cast<int16_t>(game.killerType);
   CauseLevel = static_cast<int16_t>(game.deathDetail);
 
+  // The entry is filled by game/'s end of the run, so the heroine and the allies are read
+  // through game/'s roster interface, which any roster answers (game/'s own tests end
+  // runs on a double of it).
   const ICharacter& heroine = game.GetPlayer();
   Level = static_cast<uint8_t>(heroine.GetLevel());
   Experience = heroine.GetExp();
@@ -93,7 +96,7 @@ void SRankingData::FillFromGame(const SGameResource& game) {
   Turns = game.runTurns / 6;  // six time units a turn
   for (uint8_t code : game.party) PartyAtStart.push_back(code);
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
-    const ICharacter& ally = game.characters->GetCharacter(slot);
+    const ICharacter& ally = game.characters.Lower().GetCharacter(slot);
     if (ally.GetKind() == 0) continue;
     const uint16_t family = ally.GetFamily(true);
     if (family < 5) PartyAtEnd.push_back(static_cast<uint8_t>(family));

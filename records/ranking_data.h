@@ -30,9 +30,7 @@ struct SRankingData : public IArchive, public IRankingData, public SRankingView 
   void Serialize(CSerialize& archive) override;
   // Fills the entry from the game state at the end of a run; the vectors are appended
   // to, so the caller fills a cleared entry. `Protected` is kept.
-  void FillFromGame(const SGameResource& game);
-
-  void FillFromRun(const SGameResource& game) override { FillFromGame(game); }
+  void FillFromRun(const SGameResource& game) override;
   int GetDeathCause() const override { return EndCause; }
   uint32_t GetRankingValue() const override { return Score; }
 

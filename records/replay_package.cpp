@@ -100,9 +100,7 @@ int RunFolderSlot(const SGameResource& game) {
   // The ranking entry names the slot of a built-in run; an edit run's entry carries 0
   // there, so its own slot is taken.
   int slot = game.saveSlot;
-  if (const auto* entry = dynamic_cast<const SRankingData*>(game.ranking.get());
-      entry != nullptr && game.editDungeon == 0 && entry->SlotNumber >= 0)
-    slot = entry->SlotNumber;
+  if (game.editDungeon == 0 && game.ranking->SlotNumber >= 0) slot = game.ranking->SlotNumber;
   return slot;
 }
 
@@ -124,9 +122,8 @@ std::vector<uint8_t> RunRankingEntryBytes(SRankingData& entry) {
 int WriteRunRankingEntry(SGameResource& game, int slot) {
   const std::string folder = GetRunFolder(game, slot);
   std::error_code ec;
-  auto* entry = dynamic_cast<SRankingData*>(game.ranking.get());
-  if (entry == nullptr || !fs::is_directory(ToNativePath(folder), ec)) return 1;
-  return CFile().WriteBytes(folder + "\\ranking", RunRankingEntryBytes(*entry)) == 0 ? 0 : 1;
+  if (!fs::is_directory(ToNativePath(folder), ec)) return 1;
+  return CFile().WriteBytes(folder + "\\ranking", RunRankingEntryBytes(*game.ranking)) == 0 ? 0 : 1;
 }
 
 bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
@@ -206,12 +203,11 @@ int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
     held.push_back({name, std::move(bytes)});
     return 0;
   };
-  auto* entry = dynamic_cast<SRankingData*>(game.ranking.get());
-  if (entry == nullptr || writeHeld("ranking", RunRankingEntryBytes(*entry)) != 0)
+  if (writeHeld("ranking", RunRankingEntryBytes(*game.ranking)) != 0)
     LogFailure("the run's ranking entry could not be written");
   if (writeHeld("rule.cfg", game.specialRule.FileBytes()) != 0) LogFailure("the run's special rules could not be written");
-  if (auto* run = dynamic_cast<SPlayData*>(game.runPlayData.get()))
-    if (writeHeld("result.ply", run->FileBytes(false)) != 0) LogFailure("the run's play record could not be written");
+  if (writeHeld("result.ply", game.runPlayData->FileBytes(false)) != 0)
+    LogFailure("the run's play record could not be written");
   // The table copies are packed from memory (the run's tables as it read them, which are
   // the copies it wrote when it started). A run folder holding the whole set keeps it: a
   // suspended run packed from its save goes on reading them, and a kill during the end
@@ -288,16 +284,15 @@ int KeepReplay(const std::string& fileName) {
 }
 
 void PrepareReplayEntry(SGameResource& game) {
-  if (auto* entry = dynamic_cast<SRankingData*>(game.ranking.get())) {
-    entry->SlotNumber = game.saveSlot;
-    entry->ReplayNumber = game.replayCounter;
-    entry->PlayerName = game.playerName;
-    entry->Floor = static_cast<int16_t>(game.floor);
-    entry->SubFloor = static_cast<int16_t>(game.subFloor);
-    entry->SecondSeed = static_cast<int16_t>(game.secondSeed);
-    entry->RunSeed = static_cast<int32_t>(game.runSeed);
-    entry->EndCause = -1;
-  }
+  SRankingData& entry = *game.ranking;
+  entry.SlotNumber = game.saveSlot;
+  entry.ReplayNumber = game.replayCounter;
+  entry.PlayerName = game.playerName;
+  entry.Floor = static_cast<int16_t>(game.floor);
+  entry.SubFloor = static_cast<int16_t>(game.subFloor);
+  entry.SecondSeed = static_cast<int16_t>(game.secondSeed);
+  entry.RunSeed = static_cast<int32_t>(game.runSeed);
+  entry.EndCause = -1;
   game.runTablesFolder = RunTableCopyFolder(game);
   for (int index = 0; index < SDungeonTables::kCount; ++index)
     game.dungeonData.Table(index).Load(game, game.TableCopyFolder());

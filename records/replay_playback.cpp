@@ -20,10 +20,10 @@ bool LeftFloor(const SGameResource& game, const CHeadlessTurns& turns) {
 
 int CReplayPlayback::Open(const std::string& path) {
   const int opened = game_.records->LoadReplay(game_, path);
-  if (opened == 0) game_.playMode = SGameResource::kPlayModeReplay;
-  if (const auto* entry = dynamic_cast<const SRankingData*>(game_.ranking.get()); opened == 0 && entry) {
-    reachedFloor = entry->Floor;
-    reachedSubFloor = entry->SubFloor;
+  if (opened == 0) {
+    game_.playMode = SGameResource::kPlayModeReplay;
+    reachedFloor = game_.ranking->Floor;
+    reachedSubFloor = game_.ranking->SubFloor;
   }
   return opened;
 }

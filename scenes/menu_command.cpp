@@ -283,7 +283,7 @@ std::string CMenuDungeonCommands::BuildOthersMenuText() {
     return text;
   }
   if (!ReplayHasScore()) return text + SJ("#g  リプレイを終了する\n");
-  text += (game_.ranking->GetRankingValue() == 0xFFFFFFFFu ? "#n" : "#g") + SJ("  スコアを表示する\n");
+  text += (game_.ranking.Lower().GetRankingValue() == 0xFFFFFFFFu ? "#n" : "#g") + SJ("  スコアを表示する\n");
   text += SJ("#g  このフロアを頭から再生する\n");
   game_.replayFloorA = -1;
   const bool next = game_.records->SelectReplayFloor(game_, true, false);

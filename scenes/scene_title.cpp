@@ -1,6 +1,6 @@
 #include "scenes/scene_title.h"
 
-#include "characters/character.h"
+#include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "game/image_ids.h"
 #include "game/message_window.h"
@@ -152,8 +152,7 @@ void CSceneTitle::StartGame() {
     return;
   }
   // The camp starts the heroine from her plain record; a run keeps the loaded one.
-  if (scene == kSceneCamp)
-    if (auto* heroine = dynamic_cast<SPlayer*>(&game_.GetPlayer())) heroine->Reset();
+  if (scene == kSceneCamp) CharactersOf(game_).GetPlayer().Reset();
   if (withParam) GetSceneControl()->GetFactory()->SetParam(param);
   GetSceneControl()->JumpScene(scene);
 }

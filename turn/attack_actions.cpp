@@ -51,7 +51,7 @@ bool IsUnsure(const SCharacter& c) {
 }
 
 // The play record counts only while it stays below its cap (AddCounter stops there).
-void Count(SGameResource& game, int counter) { game.floorPlayData->AddCounter(counter, 1); }
+void Count(SGameResource& game, int counter) { game.floorPlayData.Lower().AddCounter(counter, 1); }
 
 void PostWatching(SGameResource& game, const SCharacter& who) {
   game.PostMessage(game.GetCharacterNameText(who) + SJ("は 様子を見ている。"), -1, 1);

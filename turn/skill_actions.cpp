@@ -108,7 +108,7 @@ int RunSkill(CActionQueue& queue, SGameResource& game) {
   SCharacter* target = CurrentTarget(game, entry);
   if (frame == 0) {
     if (target != nullptr && IsHeroine(game, *target))
-      game.floorPlayData->AddCounter(IPlayData::kEnemySkills, 1);
+      game.floorPlayData.Lower().AddCounter(IPlayData::kEnemySkills, 1);
     if (IsSkillBlockedByShield(game, user)) return 0;
     if (target != nullptr && !IsHeroine(game, user)) user.FaceToward(target->x, target->y);
     if (target != nullptr && (target->GetKind() == 7 || target->GetKind() == 8)) {

@@ -257,7 +257,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
             game.PostMessage(SJ("店主「ありがとうございました」"), -1, 1);
             game.AddGold(-owed);
             game.shopBookkeeping = game.GetShopGoodsOnFloorValue();
-            game.floorPlayData->AddCounter(IPlayData::kGoldSpent, static_cast<uint32_t>(std::max(owed, 0)));
+            game.floorPlayData.Lower().AddCounter(IPlayData::kGoldSpent, static_cast<uint32_t>(std::max(owed, 0)));
             game.ReleasePaidShopGoods();
           }
           return FinishShopTalk(queue);

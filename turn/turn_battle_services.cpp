@@ -46,7 +46,7 @@ uint32_t& CTurnBattleServices::Counter(ECounter counter) {
 }
 
 void CTurnBattleServices::CountDefeatedType(uint16_t monsterType) {
-  game_.floorPlayData->IncrementIdCount(IPlayData::kDefeatedMonsters, monsterType);
+  game_.floorPlayData.Lower().IncrementIdCount(IPlayData::kDefeatedMonsters, monsterType);
 }
 
 void CTurnBattleServices::AddNumberPopup(int value, int colourRow, const ICharacter& owner, bool large) {

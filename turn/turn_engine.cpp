@@ -507,7 +507,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
         for (int i = 0; i < escapes && goesOff; ++i)
           if (SChance(static_cast<uint32_t>(std::max(value, 0)), 100).Test(game.rand)) goesOff = false;
       }
-      game.floorPlayData->AddCounter(goesOff ? IPlayData::kTrapsTriggered : IPlayData::kTrapsFailed, 1);
+      game.floorPlayData.Lower().AddCounter(goesOff ? IPlayData::kTrapsTriggered : IPlayData::kTrapsFailed, 1);
       if (goesOff)
         TrapsOf(game).StepOnTrap(player.x, player.y, game);
       else

@@ -200,14 +200,13 @@ TEST_F(CGameHooksImplTest, DictionariesTakeTheDefeatedMonstersOfTheFourTotalsAnd
   auto app = Start();
   SGameResource& state = *hooks_->GetGame();
   auto defeats = [&](int total) -> std::map<uint32_t, uint32_t>& {
-    auto* record = dynamic_cast<SPlayData*>(state.characterPlayData[total].get());
-    EXPECT_NE(record, nullptr);
-    return record->Maps[IPlayData::kDefeatedMonsters];
+    return state.characterPlayData[total]->Maps[IPlayData::kDefeatedMonsters];
   };
   defeats(0) = {{5, 2}, {9, 0}};
-  defeats(3) = {{300, 1}, {65535, 4}};
+  // A key past the 16-bit kinds names no monster.
+  defeats(3) = {{300, 1}, {65535, 4}, {70000, 3}};
   // The run's own record is not one of the totals.
-  dynamic_cast<SPlayData&>(*state.runPlayData).Maps[IPlayData::kDefeatedMonsters] = {{77, 1}};
+  state.runPlayData->Maps[IPlayData::kDefeatedMonsters] = {{77, 1}};
   hooks_->itemKindSeen = [](uint16_t kind) { return kind == 12 || kind == 4000; };
   app->GetMonsterDictionary() = {1};
   app->Shutdown();

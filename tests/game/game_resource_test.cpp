@@ -35,7 +35,7 @@ TEST(SGameResourceTest, ConstructionDefaults) {
   f.game.InitNewGame();
   EXPECT_TRUE(f.Logged().empty());
   EXPECT_GE(f.messages().resets, 1);
-  EXPECT_EQ(f.playData(g.floorPlayData).GetIntegerWidth(), 2);
+  EXPECT_EQ(g.floorPlayData->GetIntegerWidth(), 2);
   // The formula variables the battle formulas name are declared.
   double value = -1;
   EXPECT_TRUE(f.game.formula.GetVariable(SJ("レベル"), value));
@@ -79,11 +79,11 @@ TEST(SGameResourceTest, SwapUnlockedDungeonsIgnoresIndicesOutsideTheList) {
 TEST(SGameResourceTest, CountDefeatedMonsterSumsEveryRecordUnlessItsSoulWasSeen) {
   FakeGame f;
   EXPECT_EQ(f.game.CountDefeatedMonster(40), 0);
-  f.playData(f.game.characterPlayData[0]).defeats[40] = 2;
-  f.playData(f.game.characterPlayData[3]).defeats[40] = 1;
-  f.playData(f.game.floorPlayData).defeats[40] = 4;
-  f.playData(f.game.runPlayData).defeats[40] = 8;
-  f.playData(f.game.runPlayData).defeats[41] = 100;
+  f.Defeats(f.game.characterPlayData[0])[40] = 2;
+  f.Defeats(f.game.characterPlayData[3])[40] = 1;
+  f.Defeats(f.game.floorPlayData)[40] = 4;
+  f.Defeats(f.game.runPlayData)[40] = 8;
+  f.Defeats(f.game.runPlayData)[41] = 100;
   EXPECT_EQ(f.game.CountDefeatedMonster(40), 15);
   f.items().seenSouls.insert(40);
   EXPECT_EQ(f.game.CountDefeatedMonster(40), 0xFFFF);
@@ -178,7 +178,7 @@ void FillRun(FakeGame& f) {
   g.specialRule.rulesEnabled = true;
   g.specialRule.forbiddenItems = {5};
   SetBit(g.learnedBits, 9, true);
-  f.playData(g.characterPlayData[1]).defeats[30] = 6;
+  f.Defeats(g.characterPlayData[1])[30] = 6;
   f.player().InitSpecialForm(8, g);
   f.player().level = 4;
 }

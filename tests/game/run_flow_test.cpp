@@ -149,7 +149,7 @@ TEST(GameRunEndTest, BringInCostTakesAtMostTheUnprotectedHalf) {
   EXPECT_EQ(g.menuPending, 1);
   EXPECT_EQ(g.menuKind, SGameResource::kResultMenuKind);
   EXPECT_EQ(g.flag.lastRankingPosition, 3);
-  EXPECT_EQ(f.playData(g.floorPlayData).causes[9], 1u);
+  EXPECT_EQ(g.floorPlayData->DeathCauses[9], 1);
 }
 
 TEST(GameRunEndTest, WithoutDeathCarriedGoldAndBagAreAddedFirst) {
@@ -654,10 +654,10 @@ TEST(GameRunEndTest, PlayTimeTotalsAndReplayCountersByKindOfRun) {
     int floor;
     uint32_t playTime;
   } cases[] = {
-      {"初心の迷宮", 0, 4, 10000 + 3000 + 500},  // off the goal floor: the floor counts
-      {"初心の迷宮", 0, 5, 10000 + 3000 + 500},  // on the goal floor, up to its exit
-      {"わたしの迷宮", 1, 4, 10000 + 3000 + 500},
-      {"わたしの迷宮", 1, 5, 10000 + 3000 + 500},
+      {"初心の迷宮", 0, 4, 10000 + 3000 + 1500},  // off the goal floor: the floor counts
+      {"初心の迷宮", 0, 5, 10000 + 3000 + 1500},  // on the goal floor, up to its exit
+      {"わたしの迷宮", 1, 4, 10000 + 3000 + 1500},
+      {"わたしの迷宮", 1, 5, 10000 + 3000 + 1500},
   };
   for (const auto& c : cases) {
     FakeGame f;
@@ -674,15 +674,16 @@ TEST(GameRunEndTest, PlayTimeTotalsAndReplayCountersByKindOfRun) {
     FakeGame::Clock() = 50000;
     g.playTimeTotal = 10000;
     g.floorStart = 47000;
-    g.floorAccumulated = 500;
+    g.floorAccumulated = 1500;
     g.runTurns = 70;
     g.floorTurns = 5;
-    f.playData(g.runPlayData).defeats[40] = 2;
+    f.Defeats(g.runPlayData)[40] = 2;
     g.EndRun();
     const std::string label = std::string(c.name) + " floor " + std::to_string(c.floor);
-    EXPECT_EQ(f.ranking().playTime, c.playTime) << label;
-    EXPECT_EQ(f.ranking().turns, 75) << label;
-    EXPECT_EQ(f.playData(g.characterPlayData[1]).defeats[40], c.edit ? 0u : 2u) << label;
+    // The entry keeps whole seconds and turns of six time units.
+    EXPECT_EQ(g.ranking->PlaySeconds, c.playTime / 1000) << label;
+    EXPECT_EQ(g.ranking->Turns, 75 / 6) << label;
+    EXPECT_EQ(f.Defeats(g.characterPlayData[1])[40], c.edit ? 0u : 2u) << label;
     EXPECT_EQ(f.records().floorsFinished, 1) << label;
     EXPECT_EQ(g.replayCounter, c.edit ? 7 : 8) << label;
     EXPECT_EQ(g.editReplayCounter, c.edit ? 5 : 4) << label;

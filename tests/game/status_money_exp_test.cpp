@@ -240,7 +240,7 @@ TEST(GameMagicTest, SpecialRuleRateAndLimits) {
   EXPECT_EQ(g.magicPower, 100);
   g.SpendMagicPower(-30);
   EXPECT_EQ(g.magicPower, 70);
-  EXPECT_EQ(f.playData(g.floorPlayData).spentMagic, 30u);
+  EXPECT_EQ(g.floorPlayData->GetCounter(IPlayData::kMpUsed), 30u);
   g.SpendMagicPower(10);  // a positive amount is no spending
   EXPECT_EQ(g.magicPower, 70);
   EXPECT_EQ(g.GetMagicPower(), 70);

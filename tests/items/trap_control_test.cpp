@@ -17,7 +17,7 @@ std::vector<int> PushedKinds(const CActionQueue& queue) {
 
 TEST(TrapControlTest, ATrapLaidAfterTrueSightShowsAndEachLaidTrapIsCountedInItsList) {
   CTrapGame t;
-  auto& record = gamefake::FakeOf<gamefake::FakePlayData>(t.game.floorPlayData);
+  auto& traps = t.game.floorPlayData->Maps;
   t.traps().SetInitialPlacement(true);
   ASSERT_EQ(t.traps().SetTrap(t.game, 12, 12, 330, 3, true), 0);
   EXPECT_EQ(t.map().GetCell(12, 12).objectKnown, 0) << "a hidden trap";
@@ -25,9 +25,9 @@ TEST(TrapControlTest, ATrapLaidAfterTrueSightShowsAndEachLaidTrapIsCountedInItsL
   t.game.floorSkillFlags[static_cast<size_t>(CAbilityControl::GetOncePerFloorFlagIndex(505))] = 1;
   ASSERT_EQ(t.traps().SetTrap(t.game, 13, 12, 331, 3, true), 0);
   EXPECT_EQ(t.map().GetCell(13, 12).objectKnown, 1) << "true sight shows the traps laid later too";
-  EXPECT_EQ((record.idCounts[{IPlayData::kInitialTraps, 330u}]), 1u);
-  EXPECT_EQ((record.idCounts[{IPlayData::kSpawnedTraps, 331u}]), 1u);
-  EXPECT_EQ((record.idCounts.count({IPlayData::kInitialTraps, 331u})), 0u);
+  EXPECT_EQ(traps[IPlayData::kInitialTraps][330u], 1u);
+  EXPECT_EQ(traps[IPlayData::kSpawnedTraps][331u], 1u);
+  EXPECT_EQ(traps[IPlayData::kInitialTraps].count(331u), 0u);
 }
 
 TEST(TrapControlTest, SetTrapRefusesOtherKindsAndOccupiedCellsAndClampsUses) {

@@ -32,8 +32,8 @@ class CPlayCountersTest : public recordstest::CGameFolderTest {
     GetGlobalConfig().playRecordPerFloor = true;
     CGameFolderTest::TearDown();
   }
-  SPlayData& Floor() { return PlayDataOf(*game.floorPlayData); }
-  SPlayData& Run() { return PlayDataOf(*game.runPlayData); }
+  SPlayData& Floor() { return *game.floorPlayData; }
+  SPlayData& Run() { return *game.runPlayData; }
 
   static inline uint32_t now = 0;
   CGameServiceFactory factory;

@@ -74,8 +74,8 @@ TEST_F(CPlayExportTest, AMissingListWritesTheHeaderOnlyAndAReplayNamesTheFileWit
 }
 
 TEST_F(CPlayExportTest, TheTotalsExportWritesEachCharacterAndTheirSum) {
-  PlayDataOf(*game.characterPlayData[0]).Counters[IPlayData::kKills] = 2;
-  PlayDataOf(*game.characterPlayData[1]).Counters[IPlayData::kKills] = 5;
+  game.characterPlayData[0]->Counters[IPlayData::kKills] = 2;
+  game.characterPlayData[1]->Counters[IPlayData::kKills] = 5;
   ASSERT_EQ(ExportPlayData(game, "", {false, 1}), 0);
   const std::string plain = dir.Read("01Aki.txt");
   const std::string separator = std::string(135, '-') + "\r\n";

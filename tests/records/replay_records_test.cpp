@@ -166,7 +166,7 @@ TEST_F(CReplayRecordsTest, APackagedRunOpensAgainAndReplaysEveryFloorFromItsSnap
   ASSERT_EQ(LoadReplay(other, "replay\\Run.RPL"), 0);
   EXPECT_EQ(other.replayFolder, "replay\\Run");
   EXPECT_EQ(other.recordedFloors, (std::set<uint32_t>{Key(1, 0), Key(2, 0), Key(2, 1), Key(3, 0)}));
-  auto& entry = dynamic_cast<SRankingData&>(*other.ranking);
+  SRankingData& entry = *other.ranking;
   EXPECT_EQ(entry.SlotNumber, 1);
   EXPECT_EQ(entry.PlayerName, "Aki");
   EXPECT_EQ(entry.DungeonName, SJ("試しの洞窟"));
@@ -351,7 +351,7 @@ TEST_F(CReplayRecordsTest, ReplayPathsAreCheckedBeforeAnythingIsRead) {
 }
 
 TEST_F(CReplayRecordsTest, ReplayFloorJumpsFollowTheFloorIndex) {
-  auto& entry = dynamic_cast<SRankingData&>(*game.ranking);
+  SRankingData& entry = *game.ranking;
   entry.Floor = 3;
   game.recordedFloors = {Key(1, 0), Key(2, 0), Key(2, 1), Key(3, 0), Key(3, 1), Key(3, 2), Key(5, 0)};
   struct Case {
@@ -716,7 +716,7 @@ TEST_F(CResumeGuardTest, ATamperedBodyOrLogIsRefusedAndTheRunGivenUp) {
     EXPECT_EQ(other->deathCause, 2);
     EXPECT_EQ(other->goToCampRequest, 1);
     EXPECT_EQ(other->playMode, SGameResource::kPlayModeNormal);
-    EXPECT_EQ(dynamic_cast<SRankingData&>(*other->ranking).EndCause, 2);
+    EXPECT_EQ(other->ranking->EndCause, 2);
     EXPECT_EQ(other->floor, 0);  // back at the base
   }
 }
@@ -764,7 +764,7 @@ TEST_F(CResumeGuardTest, ASuspendedSaveIsPackedIntoAKeptReplayAndItsRunFolderSta
 
   auto viewer = NewProcess();
   ASSERT_EQ(LoadReplay(*viewer, "replay\\0001Aki0001.rpl"), 0);
-  auto& entry = dynamic_cast<SRankingData&>(*viewer->ranking);
+  SRankingData& entry = *viewer->ranking;
   EXPECT_EQ(entry.Floor, 2);
   EXPECT_EQ(entry.EndCause, -1);
   EXPECT_EQ(entry.RunSeed, 99);

@@ -78,8 +78,8 @@ void Fill(SGameResource& g) {
   g.dungeonRecords[1].goalCounts[4] = 1;
   g.dungeonRecords[1].familyPlayCount = {1, 2, 3, 4};
   g.dungeonRecords[1].familyGoalCounts[2][4] = 5;
-  PlayDataOf(*g.characterPlayData[1]).Counters[IPlayData::kKills] = 6;
-  PlayDataOf(*g.runPlayData).Counters[IPlayData::kKills] = 2;
+  g.characterPlayData[1]->Counters[IPlayData::kKills] = 6;
+  g.runPlayData->Counters[IPlayData::kKills] = 2;
   g.baseAbilities.fill(0xFFFF);
   g.baseAbilities[1] = 45;
   g.defaultAllyTactic = 14;

@@ -1,12 +1,12 @@
-// A game state for tests: the floor map, the traps, the spell circles, the action stacks
-// and the action log are the real classes the game state holds; the subsystems it still
-// reaches through service interfaces are test doubles here, small, fully inspectable
-// models that record what the game state asked of them. Tests reach those with
-// FakeOf<T>(game.member). The roster and the item control here are doubles of game/'s
-// narrow interfaces alone (FakeCharacterControl for the tests of game/ and floor/, the
-// folders below the roster; FakeItemControl for those and characters/, the folders below
-// the item control); the tests of each class's folder and above build the game state on
-// the real class.
+// A game state for tests: the floor map, the traps, the spell circles, the action stacks,
+// the action log, the play records and the ranking entry are the real classes the game
+// state holds; the subsystems it still reaches through service interfaces are test
+// doubles here, small, fully inspectable models that record what the game state asked of
+// them. Tests reach those with FakeOf<T>(game.member). The roster and the item control
+// here are doubles of game/'s narrow interfaces alone (FakeCharacterControl for the tests
+// of game/ and floor/, the folders below the roster; FakeItemControl for those and
+// characters/, the folders below the item control); the tests of each class's folder and
+// above build the game state on the real class.
 #pragma once
 
 #include <algorithm>
@@ -26,6 +26,8 @@
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "records/action_log.h"
+#include "records/play_data.h"
+#include "records/ranking_data.h"
 #include "shell/archive.h"
 #include "tables/item_spec.h"
 #include "tables/no_id.h"
@@ -609,109 +611,6 @@ class FakeItemControl : public IItemControl {
   }
 };
 
-class FakePlayData : public IPlayData {
- public:
-  int width = 1;
-  uint32_t spentMagic = 0;
-  std::map<uint16_t, uint32_t> defeats;
-  std::map<int, uint32_t> causes;
-  std::map<uint16_t, uint32_t> killers;
-  uint32_t endings = 0;
-  uint32_t best = 0;
-  int clears = 0;
-  void Clear() override {
-    spentMagic = 0;
-    defeats.clear();
-    causes.clear();
-    killers.clear();
-    endings = 0;
-    best = 0;
-    ++clears;
-  }
-  void SetIntegerWidth(int w) override {
-    if (w == 1 || w == 2 || w == 4) width = w;
-  }
-  int GetIntegerWidth() const override { return width; }
-  void AddInto(IPlayData& total) const override {
-    auto& t = static_cast<FakePlayData&>(total);
-    t.spentMagic = std::min<uint32_t>(t.spentMagic + spentMagic, 99999999);
-    for (auto& [k, v] : defeats) t.defeats[k] += v;
-    t.endings += endings;
-  }
-  void AddSpentMagic(int amount) override {
-    spentMagic = std::min<uint32_t>(spentMagic + static_cast<uint32_t>(amount), 99999999);
-  }
-  uint32_t GetSpentMagic() const override { return spentMagic; }
-  uint32_t GetDefeatCount(uint16_t kind) const override {
-    auto it = defeats.find(kind);
-    return it != defeats.end() ? it->second : 0;
-  }
-  std::map<int, uint32_t> counters;
-  std::map<std::pair<int, uint32_t>, uint32_t> idCounts;
-  void AddCounter(int counter, uint32_t amount) override { counters[counter] += amount; }
-  void RaiseCounter(int counter, uint32_t value) override {
-    counters[counter] = std::max(counters[counter], value);
-  }
-  uint32_t GetCounter(int counter) const override {
-    auto it = counters.find(counter);
-    return it != counters.end() ? it->second : 0;
-  }
-  void IncrementIdCount(int map, uint32_t key) override { ++idCounts[{map, key}]; }
-  void RecordEnding(int cause, uint16_t killer, uint32_t value) override {
-    if (cause >= 0 && cause < 26) ++causes[cause];
-    if (cause == 4 && killer != 0xFFFF) ++killers[killer];
-    if (cause >= 2) ++endings;
-    best = std::max(best, std::min<uint32_t>(value, 99999999));
-  }
-  void Serialize(CSerialize& ar) override {
-    ar.Serialize(spentMagic);
-    ar.Serialize(endings);
-    uint32_t n = static_cast<uint32_t>(defeats.size());
-    ar.Serialize(n);
-    if (ar.IsStoring()) {
-      for (auto& [k, v] : defeats) {
-        uint16_t key = k;
-        uint32_t value = v;
-        ar.Serialize(key);
-        ar.Serialize(value);
-      }
-    } else {
-      defeats.clear();
-      for (uint32_t i = 0; i < n && !ar.IsFailed(); ++i) {
-        uint16_t key = 0;
-        uint32_t value = 0;
-        ar.Serialize(key);
-        ar.Serialize(value);
-        defeats[key] = value;
-      }
-    }
-  }
-};
-
-class FakeRanking : public IRankingData {
- public:
-  int deathCause = 0;
-  uint32_t value = 0;
-  int fills = 0, clears = 0;
-  void Clear() override {
-    deathCause = 0;
-    value = 0;
-    ++clears;
-  }
-  // What the run held when the entry was filled.
-  uint32_t playTime = 0;
-  int turns = 0;
-  void FillFromRun(const SGameResource& g) override {
-    deathCause = g.deathCause;
-    value = static_cast<uint32_t>(g.savings);
-    playTime = g.playTimeTotal;
-    turns = g.runTurns;
-    ++fills;
-  }
-  int GetDeathCause() const override { return deathCause; }
-  uint32_t GetRankingValue() const override { return value; }
-};
-
 class FakeRecords : public IGameRecords {
  public:
   std::vector<std::vector<uint8_t>> savedBodies;
@@ -728,7 +627,7 @@ class FakeRecords : public IGameRecords {
     return 0;
   }
   void UpdateSaveFileNames(SGameResource&) override { ++nameUpdates; }
-  int InsertRanking(SGameResource&, const IRankingData&) override { return rankingPlace; }
+  int InsertRanking(SGameResource&, const SRankingData&) override { return rankingPlace; }
   void FinishFloorPlayData(SGameResource&) override { ++floorsFinished; }
   uint32_t GetItemCountKey(const SGameResource& g, uint16_t index) const override {
     return g.items.Lower().GetKind(index);
@@ -883,10 +782,8 @@ class FakeFactory : public IGameServiceFactory {
   SpellCircleService CreateSpellCircleControl() override { return SpellCircleService::Make(); }
   ActionQueueService CreateActionQueue() override { return ActionQueueService::Make(); }
   ActionLogService CreateActionLog() override { return ActionLogService::Make(); }
-  std::unique_ptr<IPlayData> CreatePlayData() override { return std::make_unique<FakePlayData>(); }
-  std::unique_ptr<IRankingData> CreateRankingData() override {
-    return std::make_unique<FakeRanking>();
-  }
+  PlayDataService CreatePlayData() override { return PlayDataService::Make(); }
+  RankingService CreateRankingData() override { return RankingService::Make(); }
   std::unique_ptr<IGameRecords> CreateRecords() override {
     return std::make_unique<FakeRecords>();
   }
@@ -979,8 +876,10 @@ struct FakeGame {
   FakeSound& sound() { return FakeOf<FakeSound>(game.sound); }
   CTrapControl& traps() { return *game.traps; }
   FakeAbilities& abilities() { return FakeOf<FakeAbilities>(game.abilities); }
-  FakePlayData& playData(const std::unique_ptr<IPlayData>& p) { return FakeOf<FakePlayData>(p); }
-  FakeRanking& ranking() { return FakeOf<FakeRanking>(game.ranking); }
+  // The monster kinds a play record counts as defeated, and how often.
+  static std::map<uint32_t, uint32_t>& Defeats(const PlayDataService& record) {
+    return record->Maps[IPlayData::kDefeatedMonsters];
+  }
 };
 
 }  // namespace gamefake

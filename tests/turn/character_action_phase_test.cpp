@@ -26,12 +26,12 @@ TEST_F(CharacterActionTest, AMonsterBesideTheHeroineAttacksHerInAHeadlessTurn) {
   Foe(11, 10);
   CHeadlessTurns headless(game);
   headless.EnterFloor();
-  auto& record = gamefake::FakeOf<gamefake::FakePlayData>(game.floorPlayData);
+  const SPlayData& record = *game.floorPlayData;
   // Every turn of rest the monster spends its action on a blow at her; the blows that land
   // wound her. A headless turn shows and sounds nothing.
   t.heroine().hp = t.heroine().maxHp = 500;
   for (int i = 0; i < 6; ++i) headless.Play(SActionRecord{10, 6, 0, 0, ""});
-  EXPECT_EQ(record.counters[IPlayData::kEnemyAttacks], 6u);
+  EXPECT_EQ(record.GetCounter(IPlayData::kEnemyAttacks), 6u);
   EXPECT_LT(t.heroine().hp, 500);
   EXPECT_TRUE(t.sound().effects.empty());
 }

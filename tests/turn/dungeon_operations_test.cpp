@@ -301,9 +301,7 @@ class StepOntoCellTest : public DungeonOperationsTest {
       if (text.find(S(utf8)) != std::string::npos) return true;
     return false;
   }
-  uint32_t Counter(int counter) {
-    return gamefake::FakeOf<gamefake::FakePlayData>(game.floorPlayData).counters[counter];
-  }
+  uint32_t Counter(int counter) { return game.floorPlayData->GetCounter(counter); }
 };
 
 TEST_F(StepOntoCellTest, DashingOntoAnItemOnlyStandsOnItAndSaysSo) {

@@ -306,7 +306,7 @@ TEST_F(GameFloorPopulationTest, TheFloorsPlayRecordCountsItsItemsShopGoodsMonste
   population_->SetInitialTrapPlacement(false);
   ASSERT_EQ(population_->PlaceTrap(11, 10, 331, 3), 0);
 
-  const SPlayData& record = PlayDataOf(*game_->floorPlayData);
+  const SPlayData& record = *game_->floorPlayData;
   const uint32_t key = game_->records->GetItemCountKey(*game_, item);
   EXPECT_EQ(record.Maps[IPlayData::kInitialItems].at(key), 2u);
   EXPECT_EQ(record.Maps[IPlayData::kShopItems].at(key), 1u);

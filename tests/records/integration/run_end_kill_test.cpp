@@ -27,7 +27,7 @@ using runtest::CRunFolderTest;
 class CKilledRecords : public CGameRecords {
  public:
   explicit CKilledRecords(int killAt) : killAt_(killAt) {}
-  int InsertRanking(SGameResource& game, const IRankingData& entry) override {
+  int InsertRanking(SGameResource& game, const SRankingData& entry) override {
     Step();
     const int r = CGameRecords::InsertRanking(game, entry);
     Step();

@@ -508,7 +508,7 @@ TEST_F(CSceneDungeonTest, ASuspendedRunResumesSilentlyOrIsGivenUpAtTheEndOfItsLo
 struct SStoppedInTheEnd {};
 class CRecordsStoppedAfterTheRanking : public CGameRecords {
  public:
-  int InsertRanking(SGameResource& game, const IRankingData& entry) override {
+  int InsertRanking(SGameResource& game, const SRankingData& entry) override {
     if (CGameRecords::InsertRanking(game, entry) < 0) ADD_FAILURE() << "the run was not ranked";
     throw SStoppedInTheEnd{};
   }
