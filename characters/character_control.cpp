@@ -142,6 +142,25 @@ int CCharacterControl::FindPendingExpSlot(int from, int end) const {
   return -1;
 }
 
+bool CCharacterControl::AnyPendingExp(int end) const {
+  const int stop = std::clamp(end, 0, static_cast<int>(kSlots));
+  uint64_t watch = pendingWatch_ & (stop >= 64 ? ~uint64_t{0} : (uint64_t{1} << stop) - 1);
+  bool any = false;
+  while (watch != 0) {
+    const int slot = std::countr_zero(watch);
+    watch &= watch - 1;
+    if (slots_[static_cast<size_t>(slot)].pendingExperience != 0) {
+      any = true;
+      break;
+    }
+    // Holding none, and it can get some only through SetPendingExp or a whole write, which
+    // watch it again.
+    pendingWatch_ &= ~(uint64_t{1} << slot);
+  }
+  if (cachecheck::On()) cachecheck::Compare("slots holding pending experience", any ? 1 : 0, FindPendingExpSlot(0, stop) >= 0 ? 1 : 0);
+  return any;
+}
+
 bool CCharacterControl::SlotMotionBlocks(int slot) const {
   const SMonster& c = slots_[static_cast<size_t>(slot)];
   if (c.kind == 0) return false;
