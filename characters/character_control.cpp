@@ -266,10 +266,7 @@ namespace {
 bool SeenFrom(const CMapControl& map, uint8_t room, SPoint heroine, SPoint cell) {
   if ((room & 0x80) != 0)
     return std::abs(cell.x - heroine.x) <= 1 && std::abs(cell.y - heroine.y) <= 1;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (map.GetCell(cell.x + dx, cell.y + dy).room == room) return true;
-  return false;
+  return map.IsRoomAround(cell.x, cell.y, room);
 }
 
 }  // namespace

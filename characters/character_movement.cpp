@@ -444,10 +444,7 @@ bool InSight(const SCharacter& c, const SGameResource& game, const SCharacter& t
   if (!friendly && IsDarkFloor(game) && (dx > 5 || dy > 5)) return false;
   if (map.GetCell(target.x, target.y).room == room || (dx <= 1 && dy <= 1)) return true;
   if (c.sleepDepth != 0) return false;
-  for (int oy = -1; oy <= 1; ++oy)
-    for (int ox = -1; ox <= 1; ++ox)
-      if (map.GetCell(target.x + ox, target.y + oy).room == room) return true;
-  return false;
+  return map.IsRoomAround(target.x, target.y, room);
 }
 
 }  // namespace
