@@ -289,11 +289,6 @@ const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityContr
 }
 
 int SCharacter::CountAbilityAny(uint16_t id) const {
-  // What is kept, while current, as the unsealed counts read it (every condition countdown
-  // of every character asks one).
-  if (!cachecheck::On())
-    if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts())
-      return owner_.tables->abilities->CountPrepared(*kept, id);
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
   const CAbilityControl& table = *roster->GetAbilities();
