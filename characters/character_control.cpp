@@ -114,10 +114,11 @@ void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& w
   found.fill(-1);
   // Around (x, y): each offset plus one in 0..2, one unsigned test each, the column first
   // (most of the roster is in another one).
-  auto index = [x, y](int cx, int cy) {
-    const unsigned ux = static_cast<unsigned>(cx - x + 1);
+  const int left = x - 1, top = y - 1;
+  auto index = [left, top](int cx, int cy) {
+    const unsigned ux = static_cast<unsigned>(cx - left);
     if (ux > 2u) return -1;
-    const unsigned uy = static_cast<unsigned>(cy - y + 1);
+    const unsigned uy = static_cast<unsigned>(cy - top);
     return uy <= 2u ? static_cast<int>(uy * 3 + ux) : -1;
   };
   // The heroine first, as FindCharacterAt asks for her first; then the first slot there.

@@ -605,6 +605,7 @@ bool CTargetChoice::HelplessNeighbour() {
   firstAt.fill(-1);
   bool anyone = false;
   const int mx = m_.x, my = m_.y;
+  const int left = mx - 1, top = my - 1;
   // The slots are one array, read in place; a slot past the array reads as a blank record,
   // which is never living.
   const SMonster* slots = &roster_.GetSlot(0);
@@ -613,9 +614,9 @@ bool CTargetChoice::HelplessNeighbour() {
     const SMonster& c = slots[slot];
     // Each offset plus one in 0..2, one unsigned test each, the column first: most of the
     // roster is farther.
-    const unsigned ux = static_cast<unsigned>(c.x - mx + 1);
+    const unsigned ux = static_cast<unsigned>(c.x - left);
     if (ux > 2u) continue;
-    const unsigned uy = static_cast<unsigned>(c.y - my + 1);
+    const unsigned uy = static_cast<unsigned>(c.y - top);
     if (uy > 2u) continue;
     int& first = firstAt[uy * 3 + ux];
     if (first < 0 && c.IsLiving()) {
