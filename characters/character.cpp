@@ -253,6 +253,12 @@ void SCharacter::NoteMotionChange() const {
   if (owner_.slot >= 0) owner_.roster->WatchSlotMotion(owner_.slot);
 }
 
+void SCharacter::NotePendingExp() const {
+  if (owner_.slot >= 0) owner_.roster->WatchPendingExp(owner_.slot);
+}
+
+void SCharacter::SOwnerLink::WatchWhole() const { roster->WatchPendingExp(slot); }
+
 const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityControl& table) const {
   SCharacterAbilityCounts& kept = abilityCounts_;
   const CMonsterTable* monsterTable = GetOwner()->GetMonsterTable();
@@ -325,8 +331,10 @@ void SCharacter::CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n)
   }
 }
 
+const SCharacter::SFrequentCounts SCharacter::kNoFrequentCounts{};
+
 const SCharacter::SFrequentCounts& SCharacter::FrequentCountsAnew() const {
-  static const SFrequentCounts kNone;
+  const SFrequentCounts& kNone = kNoFrequentCounts;
   const CCharacterControl* roster = GetOwner();
   const CAbilityControl* table = roster == nullptr ? nullptr : roster->GetAbilities();
   // As CountAbilitiesUnsealed: no tables, no type, a seal or a substitute count nothing.

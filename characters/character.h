@@ -205,6 +205,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // changed, so its next question whether a motion holds the turn looks at this slot again.
   // Every change that could make a motion hold the turn comes with this call.
   void NoteMotionChange() const;
+  // Tells the owning roster that this record may now hold pending experience
+  // (CCharacterControl::AnyPendingExp).
+  void NotePendingExp() const;
 
   // ---------------------------------------------------------------- roster rules
   bool IsPresent() const { return GetKind() != 0; }
@@ -253,8 +256,12 @@ struct SCharacter : public SObjectBase, public ICharacter {
     if (bad.seal == 0 && bad.substitute == 0 && !cachecheck::On())
       if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts(); kept != nullptr && kept->made == frequentCounts_.made)
         return frequentCounts_.counts;
+    // Without a type (the heroine in her own body) nothing counts: her maximum HP, asked on
+    // every pass of a turn, reads these.
+    if (characters::IsNone16(monsterType) && !cachecheck::On()) return kNoFrequentCounts;
     return FrequentCountsAnew();
   }
+  static const SFrequentCounts kNoFrequentCounts;
   // The cost of the learned abilities (with the innate ones too), kept between calls as
   // the counts are; 0 without the ability tables.
   int GetAbilityCost(bool withInnate) const;
@@ -421,7 +428,10 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint32_t GetExp() const override { return experience; }
   void SetExp(uint32_t exp) override { experience = exp; }
   int GetPendingExp() const override { return pendingExperience; }
-  void SetPendingExp(int exp) override { pendingExperience = exp; }
+  void SetPendingExp(int exp) override {
+    pendingExperience = exp;
+    if (exp != 0) NotePendingExp();
+  }
   int GetGrowthClass() const override { return growthClass; }
   double GetHpGrowthFactor() const override;
   double GetAttackGrowthFactor() const override;
@@ -528,7 +538,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
     int slot = -1;
     SOwnerLink() = default;
     SOwnerLink(const SOwnerLink&) {}
-    SOwnerLink& operator=(const SOwnerLink&) { return *this; }
+    // A roster's record written whole may bring in pending experience: the roster looks
+    // at the slot again.
+    SOwnerLink& operator=(const SOwnerLink&) {
+      if (slot >= 0) WatchWhole();
+      return *this;
+    }
+    void WatchWhole() const;
   };
   SOwnerLink owner_;
   // The ability counting's preparation of this character's abilities, kept between the

@@ -114,10 +114,11 @@ void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& w
   found.fill(-1);
   // Around (x, y): each offset plus one in 0..2, one unsigned test each, the column first
   // (most of the roster is in another one).
-  auto index = [x, y](int cx, int cy) {
-    const unsigned ux = static_cast<unsigned>(cx - x + 1);
+  const int left = x - 1, top = y - 1;
+  auto index = [left, top](int cx, int cy) {
+    const unsigned ux = static_cast<unsigned>(cx - left);
     if (ux > 2u) return -1;
-    const unsigned uy = static_cast<unsigned>(cy - y + 1);
+    const unsigned uy = static_cast<unsigned>(cy - top);
     return uy <= 2u ? static_cast<int>(uy * 3 + ux) : -1;
   };
   // The heroine first, as FindCharacterAt asks for her first; then the first slot there.
@@ -140,6 +141,25 @@ int CCharacterControl::FindPendingExpSlot(int from, int end) const {
   for (int slot = std::max(from, 0); slot < stop; ++slot)
     if (slots_[static_cast<size_t>(slot)].pendingExperience != 0) return slot;
   return -1;
+}
+
+bool CCharacterControl::AnyPendingExp(int end) const {
+  const int stop = std::clamp(end, 0, static_cast<int>(kSlots));
+  uint64_t watch = pendingWatch_ & (stop >= 64 ? ~uint64_t{0} : (uint64_t{1} << stop) - 1);
+  bool any = false;
+  while (watch != 0) {
+    const int slot = std::countr_zero(watch);
+    watch &= watch - 1;
+    if (slots_[static_cast<size_t>(slot)].pendingExperience != 0) {
+      any = true;
+      break;
+    }
+    // Holding none, and it can get some only through SetPendingExp or a whole write, which
+    // watch it again.
+    pendingWatch_ &= ~(uint64_t{1} << slot);
+  }
+  if (cachecheck::On()) cachecheck::Compare("slots holding pending experience", any ? 1 : 0, FindPendingExpSlot(0, stop) >= 0 ? 1 : 0);
+  return any;
 }
 
 bool CCharacterControl::SlotMotionBlocks(int slot) const {
@@ -247,10 +267,7 @@ namespace {
 bool SeenFrom(const CMapControl& map, uint8_t room, SPoint heroine, SPoint cell) {
   if ((room & 0x80) != 0)
     return std::abs(cell.x - heroine.x) <= 1 && std::abs(cell.y - heroine.y) <= 1;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (map.GetCell(cell.x + dx, cell.y + dy).room == room) return true;
-  return false;
+  return map.IsRoomAround(cell.x, cell.y, room);
 }
 
 }  // namespace

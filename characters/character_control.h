@@ -141,6 +141,14 @@ class CCharacterControl : public ICharacterControl {
   void FindCharactersAround(int x, int y, std::array<int, 9>& who) const;
   // Reads the slots' records in place, without two virtual calls per slot.
   int FindPendingExpSlot(int from, int end) const override;
+  // Whether any slot below `end` holds pending experience (FindPendingExpSlot(0, end) >= 0),
+  // asked after every character's action. Only the slots given experience or written whole
+  // since they were last found holding none are looked at; most calls find none.
+  bool AnyPendingExp(int end) const;
+  // The slot's record was given pending experience, or written whole.
+  void WatchPendingExp(int slot) const {
+    if (static_cast<unsigned>(slot) < static_cast<unsigned>(kSlots)) pendingWatch_ |= uint64_t{1} << slot;
+  }
   // Asked on every pass of the turn loop. Only the slots whose motion changed since they
   // were last found not to hold the turn are looked at (their records in place, without a
   // virtual call per field); most passes find none.
@@ -205,6 +213,10 @@ class CCharacterControl : public ICharacterControl {
   // motion, steps or kind, cleared when the motion question finds the slot not holding it.
   // Not saved: every slot is watched again after a load.
   mutable uint64_t motionWatch_ = ~uint64_t{0};
+  // One bit per slot that may hold pending experience: set by SetPendingExp and by every
+  // whole write of the slot's record, cleared when AnyPendingExp finds the slot holding
+  // none. Pending experience is never saved.
+  mutable uint64_t pendingWatch_ = ~uint64_t{0};
   static_assert(kSlots <= 64, "one bit per slot");
 };
 

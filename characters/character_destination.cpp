@@ -197,7 +197,9 @@ void SMonster::ChooseWanderDestination(SGameResource& game, int tx, int ty, int 
   GetMoveLimits(game, terrainLimit, corner);
   static constexpr int kOffsets[8] = {0, -1, 1, -2, 2, -3, 3, 4};
   const int count = flee ? 8 : 5;
-  std::vector<int> list;
+  // Most monsters in a corridor choose here every few turns: the list's room is kept.
+  thread_local std::vector<int> list;
+  list.clear();
   int chosen = -1;
   // Each way is tested once: nothing the test reads changes while the ways are weighed,
   // and the test leaves the same swap partner (none) behind each time.

@@ -426,28 +426,34 @@ const SCharacter* AsCharacter(const ICharacter& c) {
   return dynamic_cast<const SCharacter*>(&c);
 }
 
-// Whether `target` stands where `c` can see it, its invisibility aside.
-bool InSight(const SCharacter& c, const SGameResource& game, const SCharacter& target, bool friendly) {
-  const int dx = std::abs(c.x - target.x);
-  const int dy = std::abs(c.y - target.y);
-  // The count only matters within the wider of the two ranges: most of a crowded floor
-  // is farther.
-  if (dx <= 16 && dy <= 16 && c.FrequentCounts().wallWalker > 0) {
-    const int range = c.GetKind() == kKindAlly ? 10 : 16;
-    if (dx <= range && dy <= range) return true;
-  }
-  const CMapControl& map = MapOf(game);
-  if (c.GetKind() == kKindHeroine && (map.monsterPositionsKnown != 0 || map.corridorsVisible != 0))
-    return true;
+// Whether `target` stands where `c` can see it by the rooms, the heroine's map knowledge
+// aside.
+bool InSightByRooms(const SCharacter& c, const CMapControl& map, const SGameResource& game,
+                    const SCharacter& target, bool friendly, int dx, int dy) {
   const uint8_t room = map.GetCell(c.x, c.y).room;
   if ((room & 0x80) != 0) return dx <= 1 && dy <= 1;
   if (!friendly && IsDarkFloor(game) && (dx > 5 || dy > 5)) return false;
   if (map.GetCell(target.x, target.y).room == room || (dx <= 1 && dy <= 1)) return true;
   if (c.sleepDepth != 0) return false;
-  for (int oy = -1; oy <= 1; ++oy)
-    for (int ox = -1; ox <= 1; ++ox)
-      if (map.GetCell(target.x + ox, target.y + oy).room == room) return true;
-  return false;
+  return map.IsRoomAround(target.x, target.y, room);
+}
+
+// Whether `target` stands where `c` can see it, its invisibility aside: through walls
+// within a wall walker's range, anywhere for the heroine who knows where everyone is, or
+// by the rooms. Every test only reads, so the wall walker's count (an ability count, the
+// costliest) is asked last, when neither of the others sees the target.
+bool InSight(const SCharacter& c, const SGameResource& game, const SCharacter& target, bool friendly) {
+  const int dx = std::abs(c.x - target.x);
+  const int dy = std::abs(c.y - target.y);
+  const CMapControl& map = MapOf(game);
+  const int kind = c.GetKind();
+  if (kind == kKindHeroine && (map.monsterPositionsKnown != 0 || map.corridorsVisible != 0)) return true;
+  if (InSightByRooms(c, map, game, target, friendly, dx, dy)) return true;
+  // The count only matters within the wider of the two ranges: most of a crowded floor
+  // is farther.
+  if (dx > 16 || dy > 16 || c.FrequentCounts().wallWalker <= 0) return false;
+  const int range = kind == kKindAlly ? 10 : 16;
+  return dx <= range && dy <= range;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // whether the chosen skill reaches a given target.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <set>
 #include <vector>
 
@@ -258,6 +259,9 @@ class CTargetChoice {
   // heroine (-1 not asked), and whether it sees the one it took (-1 none taken there).
   int heroineSight_ = -1;
   int chosenSight_ = -1;
+  // AllySlots' answer (-1 not looked at yet). No search here changes who is an ally.
+  int allySlots_ = -1;
+  uint32_t AllySlots();
 
   bool Take(const SCharacter* c) {
     if (c == nullptr) return false;
@@ -512,6 +516,18 @@ bool CTargetChoice::MonsterToSupport() {
   return Take(NearestOf(list, 1000));
 }
 
+// The ally slots holding an ally, a bit each: most floors have few or none, and the
+// monster's searches for a friend would look at every ally slot.
+uint32_t CTargetChoice::AllySlots() {
+  if (allySlots_ < 0) {
+    int mask = 0;
+    for (int i = 0; i < CCharacterControl::kAllySlots; ++i)
+      if (roster_.GetSlot(i).kind == kKindAlly) mask |= 1 << i;
+    allySlots_ = mask;
+  }
+  return static_cast<uint32_t>(allySlots_);
+}
+
 // The heroine within a blow, else an ally within a blow drawn at random.
 bool CTargetChoice::FriendInReach() {
   auto visible = [&](const SCharacter& c) { return !c.IsInvisibleTo(game_) || m_.CanSee(game_, c); };
@@ -523,8 +539,8 @@ bool CTargetChoice::FriendInReach() {
       m_.CanAttack(heroine_, game_, false))
     return Take(&heroine_);
   std::vector<SMonster*> strikable;
-  for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
-    SMonster& a = roster_.GetSlot(i);
+  for (uint32_t allies = AllySlots(); allies != 0; allies &= allies - 1) {
+    SMonster& a = roster_.GetSlot(std::countr_zero(allies));
     if (a.kind != kKindAlly || IsNone16(a.monsterType) || a.IsDefeated() || !near(a) || a.IsStill() || !visible(a))
       continue;
     if (!game_.IsTargetExposed(m_, a) && m_.CanAttack(a, game_, false)) strikable.push_back(&a);
@@ -566,8 +582,8 @@ bool CTargetChoice::NearestFriendInSight() {
   if (heroineSight_ != 0) list.push_back(&heroine_);
   // What the monster reaches is its own: the first reach test works it out for the others.
   bool wall = false, swim = false, reach = false, reachKnown = false;
-  for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
-    SMonster& a = roster_.GetSlot(i);
+  for (uint32_t allies = AllySlots(); allies != 0; allies &= allies - 1) {
+    SMonster& a = roster_.GetSlot(std::countr_zero(allies));
     if (a.kind != kKindAlly || !a.IsLiving() || !m_.CanSee(game_, a)) continue;
     const bool firstReach = !reachKnown;
     reachKnown = true;
@@ -589,6 +605,7 @@ bool CTargetChoice::HelplessNeighbour() {
   firstAt.fill(-1);
   bool anyone = false;
   const int mx = m_.x, my = m_.y;
+  const int left = mx - 1, top = my - 1;
   // The slots are one array, read in place; a slot past the array reads as a blank record,
   // which is never living.
   const SMonster* slots = &roster_.GetSlot(0);
@@ -597,9 +614,9 @@ bool CTargetChoice::HelplessNeighbour() {
     const SMonster& c = slots[slot];
     // Each offset plus one in 0..2, one unsigned test each, the column first: most of the
     // roster is farther.
-    const unsigned ux = static_cast<unsigned>(c.x - mx + 1);
+    const unsigned ux = static_cast<unsigned>(c.x - left);
     if (ux > 2u) continue;
-    const unsigned uy = static_cast<unsigned>(c.y - my + 1);
+    const unsigned uy = static_cast<unsigned>(c.y - top);
     if (uy > 2u) continue;
     int& first = firstAt[uy * 3 + ux];
     if (first < 0 && c.IsLiving()) {

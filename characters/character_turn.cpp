@@ -110,7 +110,9 @@ void SMonster::ChooseSkill(SGameResource& game) {
       game.formIndex = row;
     }
   }
-  std::vector<uint16_t> skills;
+  // Every monster chooses every turn: the list's room is kept between choices.
+  thread_local std::vector<uint16_t> skills;
+  skills.clear();
   CharactersOf(game).CollectUsableSkills(*this, skills, skill402Flag);
   if (skills.size() == 1) chosenSkill = skills[0];
   else if (skills.size() > 1) chosenSkill = skills[game.rand.Get(static_cast<uint32_t>(skills.size()))];

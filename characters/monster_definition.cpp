@@ -1,10 +1,12 @@
 #include "characters/monster_definition.h"
 
 #include <algorithm>
+#include <bitset>
 #include <map>
 #include <mutex>
 
 #include "game/ability_control.h"
+#include "game/cache_check.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/no_id.h"
@@ -21,6 +23,19 @@ struct SKeywordMaps {
   std::vector<uint16_t> supportSkillIds;
   std::vector<uint16_t> monsterSkills;  // as used by the queries (ids or positions)
   std::vector<uint16_t> supportSkills;
+  // The two sets as one bit per value, set whenever the sets are: every monster's skill
+  // choice asks of each of its skills whether it is in them.
+  std::bitset<0x10000> inEither;
+  std::bitset<0x10000> inSupport;
+  void Index() {
+    inEither.reset();
+    inSupport.reset();
+    for (uint16_t v : monsterSkills) inEither.set(v);
+    for (uint16_t v : supportSkills) {
+      inEither.set(v);
+      inSupport.set(v);
+    }
+  }
 };
 
 SKeywordMaps& Maps() {
@@ -84,6 +99,7 @@ void Build() {
   m.supportSkillIds = {429, 430, 431, 432, 443};
   m.monsterSkills = m.monsterSkillIds;
   m.supportSkills = m.supportSkillIds;
+  m.Index();
 }
 
 template <typename Map>
@@ -197,17 +213,26 @@ void RemapMonsterSkillSets(const CAbilityControl& abilities) {
   for (uint16_t id : m.monsterSkillIds) m.monsterSkills.push_back(Mapped(id, abilities));
   m.supportSkills.clear();
   for (uint16_t id : m.supportSkillIds) m.supportSkills.push_back(Mapped(id, abilities));
+  m.Index();
 }
 
 bool IsMonsterSkill(uint16_t skill, const CAbilityControl& abilities) {
   const uint16_t mapped = Mapped(skill, abilities);
   if (mapped == kNoId) return false;
-  return mapped >= 459 || Contains(GetMonsterSkillSet(), mapped) ||
-         Contains(GetSupportSkillSet(), mapped);
+  BuildMonsterKeywordMaps();
+  const bool in = Maps().inEither.test(mapped);
+  if (cachecheck::On())
+    cachecheck::Compare("monster skill set membership", in ? 1 : 0,
+                        Contains(Maps().monsterSkills, mapped) || Contains(Maps().supportSkills, mapped) ? 1 : 0);
+  return mapped >= 459 || in;
 }
 
 bool IsSupportSkill(uint16_t skill, const CAbilityControl& abilities) {
   const uint16_t mapped = Mapped(skill, abilities);
   if (mapped == kNoId) return false;
-  return Contains(GetSupportSkillSet(), mapped);
+  BuildMonsterKeywordMaps();
+  const bool in = Maps().inSupport.test(mapped);
+  if (cachecheck::On())
+    cachecheck::Compare("support skill set membership", in ? 1 : 0, Contains(Maps().supportSkills, mapped) ? 1 : 0);
+  return in;
 }

@@ -80,6 +80,21 @@ class CMapControl : public IMapControl {
   static bool IsInGrid(int x, int y) {
     return static_cast<unsigned>(x) < kWidth && static_cast<unsigned>(y) < kHeight;
   }
+  // Whether a cell of the 3 x 3 block around (x, y) has the room byte `room`, a cell off
+  // the grid reading as GetCell's blank one. The sight rules ask it of every character
+  // several times a turn: inside the grid the block's three columns are read in place.
+  bool IsRoomAround(int x, int y, uint8_t room) const {
+    if (x >= 1 && y >= 1 && x < kWidth - 1 && y < kHeight - 1) {
+      const SMapCell* column = &Cell(x - 1, y - 1);
+      for (int c = 0; c < 3; ++c, column += kHeight)
+        if (column[0].room == room || column[1].room == room || column[2].room == room) return true;
+      return false;
+    }
+    for (int oy = -1; oy <= 1; ++oy)
+      for (int ox = -1; ox <= 1; ++ox)
+        if (GetCell(x + ox, y + oy).room == room) return true;
+    return false;
+  }
 
   void Clear() override;
   // The map keeps a few answers worked out from its cells between turns: the cells of the

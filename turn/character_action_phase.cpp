@@ -1,5 +1,7 @@
 #include "turn/character_action_phase.h"
 
+#include <algorithm>
+
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
@@ -76,6 +78,14 @@ bool IsHelpless(const SMonster& c) {
 
 }  // namespace
 
+void GrantPendingExpIfAny(SGameResource& game) {
+  const CCharacterControl& roster = CharactersOf(game);
+  const int end = std::max(std::min(roster.GetUsedCount(), static_cast<int>(CCharacterControl::kSlots)),
+                           static_cast<int>(CCharacterControl::kAllySlots));
+  if (roster.GetPlayer().pendingExperience == 0 && !roster.AnyPendingExp(end)) return;
+  game.GrantPendingExp();
+}
+
 bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   if (turn.phaseStep == 0) {
     BuildActingList(game, turn);
@@ -135,7 +145,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
       PushDropItem(ConsequenceQueueOf(game), held, c.x, c.y, false, false);
     }
     ++turn.actingPosition;
-    game.GrantPendingExp();
+    GrantPendingExpIfAny(game);
     game.messages->StartNewPage();
     c.direction = facing;
     return false;

@@ -9,3 +9,8 @@ struct STurnState;
 
 // One call of the phase; true when every character has acted.
 bool RunCharacterActions(SGameResource& game, STurnState& turn);
+
+// SGameResource::GrantPendingExp when anyone holds pending experience (the heroine, or a
+// slot the roster finds holding some): asked after every action and phase, it nearly
+// never has anything to give, and then changes nothing.
+void GrantPendingExpIfAny(SGameResource& game);

@@ -30,6 +30,7 @@
 #include "tables/system_records.h"
 #include "turn/ability_support.h"
 #include "turn/action_queue.h"
+#include "turn/character_action_phase.h"
 #include "turn/effect_object.h"
 #include "turn/effect_switch.h"
 #include "turn/equipment_view.h"
@@ -230,7 +231,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
     if (turn.turnPhase == 2) CharactersOf(game).GetPlayer().chosenSkill = kNoId;
     ++turn.turnPhase;
     turn.phaseStep = 0;
-    game.GrantPendingExp();
+    GrantPendingExpIfAny(game);
     game.messages->StartNewPage();
   }
   turn.turnPhase = 0;
@@ -240,7 +241,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
   CharactersOf(game).UpdateVisibility(game);
   game.CheckRoomEntry();
   game.floorLists.timedSkills[skillstate::kFreeTurn] = 0;
-  game.GrantPendingExp();
+  GrantPendingExpIfAny(game);
   // Items picked up or destroyed leave no stale object behind around her.
   const int px = player.GetX(), py = player.GetY();
   for (int y = py - 3; y <= py + 3; ++y)

@@ -584,3 +584,52 @@ TEST(CharacterRosterTest, OnePassSearchesAnswerAsTheSlotBySlotOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quick look for pending experience answers as the slot-by-slot search after each way a
+// slot comes to hold some or none: given some, written whole from a record holding some,
+// cleared, and beyond the range asked.
+TEST(CharacterRosterTest, TheQuickLookForPendingExperienceAnswersAsTheSearch) {
+  CCharacterControl roster;
+  roster.ResetForNewFloor(50);
+  for (int slot : {1, 5, 6, 9}) {
+    roster.GetSlot(slot).kind = slot == 1 ? kKindAlly : kKindMonster;
+    roster.GetSlot(slot).monsterType = 40;
+    roster.RegisterSlot(slot);
+  }
+  const int used = roster.GetUsedCount();
+  auto agrees = [&](const char* step) {
+    for (int end : {CCharacterControl::kAllySlots, 7, used}) {
+      const bool search = roster.FindPendingExpSlot(0, end) >= 0;
+      EXPECT_EQ(roster.AnyPendingExp(end), search) << step << ", slots below " << end;
+    }
+  };
+  agrees("none held");
+  // Asked again once the slots found holding none are no longer looked at.
+  agrees("none held, asked again");
+  roster.GetSlot(6).SetPendingExp(2);
+  agrees("a monster given some");
+  EXPECT_TRUE(roster.AnyPendingExp(used));
+  roster.GetSlot(6).SetPendingExp(0);
+  agrees("given back to none");
+  EXPECT_FALSE(roster.AnyPendingExp(used));
+  roster.GetSlot(1).SetPendingExp(-3);
+  agrees("an ally given a negative amount");
+  EXPECT_TRUE(roster.AnyPendingExp(CCharacterControl::kAllySlots));
+  roster.GetSlot(1).SetPendingExp(0);
+  agrees("the ally cleared");
+  // A record holding some, copied over a slot found holding none, is seen.
+  SMonster carried = roster.GetSlot(9);
+  carried.SetPendingExp(4);
+  EXPECT_FALSE(roster.AnyPendingExp(used));
+  roster.GetSlot(9) = carried;
+  agrees("a slot written whole");
+  EXPECT_TRUE(roster.AnyPendingExp(used));
+  EXPECT_FALSE(roster.AnyPendingExp(7)) << "slot 9 is beyond the range asked";
+  roster.GetSlot(9).SetPendingExp(0);
+  agrees("all cleared again");
+  EXPECT_FALSE(roster.AnyPendingExp(used));
+}
+
+}  // namespace

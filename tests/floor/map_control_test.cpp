@@ -71,6 +71,35 @@ TEST_F(MapFixture, CellsOutsideTheGridAreAFreshBlankCellEachTime) {
   EXPECT_EQ(map.GetCell(59, 4).terrain, 2);
 }
 
+// The block test answers as reading the nine cells one by one: inside the grid, on each
+// edge and corner (where cells off the grid read as blank, room 255), for a room touched
+// only by a corner cell of the block, and for the blank room byte itself.
+TEST_F(MapFixture, TheRoomAroundACellAnswersAsTheNineCellsReadOneByOne) {
+  Room(10, 10, 14, 13, 3);
+  Room(0, 0, 3, 2, 1);
+  Room(CMapControl::kWidth - 3, CMapControl::kHeight - 2, CMapControl::kWidth - 1, CMapControl::kHeight - 1, 2);
+  map.GetCell(20, 20).room = 7;  // a lone cell: only blocks holding it touch room 7
+  auto oneByOne = [&](int x, int y, uint8_t room) {
+    for (int oy = -1; oy <= 1; ++oy)
+      for (int ox = -1; ox <= 1; ++ox)
+        if (map.GetCell(x + ox, y + oy).room == room) return true;
+    return false;
+  };
+  int touching = 0;
+  for (int x = -2; x <= CMapControl::kWidth + 1; ++x)
+    for (int y = -2; y <= CMapControl::kHeight + 1; ++y)
+      for (uint8_t room : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{7}, uint8_t{255}}) {
+        const bool expected = oneByOne(x, y, room);
+        touching += expected ? 1 : 0;
+        ASSERT_EQ(map.IsRoomAround(x, y, room), expected) << x << "," << y << " room " << int{room};
+      }
+  EXPECT_GT(touching, 0);
+  EXPECT_TRUE(map.IsRoomAround(21, 21, 7));   // the lone cell is the block's corner
+  EXPECT_FALSE(map.IsRoomAround(22, 22, 7));
+  EXPECT_TRUE(map.IsRoomAround(-1, -1, 1));   // only (0, 0) of this block is on the grid
+  EXPECT_TRUE(map.IsRoomAround(-1, 5, 255));  // cells off the grid read as blank
+}
+
 TEST_F(MapFixture, ClearLeavesBlankCellsAndEmptyLists) {
   Room(10, 10, 14, 14, 0);
   Corridor(15, 12);
