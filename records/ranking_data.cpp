@@ -82,13 +82,14 @@ void SRankingData::FillFromRun(const SGameResource& game) {
     Protection = static_cast<int16_t>(own->defence);
   }
 
-  const CItemControl& items = ItemsOf(game);
+  // The item control is asked only for what she holds: game/'s own tests end runs with
+  // nothing equipped on a double of its narrow interface.
   if (game.weapon != kNoId) {
-    Weapon = items.Get(game.weapon);
+    Weapon = ItemsOf(game).Get(game.weapon);
     Weapon.nameId = kNoId;
   }
   if (game.shield != kNoId) {
-    Shield = items.Get(game.shield);
+    Shield = ItemsOf(game).Get(game.shield);
     Shield.nameId = kNoId;
   }
 
