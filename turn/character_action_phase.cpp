@@ -136,7 +136,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
     }
     ++turn.actingPosition;
     game.GrantPendingExp();
-    game.messages->StartNewPage();
+    game.messages.StartNewPage();
     c.direction = facing;
     return false;
   }

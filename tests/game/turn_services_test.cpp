@@ -22,7 +22,7 @@ void PlaceHeroine(SBattleGame& t, int x, int y) {
 
 int CountPosted(SBattleGame& t, const std::string& text) {
   int n = 0;
-  for (const auto& m : t.messages().posted) n += m.text == text ? 1 : 0;
+  for (const auto& m : t.posted()) n += m.text == text ? 1 : 0;
   return n;
 }
 
@@ -133,7 +133,7 @@ TEST(SGameResourceTurnTest, TimedSkillsCountDownAndAnnounceTheirEnd) {
   EXPECT_EQ(CountPosted(t, "#1M0#" + Cp("の 集中が解けた。")), 1);
   EXPECT_EQ(CountPosted(t, Cp("止まっていた時が 動き出した！")), 1);
   EXPECT_EQ(t.sound().restarts, 1);
-  EXPECT_EQ(t.messages().posted.size(), 2u) << "the silent byte posts nothing";
+  EXPECT_EQ(t.posted().size(), 2u) << "the silent byte posts nothing";
 }
 
 TEST(SGameResourceTurnTest, DeferredEntriesOnePerCallLandingsFirst) {

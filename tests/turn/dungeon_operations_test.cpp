@@ -353,7 +353,7 @@ TEST_F(StepOntoCellTest, TheStairsOfAGoalFloorSayWhereTheyLeadBeforeTheStairsMen
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
-    messages().posted.clear();
+    messages().ClearShown();
     PlaceHeroine(20, 20, 6);
     game.floor = 3;
     game.baseData.goalFloors = {c.goal ? 3 : 9};
@@ -379,7 +379,7 @@ TEST_F(StepOntoCellTest, OnlyTheFirstDashButtonStandsOnASeenTrapWhereTrapsCanBeT
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
-    messages().posted.clear();
+    messages().ClearShown();
     PlaceHeroine(20, 20, 6);
     map().GetCell(22, 20).terrain = 0;  // a dash ends against the wall beyond
     game.dungeonData.floor.trapsPickable = true;

@@ -70,7 +70,7 @@ SPlayed Play(CFloorGame& f, int limit = 3000, int untilFrame = -1) {
 
 std::vector<std::string> Texts(CFloorGame& f) {
   std::vector<std::string> out;
-  for (const auto& p : f.messages().posted) out.push_back(p.text);
+  for (const auto& p : f.posted()) out.push_back(p.text);
   return out;
 }
 
@@ -222,7 +222,7 @@ TEST(ScenarioEventTest, TheFinalEventShowsTheScrollsWordsAndThePictureAndClearsT
   EXPECT_EQ(f.game->talkPicture, 12002);
   EXPECT_EQ(f.game->deathCause, 0);
   EXPECT_EQ(f.game->gameCleared, 1);
-  EXPECT_EQ(f.messages().lineCount, 2) << "the window is the dungeon's again";
+  EXPECT_EQ(f.messages().LineCount(), 2) << "the window is the dungeon's again";
 }
 
 TEST(ScenarioEventTest, AResumeEndsAtTheEventWhichPlaysAndAReplayEndsThere) {
@@ -338,7 +338,7 @@ TEST(ScenarioEventTest, AScenarioScriptPlaysToItsEndOrIsMissedWithABox) {
     EXPECT_TRUE(f.consequences().IsIdle()) << event;
     if (event == 3) {
       EXPECT_EQ(Texts(f), (std::vector<std::string>{SJ("ヴェルミラ「ここが……」"), SJ("#gまだ先がある。")}));
-      EXPECT_EQ(f.messages().lineCount, 2);
+      EXPECT_EQ(f.messages().LineCount(), 2);
       EXPECT_EQ(boxes->ShownCount(), 0u);
     } else {
       EXPECT_TRUE(Texts(f).empty());
@@ -387,7 +387,7 @@ TEST(ScenarioEventTest, TheShippedScenarioScriptsPlayUnderTheNamesTheEventsOpen)
     for (int calls = 0; calls < 500 && !f.consequences().IsIdle(); ++calls) f.consequences().Update(*f.game);
     EXPECT_TRUE(f.consequences().IsIdle()) << name;
     EXPECT_EQ(Texts(f), dialogue) << name;
-    EXPECT_EQ(f.messages().lineCount, 2) << name;
+    EXPECT_EQ(f.messages().LineCount(), 2) << name;
     EXPECT_EQ(Records(f).floorsFinished, 0) << name;
   }
   EXPECT_EQ(boxes->ShownCount(), 0u);

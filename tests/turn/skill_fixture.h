@@ -118,7 +118,8 @@ struct CSkillGame {
   CMapControl& map() { return MapOf(game()); }
   CActionQueue& turn() { return TurnQueueOf(game()); }
   CActionQueue& consequences() { return ConsequenceQueueOf(game()); }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game().messages); }
+  CMessageWindow& messages() { return game().messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(owned->messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game().sound); }
   gamefake::FakeItemControl& items() { return gamefake::FakeOf<gamefake::FakeItemControl>(game().items); }
   CSpellCircleControl& circles() { return *game().spellCircles; }
@@ -157,7 +158,7 @@ struct CSkillGame {
   }
   bool Posted(const std::string& utf8) {
     const std::string text = S(utf8.c_str());
-    for (const auto& m : messages().posted)
+    for (const auto& m : posted())
       if (m.text.find(text) != std::string::npos) return true;
     return false;
   }

@@ -126,7 +126,8 @@ struct CTownWorld {
   SPlayer& heroine() { return roster().GetPlayer(); }
   CActionQueue& turnQueue() { return TurnQueueOf(game); }
   CActionQueue& consequences() { return ConsequenceQueueOf(game); }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game.messages); }
+  CMessageWindow& messages() { return game.messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game.messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
   CTownRecords& records() { return static_cast<CTownRecords&>(*game.records); }
   CActionLog& log() { return *game.actionLog; }
@@ -157,12 +158,12 @@ struct CTownWorld {
   // Every text posted so far, in order.
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
-    for (const auto& posted : messages().posted) out.push_back(posted.text);
+    for (const auto& posted : posted()) out.push_back(posted.text);
     return out;
   }
   bool Posted(const std::string& utf8) {
     const std::string text = S(utf8.c_str());
-    for (const auto& posted : messages().posted)
+    for (const auto& posted : posted())
       if (posted.text == text) return true;
     return false;
   }
