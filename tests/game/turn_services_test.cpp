@@ -149,6 +149,7 @@ TEST(SGameResourceTurnTest, DeferredEntriesOnePerCallLandingsFirst) {
   EXPECT_EQ(t.game.floorLists.deferredTrapSteps.size(), 1u);
   EXPECT_TRUE(t.game.ProcessDeferred());
   EXPECT_EQ(TrapsOf(t.game).GetTriggered(), std::set<uint32_t>{CTrapControl::Key(3, 4)});
+  t.messages().ClearShown();  // what the trap posted has been shown: the window holds nothing
   EXPECT_FALSE(t.game.ProcessDeferred());
   t.game.floorLists.deferredTrapSteps.push_back({1, 1});
   t.game.floorLists.timedSkills[7] = 3;

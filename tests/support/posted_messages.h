@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "game/message_window.h"
+#include "platform/sjis.h"
 
 namespace testsupport {
 
 struct SPostedMessage {
-  std::string text;  // the lines joined with "\n" (or, where a long line was split at a
-                     // space, as they were)
+  std::string text;  // the lines joined with "\n" (or as they were, where a long line was
+                     // split at a space or a dialogue wrapped by width)
   int sound = -1;    // the first line's sound
   int wait = 0;      // as queued: CMessageWindow::kKeyWait, 0, or the default delay
 };
@@ -43,8 +44,16 @@ inline std::vector<SPostedMessage> PostedMessages(const CMessageWindow& window) 
       out.push_back({line.text, line.sound, line.wait});
     } else {
       SPostedMessage& message = out.back();
-      if (line.wrapped || !ContinuesSplitLine(previous, line.text)) message.text += '\n';
-      message.text += line.text;
+      if (line.wrapped) {
+        // A dialogue line wrapped by width: joined again, without the full-width space the
+        // wrapper starts each later line of a quoted text with.
+        const std::string& indent = sjis::FromUtf8("　");
+        const bool quoted = message.text.find(sjis::FromUtf8("「")) != std::string::npos;
+        message.text += quoted && line.text.rfind(indent, 0) == 0 ? line.text.substr(indent.size()) : line.text;
+      } else {
+        if (!ContinuesSplitLine(previous, line.text)) message.text += '\n';
+        message.text += line.text;
+      }
       message.wait = line.wait;
     }
     open = line.wait == 0;
@@ -90,6 +99,15 @@ inline std::vector<std::string> DialogueLines(const std::string& text) {
   CMessageWindow window;
   window.AddWrappedText(text);
   return PostedLines(window);
+}
+
+// A dialogue text as PostedMessages reads it back from a window (the wrapper closes a
+// colour left open at a line's end), read from a window of its own.
+inline std::string DialogueAsPosted(const std::string& text) {
+  CMessageWindow window;
+  window.AddWrappedText(text);
+  const std::vector<SPostedMessage> posted = PostedMessages(window);
+  return posted.empty() ? std::string() : posted.front().text;
 }
 
 }  // namespace testsupport

@@ -91,7 +91,8 @@ TEST(StaffTest, AnEmptyStaffDoesNothing) {
   ASSERT_GT(f.RunStacks(), 0);
   EXPECT_EQ(m.hp, 50);
   ASSERT_FALSE(f.posted().empty());
-  EXPECT_EQ(f.posted().back().text, SJ("しかし　何も起こらなかった。"));
+  // The wave is announced without a wait, so its line reads as one posting with this one.
+  EXPECT_EQ(testsupport::PostedLines(f.messages()).back(), SJ("しかし　何も起こらなかった。"));
 }
 
 TEST(StaffTest, ADiagonalBoltBouncesOnlyOffAWallWithOneOpenSide) {

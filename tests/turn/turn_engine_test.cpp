@@ -90,6 +90,7 @@ TEST(TurnEngineTest, AForcedCommandGoesBeforeTheQueuedOneAndIsLoggedInNormalPlay
   e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
   e.game.commandQueue.push_back(Record(2));
   e.Frame(0);
+  e.Frame(0);  // the window held the turn while its message waited; it was read after the frame
   EXPECT_EQ(e.game.forcedCommand.kind, 0) << "taken once";
   EXPECT_EQ(e.heroine().y, 19) << "the forced walk went first";
   ASSERT_GE(e.Logged().size(), 1u);
@@ -107,6 +108,7 @@ TEST(TurnEngineTest, InAReplayTheForcedCommandComesFromTheLogAndIsNotQueuedAgain
   e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
   e.game.commandQueue.push_back(Record(6, 6));  // what the log holds
   e.Frame(0);
+  e.Frame(0);  // the window held the turn while its message waited; it was read after the frame
   EXPECT_EQ(e.game.forcedCommand.kind, 0);
   EXPECT_EQ(e.heroine().x, 21);
   EXPECT_EQ(e.heroine().y, 20) << "only the logged walk was taken";
@@ -125,7 +127,9 @@ TEST(TurnEngineTest, AnAsleepOrFrozenHeroinePassesWithHerMessageAndLosesTheForce
     e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
     e.game.commandQueue.push_back(Record(6, 6));
     e.Frame(0);
-    // Nothing holds the frame here, so she passes turn after turn while she cannot act.
+    e.Frame(0);
+    // What a frame posted is read after it, so the window holds her turn only until the
+    // next frame: she passes turn after turn while she cannot act.
     EXPECT_GE(e.Turns(), 1) << c.message;
     EXPECT_EQ(e.heroine().x, 20) << c.message;
     EXPECT_EQ(e.heroine().y, 20) << c.message;
