@@ -1,8 +1,8 @@
 // A game state for tests: the floor map, the traps, the spell circles, the action stacks,
 // the action log and the message window are the real classes the game state holds (what
-// was posted is read back from the window, tests/support/posted_messages.h); the subsystems it still
-// reaches through service interfaces are test doubles here, small, fully inspectable
-// models that record what the game state asked of them. Tests reach those with
+// was posted is read back from the window, tests/support/posted_messages.h); the
+// subsystems it still reaches through service interfaces are test doubles here, small,
+// fully inspectable models that record what the game state asked of them. Tests reach those with
 // FakeOf<T>(game.member). The roster here is a double of game/'s narrow interface alone
 // (FakeCharacterControl), for the tests of game/ and floor/, the folders below the
 // roster; the tests of characters/ and above build the game state on the real roster.
@@ -918,7 +918,9 @@ struct FakeGame {
   CMapControl& map() { return *game.map; }
   CMessageWindow& messages() { return game.messages; }
   // What the code under test posted into the message window (tests/support/posted_messages.h).
-  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game.messages); }
+  std::vector<testsupport::SPostedMessage> posted() const {
+    return testsupport::PostedMessages(game.messages);
+  }
   FakeRecords& records() { return FakeOf<FakeRecords>(game.records); }
   SDungeonFloorData& floorTable() { return game.dungeonData.floor; }
   CActionLog& log() { return *game.actionLog; }

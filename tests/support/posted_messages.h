@@ -5,7 +5,8 @@
 // text is wrapped by width). Every line of a posting but its last is queued without a
 // wait and only its first carries the sound or the new page, so a posting ends at a line
 // with a wait and begins at a line with a sound or a new page. A posting with neither a
-// wait nor a sound therefore reads as one with the posting after it.
+// wait nor a sound therefore reads as one with the posting after it, and a dialogue's own
+// line breaks are not told from its wraps (DialogueAsPosted gives a text as it reads back).
 #pragma once
 
 #include <algorithm>
@@ -49,7 +50,8 @@ inline std::vector<SPostedMessage> PostedMessages(const CMessageWindow& window) 
         // wrapper starts each later line of a quoted text with.
         const std::string& indent = sjis::FromUtf8("　");
         const bool quoted = message.text.find(sjis::FromUtf8("「")) != std::string::npos;
-        message.text += quoted && line.text.rfind(indent, 0) == 0 ? line.text.substr(indent.size()) : line.text;
+        const bool indented = quoted && line.text.rfind(indent, 0) == 0;
+        message.text += indented ? line.text.substr(indent.size()) : line.text;
       } else {
         if (!ContinuesSplitLine(previous, line.text)) message.text += '\n';
         message.text += line.text;
