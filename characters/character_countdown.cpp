@@ -23,7 +23,7 @@ int SCharacter::CountDownConditions(SGameResource& game) {
   const bool report = GetKind() == kKindHeroine || GetKind() == kKindAlly || cureAll;
   int posted = 0;
   auto post = [&](const char* text, bool counted) {
-    game.messages->AddMessage(game.GetCharacterNameText(*this) + SJ(text), -1, 1, true);
+    game.messages.AddMessage(game.GetCharacterNameText(*this) + SJ(text), -1, 1, true);
     if (counted) ++posted;
   };
   // One counter: true when it ended in this call.
@@ -69,7 +69,7 @@ int SCharacter::CountDownConditions(SGameResource& game) {
     if (--bad.hold == 0) {
       bad.holdX = bad.holdY = 255;
       if (report) {
-        game.messages->AddMessage(SJ("#6トラバサミ#から 抜け出した。"), -1, 1, true);
+        game.messages.AddMessage(SJ("#6トラバサミ#から 抜け出した。"), -1, 1, true);
         ++posted;
       }
     }

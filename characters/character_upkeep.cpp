@@ -130,7 +130,7 @@ void SPlayer::TurnUpkeep(SGameResource& game) {
     if (lost > 0) {
       const std::string text = SGameResource::GetNumberText(static_cast<int>(lost)) + SJ("のダメージを受けた。");
       TakeDamage(0, -1, game);
-      game.messages->AddMessage(text, se::kDamage, 1, true);
+      game.messages.AddMessage(text, se::kDamage, 1, true);
     }
   } else if (fullness <= 0) {
     game.SetDeathCause(death_cause::kHunger, 0);

@@ -78,7 +78,7 @@ bool SGameResource::SetCondition(int slot, EConditionSetter setter, double facto
       text += SJ("は\n") + characters.Lower().GetMonsterName(monsterType) + SJ("の姿に変身した！");
     else
       text += sjis::FromUtf8(took ? info.success : info.failure);
-    messages->AddMessage(text, -1, 1, true);
+    messages.AddMessage(text, -1, 1, true);
   }
   // A sealed character may stand where it no longer may: it moves to a nearby cell.
   if (took && setter == EConditionSetter::kSeal) EnqueueWarp(static_cast<uint16_t>(slot), 2, false, false);

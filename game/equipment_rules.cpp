@@ -216,7 +216,7 @@ int SGameResource::UseTrigger(int n) {
       break;
   }
   if (refused) {
-    messages->StartNewPage();
+    messages.StartNewPage();
     PostMessage(SJ("封印されていて　使えない。"), -1, 1);
   }
   return 0;

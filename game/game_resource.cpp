@@ -202,7 +202,6 @@ SGameResource::~SGameResource() {
   runPlayData.reset();
   turnStack.reset();
   consequenceStack.reset();
-  messages.reset();
   spellCircles.reset();
   traps.reset();
   items.reset();
@@ -216,7 +215,6 @@ void SGameResource::Construct(IGameServiceFactory& factory) {
   items = factory.CreateItemControl();
   traps = factory.CreateTrapControl();
   spellCircles = factory.CreateSpellCircleControl();
-  messages = factory.CreateMessageWindow();
   consequenceStack = factory.CreateActionQueue();
   turnStack = factory.CreateActionQueue();
   runPlayData = factory.CreatePlayData();
@@ -245,7 +243,7 @@ void SGameResource::InitNewGame() {
   lastSaveCrc = 0;
   saveVersion = 100;
   actionLog.Lower().Reset();
-  messages->Reset();
+  messages.Reset();
   portraitSlots.Clear();
 
   unlockedDungeons.clear();
@@ -573,7 +571,7 @@ void SGameResource::ShowErrorBox(const std::string& text) { ::ShowErrorBox(text)
 // ------------------------------------------------------------------ messages
 
 void SGameResource::PostMessage(const std::string& text, int sound, int wait) {
-  messages->AddMessage(text, sound, wait, true);
+  messages.AddMessage(text, sound, wait, true);
 }
 
 void SGameResource::PlaySE(int number) {
@@ -588,9 +586,9 @@ void SGameResource::ShowNotice(const std::string& text) {
 
 void SGameResource::PostOrRecord(const std::string& text, bool historyOnly) {
   if (historyOnly)
-    messages->AddToHistory(text);
+    messages.AddToHistory(text);
   else
-    messages->AddMessage(text, -1, 1, true);
+    messages.AddMessage(text, -1, 1, true);
 }
 
 // ------------------------------------------------------------------ saves

@@ -6,22 +6,24 @@
 //
 // How it is put together. Everything that lives in `game/` or below (the generator, the
 // advice book, the formula evaluator, the nine dungeon tables, the special rules, the
-// error log, the run's scalars, the bag, the triggers, the records of the dungeons) is a
-// member by value. The game state answers the table loaders' services itself (its floor
-// and base tables) and forwards the definition services to the ones the application
-// installs in `definitions`. The map, the roster, the item control, traps and spell
-// circles, the action stacks, the action log, the play records, the ranking entry and the
-// save files belong to folders that link above `game/`: the state owns each of them,
-// the map, the roster, the items, traps, circles, the stacks, the log, the play records and
-// the ranking entry as their own classes (CServicePtr, forward-declared here) and the others
-// through a std::unique_ptr to an
-// interface of `game/game_services.h`, all created in the constructor by a factory (the one passed in, else the one installed with
-// SetGameServiceFactory; the application installs records/game_service_factory.h). They
-// are created in the member order of the state and destroyed in reverse. Serialization
-// stays byte-exact because the save body is written here field by field in a fixed order,
-// and the parts owned through interfaces (roster, item control, play records) write their
-// own bytes through their Serialize operation at their fixed place in that order; no
-// pointer or interface detail reaches the stream.
+// error log, the run's scalars, the bag, the triggers, the records of the dungeons, the
+// message window with its select windows) is a member by value. The game state answers
+// the table loaders' services itself (its floor and base tables) and forwards the
+// definition services to the ones the application installs in `definitions`. The map,
+// the roster, the item control, traps and spell circles, the action stacks, the action
+// log, the play records, the ranking entry and the save files belong to folders that link
+// above `game/`, and the state owns each of them. Those with one implementation (the map,
+// the roster, the item control, traps, circles, the stacks, the log, the play records and
+// the ranking entry) are held as their own classes through a CServicePtr
+// (game/service_ptr.h; the class is forward-declared here and complete above); the save
+// files through a std::unique_ptr to an interface of `game/game_services.h`. All of them
+// are created in the constructor by a factory (the one passed in, else the one installed
+// with SetGameServiceFactory; the application installs records/game_service_factory.h), in
+// the member order of the state, and destroyed in reverse. Serialization stays byte-exact
+// because the save body is written here field by field in a fixed order, and the services
+// with bytes of their own (roster, item control, play records) write them through their
+// Serialize operation at their fixed place in that order; no pointer or interface detail
+// reaches the stream.
 #pragma once
 
 #include <array>
@@ -44,6 +46,7 @@
 #include "game/draw_report.h"
 #include "game/character_conditions.h"
 #include "game/game_services.h"
+#include "game/message_window.h"
 #include "game/object_base.h"
 #include "game/portrait_slots.h"
 #include "game/talk_event.h"
@@ -456,7 +459,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   ItemService items;
   TrapService traps;
   SpellCircleService spellCircles;
-  std::unique_ptr<IMessageWindow> messages;
+  CMessageWindow messages;
   ActionQueueService consequenceStack;
   ActionQueueService turnStack;
   CAdviceControl advice;

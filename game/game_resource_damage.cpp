@@ -178,9 +178,9 @@ int DealDamage(SGameResource& game, const SBlow& blow, int damage, const std::st
     services->AddNumberPopup(damage, row, blow.target, config.largePopupDigits);
   }
   if (popup && config.popupWithoutMessage)
-    game.messages->AddToHistory(text);
+    game.messages.AddToHistory(text);
   else
-    game.messages->AddMessage(text, -1, 1, true);
+    game.messages.AddMessage(text, -1, 1, true);
   return damage;
 }
 

@@ -106,8 +106,8 @@ class CTalkHost : public ITalkScriptHost {
  public:
   explicit CTalkHost(SGameResource& game) : game_(game) {}
   void ShowDialogue(const std::string& line) override {
-    game_.messages->StartNewPage();
-    game_.messages->AddWrappedText(line);
+    game_.messages.StartNewPage();
+    game_.messages.AddWrappedText(line);
   }
   void SetPortrait(int slot, int image) override { game_.SetPortrait(slot, image); }
   void PlaySound(int number) override { game_.PlaySE(number); }
@@ -124,9 +124,9 @@ class CTalkHost : public ITalkScriptHost {
   }
   void FinishScript() override {
     game_.ClearPortraits();
-    game_.messages->SetLineCount(2);
-    game_.messages->StartNewPage();
-    game_.messages->HideNow();
+    game_.messages.SetLineCount(2);
+    game_.messages.StartNewPage();
+    game_.messages.HideNow();
   }
 
  private:

@@ -623,32 +623,6 @@ class IAbilityCatalog {
   virtual std::string GetAbilityName(uint16_t id) const = 0;
 };
 
-// ------------------------------------------------------------------ messages (game/)
-// The message window (game/message_window.h, which also owns the select window stack).
-class IMessageWindow {
- public:
-  virtual ~IMessageWindow() = default;
-  // sound -1 none; wait -1 key, 0 none, else the default delay.
-  virtual void AddMessage(const std::string& text, int sound, int wait, bool history) = 0;
-  virtual void AddToHistory(const std::string& text) = 0;
-  virtual void Reset() = 0;
-  virtual void SetLineCount(int lines) = 0;
-  virtual void HideNow() = 0;
-  // Empties the window (queued and shown lines) and keeps the history and its cap.
-  virtual void ClearShown() = 0;
-  virtual void CloseSelections() = 0;
-  // The next posted line starts on a cleared window.
-  virtual void StartNewPage() = 0;
-  // Queues text wrapped by pixel width and revealed glyph by glyph (dialogue); wait as
-  // for AddMessage. Always recorded in the history.
-  virtual void AddWrappedText(const std::string& text, int wait) = 0;
-  void AddWrappedText(const std::string& text) { AddWrappedText(text, -1); }
-  // Lines queued or shown lines still animating or waiting.
-  virtual bool IsBusy() const = 0;
-  // While set, posted texts go into the history only.
-  bool historyOnly = false;
-};
-
 // Sounds and music the rules start.
 class ISoundOutput {
  public:
@@ -692,7 +666,6 @@ class IGameServiceFactory {
   virtual PlayDataService CreatePlayData() = 0;
   virtual RankingService CreateRankingData() = 0;
   virtual std::unique_ptr<IGameRecords> CreateRecords() = 0;
-  virtual std::unique_ptr<IMessageWindow> CreateMessageWindow() = 0;
   virtual std::unique_ptr<ISoundOutput> CreateSoundOutput() = 0;
   virtual std::unique_ptr<IAbilityCatalog> CreateAbilityCatalog() = 0;
   // The battle rules' calls into the turn engine for the game state being built; null

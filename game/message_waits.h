@@ -1,4 +1,4 @@
-// The waits a posted message asks of the message window (IMessageWindow::AddMessage): none,
+// The waits a posted message asks of the message window (CMessageWindow::AddMessage): none,
 // the normal delay, or a key press.
 #pragma once
 

@@ -1,8 +1,6 @@
 #include "game/message_window.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "game/game_resource.h"
 #include "game/image_ids.h"
@@ -19,24 +17,11 @@ constexpr int32_t kWidth = 288;
 // Buttons a dismissed wait leaves alone until released: bits 1, 2 and 5.
 constexpr uint32_t kKeptButtons = 0x2 | 0x4 | 0x20;
 
-[[noreturn]] void WrongService(const char* what) {
-  std::fprintf(stderr, "the game state's message service is not a CMessageWindow (%s)\n", what);
-  std::abort();
-}
-
 }  // namespace
 
-CMessageWindow& MessageWindowOf(SGameResource& game) {
-  auto* window = dynamic_cast<CMessageWindow*>(game.messages.get());
-  if (!window) WrongService("message window");
-  return *window;
-}
+CMessageWindow& MessageWindowOf(SGameResource& game) { return game.messages; }
 
-CSelectWindow& SelectWindowOf(SGameResource& game) {
-  auto* window = dynamic_cast<CMessageWindow*>(game.messages.get());
-  if (!window) WrongService("select window");
-  return window->GetSelectWindow();
-}
+CSelectWindow& SelectWindowOf(SGameResource& game) { return game.messages.GetSelectWindow(); }
 
 CMessageWindow::CMessageWindow() { Reset(); }
 

@@ -5,8 +5,8 @@
 // between lines and fades the window out when nothing has happened for a while. The
 // window keeps a history of recent lines for the message log.
 //
-// It is the game state's message service (IMessageWindow) and also owns the select
-// window stack, so the floor start and the menus reach both through one service.
+// The game state holds it as its `messages` member, and it owns the select window stack,
+// so the floor start and the menus reach both through one object.
 #pragma once
 
 #include <array>
@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game_services.h"
 #include "game/line_break.h"
 #include "game/select_window.h"
 #include "game/window_draw.h"
@@ -32,7 +31,7 @@ struct SMessageLine {
   int32_t wait = 0;       // -2 key, 0 none, above 0 frames
 };
 
-class CMessageWindow : public IWindowDraw, public IMessageWindow {
+class CMessageWindow : public IWindowDraw {
  public:
   static constexpr int32_t kNoPendingWait = 0xFFFF;
   static constexpr int32_t kKeyWait = -2;
@@ -44,19 +43,25 @@ class CMessageWindow : public IWindowDraw, public IMessageWindow {
   CMessageWindow();
   ~CMessageWindow() override = default;
 
-  // ---------------------------------------------------------------- IMessageWindow
+  // ---------------------------------------------------------------- posting
   // sound -1 none; wait -1 key, 0 none, else the default delay.
-  void AddMessage(const std::string& text, int sound, int wait, bool history) override;
-  void AddToHistory(const std::string& text) override;
-  void Reset() override;
-  void SetLineCount(int lines) override;
-  void HideNow() override;
-  void ClearShown() override;
-  void CloseSelections() override { selections_.CloseAll(); }
-  void StartNewPage() override;
-  using IMessageWindow::AddWrappedText;
-  void AddWrappedText(const std::string& text, int wait) override;
-  bool IsBusy() const override;
+  void AddMessage(const std::string& text, int sound, int wait, bool history);
+  void AddToHistory(const std::string& text);
+  void Reset();
+  void SetLineCount(int lines);
+  void HideNow();
+  // Empties the window (queued and shown lines) and keeps the history and its cap.
+  void ClearShown();
+  void CloseSelections() { selections_.CloseAll(); }
+  // The next posted line starts on a cleared window.
+  void StartNewPage();
+  // Queues text wrapped by pixel width and revealed glyph by glyph (dialogue); wait as
+  // for AddMessage. Always recorded in the history.
+  void AddWrappedText(const std::string& text, int wait = -1);
+  // Lines queued or shown lines still animating or waiting.
+  bool IsBusy() const;
+  // While set, posted texts go into the history only.
+  bool historyOnly = false;
 
   // ---------------------------------------------------------------- the window
   // True while busy (scrolling, revealing, waiting) or when a key press ended a wait.
@@ -145,7 +150,6 @@ class CMessageWindow : public IWindowDraw, public IMessageWindow {
   CSelectWindow selections_;
 };
 
-// The game state's message window and select window stack. They fail loudly when the
-// state was built on another message service (a test's fake).
+// The game state's message window and select window stack.
 CMessageWindow& MessageWindowOf(SGameResource& game);
 CSelectWindow& SelectWindowOf(SGameResource& game);

@@ -304,7 +304,7 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
 
 void SGameResource::OpenSetUpRun() {
   records->UpdateSaveFileNames(*this);
-  messages->historyOnly = false;
+  messages.historyOnly = false;
 
   if (baseData.debugMode) PostMessage(SJ("デバッグモード"), -1, 1);
 
@@ -326,7 +326,7 @@ void SGameResource::OpenSetUpRun() {
 
 void SGameResource::StartStorageRun() {
   specialRule.Reset();
-  messages->historyOnly = false;
+  messages.historyOnly = false;
   dungeonName = GetBuiltinDungeonTableName(0);
   floor = 1;
   subFloor = 0;
@@ -444,9 +444,9 @@ void SGameResource::BeginFloor(bool restored) {
     characters.Lower().GetCharacter(slot).AddHP(0, *this);
   player.ResetMotion();
 
-  messages->SetLineCount(2);
-  messages->HideNow();
-  messages->CloseSelections();
+  messages.SetLineCount(2);
+  messages.HideNow();
+  messages.CloseSelections();
   popups.clear();
 
   if (bannedMonsterType != kNoId && bannedMonsterType / 4 == 5) bannedMonsterType = kNoId;

@@ -87,7 +87,7 @@ int SGameResource::ChangeStat(ICharacter& character, int delta, bool ofMaximum, 
   } else {
     return 0;
   }
-  messages->AddMessage(text, sound, 1, true);
+  messages.AddMessage(text, sound, 1, true);
   return e;
 }
 
@@ -107,14 +107,14 @@ int SGameResource::ChangeDefenseOf(int slot, int delta, bool ofMaximum) {
 void SGameResource::RestoreStrength(int slot) {
   ICharacter& character = characters.Lower().GetCharacter(slot);
   character.AddAttack(kHuge);
-  messages->AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), se::kRecover, 1, true);
+  messages.AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), se::kRecover, 1, true);
 }
 
 void SGameResource::RestoreDefense(int slot, bool show) {
   ICharacter& character = characters.Lower().GetCharacter(slot);
   character.AddDefence(kHuge);
   if (show)
-    messages->AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), se::kRecover, 1, true);
+    messages.AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), se::kRecover, 1, true);
 }
 
 bool SGameResource::ChangeModifier(int slot, EStatModifier which, int amount, bool show) {
@@ -146,7 +146,7 @@ bool SGameResource::ChangeModifier(int slot, EStatModifier which, int amount, bo
     static const char* const kTexts[8] = {"の 攻撃力が上がった！", "の 攻撃力が下がった。", "の 防御力が上がった！",
                                           "の 防御力が下がった。", "は 少し強くなった！",   "は 少し弱くなった。",
                                           "の 体力が上がった！",   "の 体力が下がった。"};
-    messages->AddMessage(GetCharacterNameText(character) + sjis::FromUtf8(kTexts[static_cast<int>(which)]), -1, 1,
+    messages.AddMessage(GetCharacterNameText(character) + sjis::FromUtf8(kTexts[static_cast<int>(which)]), -1, 1,
                          true);
   }
   return true;

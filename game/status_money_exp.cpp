@@ -139,14 +139,14 @@ bool SGameResource::ToggleLearnedAbility(uint16_t monsterKind) {
   if (it != learnedAbilities.end()) {
     std::move(it + 1, learnedAbilities.end(), it);
     learnedAbilities.back() = kNoId;
-    messages->AddMessage(name + SJ("の能力を 忘れた。"), -1, 1, true);
+    messages.AddMessage(name + SJ("の能力を 忘れた。"), -1, 1, true);
     return true;
   }
   auto empty = std::find(learnedAbilities.begin(), learnedAbilities.end(), kNoId);
   // With every slot taken the new kind has no room: it is refused without a message.
   if (empty == learnedAbilities.end()) return false;
   *empty = monsterKind;
-  messages->AddMessage(name + SJ("の能力を 覚えた！"), -1, 1, true);
+  messages.AddMessage(name + SJ("の能力を 覚えた！"), -1, 1, true);
   return true;
 }
 
@@ -189,14 +189,14 @@ void SGameResource::LearnRandomSkill(ICharacter& character, int skillClass) {
   if (isPlayer) {
     skills.push_back(id);
     SetBit(learnedBits, id - kStarSkill, true);
-    if (shown) messages->AddMessage(GetAbilityNameText(id) + SJ("を覚えた！"), -1, -1, true);
+    if (shown) messages.AddMessage(GetAbilityNameText(id) + SJ("を覚えた！"), -1, -1, true);
     return;
   }
   for (int s = 0; s < kAbilitySlots; ++s) {
     if (character.GetAbility(s) != kNoId) continue;
     character.SetAbility(s, id);
     if (shown)
-      messages->AddMessage(GetCharacterNameText(character) + SJ("は ") + GetAbilityNameText(id) +
+      messages.AddMessage(GetCharacterNameText(character) + SJ("は ") + GetAbilityNameText(id) +
                                SJ("を覚えた！"),
                            -1, -1, true);
     return;

@@ -58,8 +58,8 @@ bool SGameResource::CheckRoomEntry() {
         for (int slot = 5; slot <= 14; ++slot) {
           const ICharacter& c = characters.Lower().GetCharacter(slot);
           if ((c.GetKind() == 4 || c.GetKind() == 5) && map.Lower().IsShopFloor(c.GetX(), c.GetY())) {
-            messages->StartNewPage();
-            messages->AddMessage(SJ("店主「いらっしゃいませ」"), -1, 1, true);
+            messages.StartNewPage();
+            messages.AddMessage(SJ("店主「いらっしゃいませ」"), -1, 1, true);
             break;
           }
         }
@@ -76,8 +76,8 @@ bool SGameResource::CheckRoomEntry() {
       roomEvents[kGreeted] = 0;
       roomEvents[kGoods] = 0;
       if (GetShopGoodsOnFloorValue() < shopBookkeeping) {
-        messages->StartNewPage();
-        messages->AddMessage(SJ("「泥棒！」"), -1, 1, true);
+        messages.StartNewPage();
+        messages.AddMessage(SJ("「泥棒！」"), -1, 1, true);
         musicRequest = music::kThiefAlarm;
         if (GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
         roomEvents[kAlarm] = 1;
@@ -118,7 +118,7 @@ bool SGameResource::CheckRoomEntry() {
     roomEvents[kHouse] = 1;
   }
   if (GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
-  messages->AddMessage(text + SJ("だ！"), -1, -1, true);
+  messages.AddMessage(text + SJ("だ！"), -1, -1, true);
   battleServices->EnterMonsterHouse(playerIn && !allyIn);
   if (floorTurns == 0) bonus *= 4;
   pendingFloorBonus = battle::SaturateToInt(pendingFloorBonus + bonus);
@@ -137,17 +137,17 @@ void SGameResource::TickTimedSkills() {
     --turns;
     if (turns != 0 || kExpiry[i] == nullptr) continue;
     if (i == static_cast<int>(kTimeStopByte)) {
-      messages->AddMessage(sjis::FromUtf8(kExpiry[i]), -1, 1, true);
+      messages.AddMessage(sjis::FromUtf8(kExpiry[i]), -1, 1, true);
       sound->RestartMusic(16);
     } else {
-      messages->AddMessage(GetCharacterNameText(GetPlayer()) + sjis::FromUtf8(kExpiry[i]), -1, 1, true);
+      messages.AddMessage(GetCharacterNameText(GetPlayer()) + sjis::FromUtf8(kExpiry[i]), -1, 1, true);
     }
   }
 }
 
 bool SGameResource::ProcessDeferred() {
   if (floorLists.timedSkills[kTimeStopByte] > 0) return false;
-  if (consequenceStack.Lower().Size() > 0 || turnStack.Lower().Size() > 0 || messages->IsBusy()) return true;
+  if (consequenceStack.Lower().Size() > 0 || turnStack.Lower().Size() > 0 || messages.IsBusy()) return true;
   if (!floorLists.deferredLandings.empty()) {
     const SFloorLists::SLanding landing = floorLists.deferredLandings.front();
     floorLists.deferredLandings.erase(floorLists.deferredLandings.begin());

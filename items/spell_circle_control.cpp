@@ -111,7 +111,7 @@ void CSpellCircleControl::ExpireCircles(SGameResource& game) {
       const std::string name = GetSpellCircleNameText(game, cell.objectValue);
       Remove(game, x, y);
       expiry_.erase(Key(x, y));  // also when the circle had no record
-      game.messages->AddMessage(name + SJ("が消えてしまった。"), -1, 1, true);
+      game.messages.AddMessage(name + SJ("が消えてしまった。"), -1, 1, true);
     }
     it = expiry_.begin();
   }

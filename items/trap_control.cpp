@@ -167,7 +167,7 @@ void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
   if (kind == 0) return;
   game.map->RevealObject(x, y);
   if (kind == item_kind::kBearTrap && cell.objectCounter == 0) {
-    game.messages->AddMessage(SJ("これはもう起動できない。"), -1, kKeyWait, true);
+    game.messages.AddMessage(SJ("これはもう起動できない。"), -1, kKeyWait, true);
     return;
   }
   const uint32_t key = Key(x, y);
@@ -191,7 +191,7 @@ void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
     if (found != -1 && !game.characters.Lower().GetCharacter(found).IsDefeated()) victim = found;
     text += SJ("が作動した！");
   }
-  if (game.IsNearPlayer(x, y)) game.messages->AddMessage(text, -1, kNoWait, true);
+  if (game.IsNearPlayer(x, y)) game.messages.AddMessage(text, -1, kNoWait, true);
 
   if (victim != -1 && victim != kHeroine) {
     int32_t exp = static_cast<int32_t>(game.characters.Lower().GetCharacter(victim).GetExperienceValue());
@@ -264,11 +264,11 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       if (!present) break;
       ICharacter& c = game.characters.Lower().GetCharacter(victim);
       if (c.CountAbility(ability::kHungerGuard, false) > 0) {
-        game.messages->AddMessage(SJ("しかし 何も起こらなかった。"), -1, kNormalDelay, true);
+        game.messages.AddMessage(SJ("しかし 何も起こらなかった。"), -1, kNormalDelay, true);
       } else if (victim == kHeroine) {
         c.StartMotion(characters::kMotionHurt);
         c.AddFullness(-10.0, false);
-        game.messages->AddMessage(SJ("お腹が少し減ってしまった。"), se::kHunger, kNormalDelay, true);
+        game.messages.AddMessage(SJ("お腹が少し減ってしまった。"), se::kHunger, kNormalDelay, true);
       } else {
         c.StartMotion(characters::kMotionHurt);
         c.AddHP(-(c.GetHP() / 2), game);
@@ -295,9 +295,9 @@ void CTrapControl::AvoidTrap(SGameResource& game, int x, int y) {
   if (kind == 0) return;
   std::string text = GetTrapNameText(game, kind);
   text += SJ(kind == item_kind::kBearTrap ? "にかかった！" : "を踏んだ！");
-  game.messages->AddMessage(text, se::kTrapGoesOff, kNormalDelay, true);
+  game.messages.AddMessage(text, se::kTrapGoesOff, kNormalDelay, true);
   const bool pitfall = kind == item_kind::kHiddenPitfall || kind == item_kind::kOpenPitfall;
-  game.messages->AddMessage(SJ(pitfall ? "しかし　落ちずに済んだ。" : "しかし　罠にはかからなかった。"),
+  game.messages.AddMessage(SJ(pitfall ? "しかし　落ちずに済んだ。" : "しかし　罠にはかからなかった。"),
                             -1, kNormalDelay, true);
   game.inputInt = 8;  // the input pause: decoding ignores the keys for 8 frames
 }

@@ -25,17 +25,15 @@ void ApplyDisplayOptions(SGameResource& game) {
   const SGraphicConfig& graphic = GetGraphicConfig();
   const SGameConfig& config = GetGameConfig();
   game.map->hardShadows = graphic.passageShadowFade ? 0 : 1;
-  // A game state set up with other windows (tests, tools) takes what applies to it.
-  if (auto* messages = dynamic_cast<CMessageWindow*>(game.messages.get())) {
-    messages->SetAlphaSurface(graphic.menuTransparent);
-    messages->GetSelectWindow().SetAlphaSurface(graphic.menuTransparent);
-    messages->SetSmoothText(graphic.smoothText);
-    messages->GetSelectWindow().SetSmoothText(graphic.smoothText);
-    const size_t mode = config.doubleSpeed == 1 ? 1 : 0;
-    int delay = 0, step = 0;
-    if (MessageDelayFor(config.messageFeed[mode], delay)) messages->SetDefaultDelay(delay);
-    if (ScrollStepFor(config.messageScroll[mode], step)) messages->SetScrollStep(step);
-    messages->SetHistoryCap(std::clamp(config.messageHistory, 1, 1000));
-  }
+  CMessageWindow& messages = game.messages;
+  messages.SetAlphaSurface(graphic.menuTransparent);
+  messages.GetSelectWindow().SetAlphaSurface(graphic.menuTransparent);
+  messages.SetSmoothText(graphic.smoothText);
+  messages.GetSelectWindow().SetSmoothText(graphic.smoothText);
+  const size_t mode = config.doubleSpeed == 1 ? 1 : 0;
+  int delay = 0, step = 0;
+  if (MessageDelayFor(config.messageFeed[mode], delay)) messages.SetDefaultDelay(delay);
+  if (ScrollStepFor(config.messageScroll[mode], step)) messages.SetScrollStep(step);
+  messages.SetHistoryCap(std::clamp(config.messageHistory, 1, 1000));
   game.optionsApplied = 1;
 }

@@ -195,7 +195,7 @@ bool SelectPreviousReplayFloor(SGameResource& game, bool message) {
 bool EndReplay(SGameResource& game) {
   if (game.playMode != SGameResource::kPlayModeReplay) return false;
   if (game.runEndObserver) game.runEndObserver();
-  game.messages->AddMessage(SJ("リプレイを終了します。"), -1, 1, true);
+  game.messages.AddMessage(SJ("リプレイを終了します。"), -1, 1, true);
   game.playMode = SGameResource::kPlayModeNormal;
   game.endOfReplayRequest = 1;
   return true;

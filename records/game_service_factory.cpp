@@ -1,7 +1,6 @@
 #include "records/game_service_factory.h"
 
 #include "characters/character_control.h"
-#include "game/message_window.h"
 #include "floor/map_control.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
@@ -79,9 +78,6 @@ RankingService CGameServiceFactory::CreateRankingData() {
 }
 std::unique_ptr<IGameRecords> CGameServiceFactory::CreateRecords() {
   return std::make_unique<CGameRecords>();
-}
-std::unique_ptr<IMessageWindow> CGameServiceFactory::CreateMessageWindow() {
-  return std::make_unique<CMessageWindow>();
 }
 std::unique_ptr<ISoundOutput> CGameServiceFactory::CreateSoundOutput() {
   return std::make_unique<CSoundOutput>();

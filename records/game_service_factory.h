@@ -27,7 +27,6 @@ class CGameServiceFactory : public IGameServiceFactory {
   PlayDataService CreatePlayData() override;
   RankingService CreateRankingData() override;
   std::unique_ptr<IGameRecords> CreateRecords() override;
-  std::unique_ptr<IMessageWindow> CreateMessageWindow() override;
   std::unique_ptr<ISoundOutput> CreateSoundOutput() override;
   std::unique_ptr<IAbilityCatalog> CreateAbilityCatalog() override;
   std::unique_ptr<IBattleServices> CreateBattleServices(SGameResource& game) override;

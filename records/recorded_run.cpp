@@ -112,7 +112,7 @@ CRecordedRun::EResume CRecordedRun::Resume(int slot, const std::string& player) 
   // The log is used up: the stamp decides whether the rebuilt state is the one left.
   const int checked = game_.records->CheckResumeStamp(game_);
   game_.playMode = SGameResource::kPlayModeNormal;
-  game_.messages->historyOnly = false;
+  game_.messages.historyOnly = false;
   if (checked != 0 || !logLoaded) {
     if (checked != 0) ShowErrorBox(SJ("中断データのロードに失敗しました。"));
     GiveUp();

@@ -36,7 +36,7 @@ int CheckResumeStamp(SGameResource& game) {
   // The message window leaves its fast mode with the play mode: from here on what is
   // posted is shown, also when an action (a fall, a collapse) ended the resume mid-log.
   game.playMode = SGameResource::kPlayModeNormal;
-  game.messages->historyOnly = false;
+  game.messages.historyOnly = false;
   game.pendingFadeFrames = 64;
   const SGlobalConfig& config = GetGlobalConfig();
   const auto found = config.ResumeStamps.find(ResumeStampKey(game));

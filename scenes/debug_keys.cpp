@@ -103,5 +103,5 @@ void CDebugKeys::TakeFloorItem(SGameResource& game) {
   }
   // Merged into a stack, the record is gone and nothing is said.
   if (items.IsFree(item)) return;
-  game.messages->AddMessage(game.items->GetFullName(game, item) + SJ("を手に入れた。"), -1, 1, true);
+  game.messages.AddMessage(game.items->GetFullName(game, item) + SJ("を手に入れた。"), -1, 1, true);
 }

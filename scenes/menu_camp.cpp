@@ -877,10 +877,10 @@ void CMenuCamp::SuspendRun() {
   game_.FlushActionLog();
   CMessageWindow& window = MessageWindowOf(game_);
   window.StartNewPage();
-  game_.messages->AddMessage(SJ("冒険を中断して、タイトル画面に戻ります。\n次回はこの続きから始められます。"), -1, -1,
+  game_.messages.AddMessage(SJ("冒険を中断して、タイトル画面に戻ります。\n次回はこの続きから始められます。"), -1, -1,
                              true);
   if (game_.Now() + game_.floorAccumulated - game_.floorStart > 0)
-    game_.messages->AddMessage(SJ("中断は階段を降りてすぐにすると\n次回は高速、確実に再開できます。"), -1, -1, true);
+    game_.messages.AddMessage(SJ("中断は階段を降りてすぐにすると\n次回は高速、確実に再開できます。"), -1, -1, true);
   // The dungeon scene reacts to the stop request by fading out to the title.
   game_.endOfReplayRequest = 1;
   game_.records->StoreResumeStamp(game_, true);

@@ -322,7 +322,7 @@ void CMenuDungeonCommands::ConfirmOthersMenu(int cursor) {
     case 2: OpenMessageHistory(kMenuKindMessageHistory); break;
     case 3: {
       game_.displayToggle = game_.displayToggle != 0 ? 0 : 1;
-      IMessageWindow& messages = *game_.messages;
+      CMessageWindow& messages = game_.messages;
       messages.StartNewPage();
       messages.AddMessage(game_.displayToggle != 0 ? SJ("全体マップを表示します。") : SJ("全体マップを表示しません。"),
                           -1, -1, true);

@@ -723,8 +723,8 @@ void CMenuInfo::ShowGrowthChoices() {
   int y = 48;
   if (n >= 6) {
     // Only the window goes: the message history and its length stay the player's.
-    game_.messages->HideNow();
-    game_.messages->ClearShown();
+    game_.messages.HideNow();
+    game_.messages.ClearShown();
     y = 93 - 9 * n;
   }
   std::string title = SJ("レベルアップボーナス ");

@@ -162,7 +162,7 @@ void CMenuItemCommands::CloseCommandWindows() {
 
 void CMenuItemCommands::ConfirmItemCommand(int cursor) {
   // The message window would hide the windows of the next step.
-  game_.messages->HideNow();
+  game_.messages.HideNow();
   ExecuteItemCommand(cursor);
 }
 

@@ -204,7 +204,7 @@ void CMenuTown::ConfirmKeeperBagSale(int cursor) {
     return;
   }
   SellBagItems();
-  game_.messages->AddWrappedText(SJ("zav「確かに、売っておくわ」"), -1);
+  game_.messages.AddWrappedText(SJ("zav「確かに、売っておくわ」"), -1);
   menu_.PushState(kMenuStateNone);
 }
 
@@ -214,7 +214,7 @@ void CMenuTown::ConfirmKeeperStorageSale(int cursor) {
     return;
   }
   SellStorageItems();
-  game_.messages->AddWrappedText(SJ("zav「確かに、売っておくわ」"), -1);
+  game_.messages.AddWrappedText(SJ("zav「確かに、売っておくわ」"), -1);
   menu_.PushState(kMenuStateNone);
 }
 

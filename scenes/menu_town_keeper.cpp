@@ -39,8 +39,8 @@ int UsedContentSlots(const SItem& pot, int limit) {
 // ------------------------------------------------------------------ the service menu
 
 void CMenuTown::OpenKeeperMenu(int /*kind*/) {
-  game_.messages->StartNewPage();
-  game_.messages->HideNow();
+  game_.messages.StartNewPage();
+  game_.messages.HideNow();
   menu_.PushState(kMenuStateKeeperMenu);
   ShowKeeperMenu();
 }
@@ -56,7 +56,7 @@ void CMenuTown::ShowKeeperMenu() {
 }
 
 void CMenuTown::KeeperReply(const std::string& text, bool keyWait) {
-  game_.messages->AddWrappedText(text, keyWait ? -1 : 1);
+  game_.messages.AddWrappedText(text, keyWait ? -1 : 1);
   menu_.PushState(kMenuStateNone);
 }
 
@@ -423,7 +423,7 @@ void CMenuTown::WithdrawMarked() {
   menu_.PushState(kMenuStateNone);
   int next = PackedBagCount(game_);
   if (next >= SGameResource::kBagSize) {
-    game_.messages->AddWrappedText(SJ("zav「持ち物がいっぱいで、それ以上は持ちきれないわよ」"), -1);
+    game_.messages.AddWrappedText(SJ("zav「持ち物がいっぱいで、それ以上は持ちきれないわよ」"), -1);
     return;
   }
   std::vector<uint16_t> entries;
@@ -434,17 +434,17 @@ void CMenuTown::WithdrawMarked() {
   CItemControl& items = ItemsOf(game_);
   for (uint16_t entry : entries) {
     if (next >= SGameResource::kBagSize) {
-      game_.messages->AddWrappedText(SJ("zav「持ち物がいっぱいで、全部は引き出せないわ」"), -1);
+      game_.messages.AddWrappedText(SJ("zav「持ち物がいっぱいで、全部は引き出せないわ」"), -1);
       return;
     }
     const uint16_t moved = items.MoveFromStorage(entry);
     if (moved == kNoId) {
-      game_.messages->AddWrappedText(SJ("zav「ごめんなさい、これ以上アイテムは引き出せないわ」"), -1);
+      game_.messages.AddWrappedText(SJ("zav「ごめんなさい、これ以上アイテムは引き出せないわ」"), -1);
       return;
     }
     game_.bag[static_cast<size_t>(next++)] = moved;
   }
-  game_.messages->AddWrappedText(SJ("zav「はい、たしかに渡したわよ」"), -1);
+  game_.messages.AddWrappedText(SJ("zav「はい、たしかに渡したわよ」"), -1);
 }
 
 // ------------------------------------------------------------------ registration

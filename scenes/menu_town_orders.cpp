@@ -40,8 +40,8 @@ int RowPrice(const SGameResource& game, const townrules::SOrderRow& row, bool& p
 }  // namespace
 
 void CMenuTown::OpenResidentMenu(int kind) {
-  game_.messages->StartNewPage();
-  game_.messages->HideNow();
+  game_.messages.StartNewPage();
+  game_.messages.HideNow();
   shared_.campBackground = true;
   menu_.PushState(kind == kMenuKindResidentShop || kind == kMenuKindResidentTalk ? kMenuStateResidentMenu
                                                                                  : kMenuStateSecondResidentMenu);
@@ -215,6 +215,6 @@ void CMenuTown::PlaceOrder() {
   game_.AddGold(-shared_.orderPrices[static_cast<size_t>(shared_.orderLine)]);
   game_.flag.delivery.push_back(static_cast<int16_t>(entry.kind));
   points = static_cast<int16_t>(static_cast<uint16_t>(points) - entry.cost);
-  game_.messages->AddWrappedText(SJ("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」"), -1);
+  game_.messages.AddWrappedText(SJ("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」"), -1);
   menu_.PushState(kMenuStateNone);
 }

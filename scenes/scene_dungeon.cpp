@@ -544,7 +544,7 @@ bool CSceneGameMain::OpenReplayMenu() {
   }
   if (GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(kind);
   GetSceneControl()->CallScene(kSceneMenu);
-  game_.messages->HideNow();
+  game_.messages.HideNow();
   return true;
 }
 
@@ -560,7 +560,7 @@ bool CSceneGameMain::PaceReplay(uint32_t mask) {
 
 bool CSceneGameMain::OpenRequestedMenu(const SInputOutcome& outcome) {
   if (outcome.menuKind < 0 || GetSceneControl() == nullptr) return false;
-  if (outcome.hideMessages) game_.messages->HideNow();
+  if (outcome.hideMessages) game_.messages.HideNow();
   if (GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(outcome.menuKind);
   GetSceneControl()->CallScene(kSceneMenu);
   return true;
@@ -614,7 +614,7 @@ void CSceneGameMain::EndOfResumeLog() {
   fade_.done = true;
   const int checked = game_.records->CheckResumeStamp(game_);
   game_.playMode = SGameResource::kPlayModeNormal;
-  game_.messages->historyOnly = false;
+  game_.messages.historyOnly = false;
   if (checked != 0) {
     FailResume();
     return;
@@ -628,7 +628,7 @@ void CSceneGameMain::EndOfResumeLog() {
 void CSceneGameMain::FailResume() {
   fade_.done = true;
   game_.playMode = SGameResource::kPlayModeNormal;
-  game_.messages->historyOnly = false;
+  game_.messages.historyOnly = false;
   abandonAtLogEnd_ = false;
   ShowErrorBox(SJ("中断データのロードに失敗しました。"));
   GiveUp();

@@ -65,7 +65,7 @@ std::string NameOf(SGameResource& game, const SCharacter& character) {
 std::string ItemNameOf(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
 
 void Post(SGameResource& game, const std::string& text, int sound, int wait) {
-  game.messages->AddMessage(text, sound, wait, true);
+  game.messages.AddMessage(text, sound, wait, true);
 }
 
 void Pose(SCharacter& character, int motion, int frames) { character.SetMotion(motion, frames); }

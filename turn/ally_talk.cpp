@@ -93,7 +93,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
       entry.A = kNoId;
       if (ally.heartItem != kNoId && BagHolds(game, ally.heartItem)) entry.A = ally.heartItem;
       if (entry.X != 0) {
-        game.messages->StartNewPage();
+        game.messages.StartNewPage();
         game.PostMessage(game.GetCharacterNameText(ally) + SJ("[Lv") +
                              SGameResource::GetNumberText(ally.GetEffectiveLevel(game, true)) + SJ("]\n【") +
                              characters::GetAllyTacticName(ally.allyTactic) + SJ("】"),
@@ -122,7 +122,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
       const int maxHp = ally.GetMaxHP(game);
       const int hpPercent = maxHp == 0 ? 100 : ally.GetHP() * 100 / maxHp;
       const int family = ally.GetFamily(false);
-      game.messages->StartNewPage();
+      game.messages.StartNewPage();
       const int row = ChooseRemark(game, ally, hpPercent);
       if (family < kFamilies || row == 0) Dialogue(game, CompanionLine(family, SJ(kRemarks[row][std::min(family, 3)])));
       if (row < kConditionRows) {
@@ -156,7 +156,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
     CItemControl& items = ItemsOf(game);
     if (entry.E == kDecisionTactics) {
       if (normal) {
-        game.messages->HideNow();
+        game.messages.HideNow();
         AskMenu(game, kMenuKindTactics);
       }
     } else if (entry.E == kDecisionTakeItem && ally.HasHeldItem()) {

@@ -146,7 +146,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
     }
     ++turn.actingPosition;
     GrantPendingExpIfAny(game);
-    game.messages->StartNewPage();
+    game.messages.StartNewPage();
     c.direction = facing;
     return false;
   }

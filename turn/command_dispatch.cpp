@@ -30,13 +30,13 @@ void ToggleTrigger(SGameResource& game, const SActionRecord& record) {
   }
   if (game.IsTriggerRegistered(kind, id)) {
     if (game.RemoveTrigger(kind, id) == 0)
-      game.messages->AddMessage(name + SJ("を 解除した。"), se::kUnequip, kKeyWait, true);
+      game.messages.AddMessage(name + SJ("を 解除した。"), se::kUnequip, kKeyWait, true);
     return;
   }
   if (game.AddTrigger(kind, id) == 0)
-    game.messages->AddMessage(name + SJ("を セットした。"), se::kEquip, kKeyWait, true);
+    game.messages.AddMessage(name + SJ("を セットした。"), se::kEquip, kKeyWait, true);
   else
-    game.messages->AddMessage(SJ("これ以上登録できません。"), -1, kKeyWait, true);
+    game.messages.AddMessage(SJ("これ以上登録できません。"), -1, kKeyWait, true);
 }
 
 // Back to the heroine's own form.
@@ -51,7 +51,7 @@ bool ReturnToOwnForm(SGameResource& game) {
   } else {
     game.AddEffect(player.x, player.y, burst::kChange);
   }
-  game.messages->AddMessage(SJ("元の姿に戻った。"), -1, 1, true);
+  game.messages.AddMessage(SJ("元の姿に戻った。"), -1, 1, true);
   return true;
 }
 
@@ -204,7 +204,7 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
     case ck::kToggleTrigger: ToggleTrigger(game, record); break;
     case ck::kRemoveTrigger:
       if (game.RemoveTriggerAt(record.b) == 0)
-        game.messages->AddMessage(SJ("トリガーから解除した。"), se::kUnequip, kKeyWait, true);
+        game.messages.AddMessage(SJ("トリガーから解除した。"), se::kUnequip, kKeyWait, true);
       break;
     case ck::kReturnToOwnForm: startTurn = ReturnToOwnForm(game); break;
     case ck::kReleaseAlly: ops.ReleaseAlly(record); break;  // the party menu releases without a turn
@@ -222,6 +222,6 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
   if (normalPlay && !game.IsStorageRun()) game.FlushActionLog();
   if (turn.leavingFloor) return false;
   turn.Start(record);
-  game.messages->StartNewPage();
+  game.messages.StartNewPage();
   return true;
 }

@@ -67,7 +67,7 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   using namespace item_category;
   if (heroine.IsFamily(monster_family::kZid, false) && (category == kWeapon || category == kShield)) {
-    game_.messages->AddMessage(SJ("これは 装備できない。"), -1, kKeyWait, true);
+    game_.messages.AddMessage(SJ("これは 装備できない。"), -1, kKeyWait, true);
     return true;
   }
   uint16_t off = kNoId;
@@ -92,7 +92,7 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
     } else if (game_.AddTrigger(trigger_kind::kBagItem, item) == 0) {
       putOn = true;
     } else {
-      game_.messages->AddMessage(SJ("これ以上登録できません。"), -1, kNormalDelay, true);
+      game_.messages.AddMessage(SJ("これ以上登録できません。"), -1, kNormalDelay, true);
       return false;
     }
   } else if (category == kCharm) {
@@ -103,15 +103,15 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
     return false;
   }
   const std::string name = game_.items->GetFullName(game_, item);
-  game_.messages->StartNewPage();
+  game_.messages.StartNewPage();
   if (putOn)
-    game_.messages->AddMessage(name + (IsSetItem(category) ? SJ("をセットした。") : SJ("を装備した。")),
+    game_.messages.AddMessage(name + (IsSetItem(category) ? SJ("をセットした。") : SJ("を装備した。")),
                                category == kCharm ? 103 : 27, kNormalDelay, true);
   else
-    game_.messages->AddMessage(name + SJ("を外した。"), se::kUnequip, kNormalDelay, true);
+    game_.messages.AddMessage(name + SJ("を外した。"), se::kUnequip, kNormalDelay, true);
   if (IsSetItem(category)) return false;
   if (putOn && !game_.IsStorageRun() && it.Has(item_flag::kCursed))
-    game_.messages->AddMessage(name + SJ("は呪われていた！"), se::kCurse, kNormalDelay, true);
+    game_.messages.AddMessage(name + SJ("は呪われていた！"), se::kCurse, kNormalDelay, true);
   return true;
 }
 
@@ -144,12 +144,12 @@ bool CDungeonCommands::PutDown(const SActionRecord& record) {
   const bool trap = ItemsOf(game_).Get(item).category == item_category::kTrap;
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   std::string text;
-  game_.messages->StartNewPage();
+  game_.messages.StartNewPage();
   if (!PlaceItemAt(item, heroine.x, heroine.y, text)) {
-    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("ここには置けない。"), -1, kNormalDelay, true);
     return false;
   }
-  game_.messages->AddMessage(text, se::kPutDown, kNormalDelay, true);
+  game_.messages.AddMessage(text, se::kPutDown, kNormalDelay, true);
   return !trap;
 }
 
@@ -166,13 +166,13 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   } else if (cell.object == IMapControl::kObjectTrap) {
     // A trap is taken as the item it is, when the floor allows it.
     if (!game_.dungeonData.floor.trapsPickable) {
-      game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
+      game_.messages.AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
       return false;
     }
     if (game_.TakeTrapAsItem(item, heroine.x, heroine.y) != 0 || !IsItemIndex(game_, item)) return false;
     trap = true;
   } else if (cell.object == IMapControl::kObjectWarp || cell.object == IMapControl::kObjectCircle) {
-    game_.messages->AddMessage(SJ("これは拾えない。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("これは拾えない。"), -1, kNormalDelay, true);
     return false;
   } else {
     return false;
@@ -181,7 +181,7 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   const SItem& it = items.Get(item);
   const std::string name = items.GetFullName(game_, item);
   const bool money = it.category == item_category::kMoney;
-  game_.messages->StartNewPage();
+  game_.messages.StartNewPage();
   if (money) {
     game_.AddGold(it.GetValue());
     items.DeleteItem(game_, item);
@@ -194,10 +194,10 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
     }
     std::string text = SJ("持ち物がいっぱいで 拾えない。");
     if (stepped) text += "\n" + name + SJ("の上に乗った。");
-    game_.messages->AddMessage(text, -1, kNormalDelay, true);
+    game_.messages.AddMessage(text, -1, kNormalDelay, true);
     return stepped;
   }
-  game_.messages->AddMessage(name + SJ("を拾った。"), money ? 30 : 29, kNormalDelay, true);
+  game_.messages.AddMessage(name + SJ("を拾った。"), money ? 30 : 29, kNormalDelay, true);
   cell.object = 0;
   cell.objectValue = 0;
   cell.objectChanged = 1;
@@ -240,8 +240,8 @@ bool CDungeonCommands::DiscardItem(int b, int subKind, int& ranks, std::string& 
   if (b == kNoId || b < 0) {
     // Something underfoot that is no item: a fixed warp stays.
     if (cell.object == IMapControl::kObjectWarp) {
-      game_.messages->StartNewPage();
-      game_.messages->AddMessage(SJ("これは壊せない。"), -1, kNormalDelay, true);
+      game_.messages.StartNewPage();
+      game_.messages.AddMessage(SJ("これは壊せない。"), -1, kNormalDelay, true);
     }
     return false;
   }
@@ -272,8 +272,8 @@ bool CDungeonCommands::ListOperation(const SActionRecord& record) {
   int ranks = 0;
   std::string text;
   if (DiscardItem(record.b, record.c, ranks, text)) {
-    game_.messages->StartNewPage();
-    game_.messages->AddMessage(text, -1, kNormalDelay, true);
+    game_.messages.StartNewPage();
+    game_.messages.AddMessage(text, -1, kNormalDelay, true);
     if (ranks > 0)
       game_.AddMagicPower(static_cast<int>(ranks * game_.baseData.equipmentMagicRatio), true);
   }
@@ -301,7 +301,7 @@ bool CDungeonCommands::ReleaseAlly(const SActionRecord& record) {
   const SMonster& ally = roster.GetSlot(record.b);
   if (ally.kind != 2) return false;
   game_.AddEffect(ally.x, ally.y, burst::kChange);
-  game_.messages->AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kNormalDelay, true);
+  game_.messages.AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kNormalDelay, true);
   roster.RemoveCharacter(record.b, game_);
   return false;
 }
@@ -343,7 +343,7 @@ void CDungeonCommands::IdentifyInCircle(uint16_t item) {
   CItemControl& items = ItemsOf(game_);
   if (items.IsIdentified(items.Get(item))) return;
   items.Identify(game_, item, 0);
-  game_.messages->AddMessage(SJ("これは　") + items.GetFullName(game_, item) + SJ("だ。"), -1, kNormalDelay,
+  game_.messages.AddMessage(SJ("これは　") + items.GetFullName(game_, item) + SJ("だ。"), -1, kNormalDelay,
                              true);
 }
 
@@ -375,8 +375,8 @@ bool CDungeonCommands::TakeOut(const SActionRecord& record) {
   if (kind == item_kind::kWaterPot || kind == item_kind::kSoul) return true;
   std::string text;
   const bool done = TakeOutOfPot(static_cast<uint16_t>(record.b), text);
-  game_.messages->StartNewPage();
-  game_.messages->AddMessage(done ? text : SJ("持ち物がいっぱいで取り出せない。"), -1, kNormalDelay, true);
+  game_.messages.StartNewPage();
+  game_.messages.AddMessage(done ? text : SJ("持ち物がいっぱいで取り出せない。"), -1, kNormalDelay, true);
   return true;
 }
 
@@ -387,7 +387,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   const bool itemUnderfoot = cell.object == IMapControl::kObjectItem && !items.IsFree(cell.objectValue);
   const bool trapUnderfoot = cell.object == IMapControl::kObjectTrap;
   if (trapUnderfoot && !game_.GetFloorRules().trapsTakeable) {
-    game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
     return false;
   }
   if ((!itemUnderfoot && !trapUnderfoot) || !IsItemIndex(game_, record.b)) return false;
@@ -397,7 +397,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   const int terrain = cell.terrain;
   const bool accepts = placedTrap ? (terrain >= 5 && terrain <= 12) || terrain >= 18 : terrain >= 3;
   if (!accepts) {
-    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("ここには置けない。"), -1, kNormalDelay, true);
     return false;
   }
   int position = -1;
@@ -406,7 +406,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   if (pot != kNoId && itemUnderfoot) {
     const int category = items.Get(cell.objectValue).category;
     if (category == item_category::kPot || category == item_category::kSoul) {
-      game_.messages->AddMessage(SJ("これは 壺に入らない。"), -1, kNormalDelay, true);
+      game_.messages.AddMessage(SJ("これは 壺に入らない。"), -1, kNormalDelay, true);
       return false;
     }
   }
@@ -427,8 +427,8 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   if (items.Get(placed).category == item_category::kPot)
     for (uint16_t content : items.Get(placed).slots)
       if (content != kNoId && IsItemIndex(game_, content)) release(content);
-  game_.messages->StartNewPage();
-  game_.messages->AddMessage(items.GetFullName(game_, picked) + SJ("を拾って") + items.GetFullName(game_, placed) +
+  game_.messages.StartNewPage();
+  game_.messages.AddMessage(items.GetFullName(game_, picked) + SJ("を拾って") + items.GetFullName(game_, placed) +
                                  SJ("を置いた。"),
                              -1, kNormalDelay, true);
   cell.object = 0;
@@ -464,8 +464,8 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
         std::string text;
         if (IsItemIndex(game_, member.b) && TakeOutOfPot(static_cast<uint16_t>(member.b), text)) ++done;
       }
-      game_.messages->StartNewPage();
-      game_.messages->AddMessage(done > 0 ? ToFullWidthNumber(done) + SJ("個のアイテムを取り出した。")
+      game_.messages.StartNewPage();
+      game_.messages.AddMessage(done > 0 ? ToFullWidthNumber(done) + SJ("個のアイテムを取り出した。")
                                           : SJ("アイテムは取り出せなかった。"),
                                  -1, kNormalDelay, true);
       heroine.StartMotion(characters::kMotionUsePot);
@@ -487,12 +487,12 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
         ++next;
         ++done;
       }
-      game_.messages->StartNewPage();
+      game_.messages.StartNewPage();
       if (done > 0)
-        game_.messages->AddMessage(SGameResource::GetNumberText(done) + SJ("個のアイテムを置いた。"), se::kPutDown,
+        game_.messages.AddMessage(SGameResource::GetNumberText(done) + SJ("個のアイテムを置いた。"), se::kPutDown,
                                    kNormalDelay, true);
       else
-        game_.messages->AddMessage(SJ("アイテムは置けなかった。"), -1, kNormalDelay, true);
+        game_.messages.AddMessage(SJ("アイテムは置けなかった。"), -1, kNormalDelay, true);
       return true;
     }
     case 18: {
@@ -502,8 +502,8 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
         std::string text;
         if (DiscardItem(member.b, 18, ranks, text)) ++done;
       }
-      game_.messages->StartNewPage();
-      game_.messages->AddMessage(done > 0 ? SGameResource::GetNumberText(done) + SJ("個のアイテムを捨てた。")
+      game_.messages.StartNewPage();
+      game_.messages.AddMessage(done > 0 ? SGameResource::GetNumberText(done) + SJ("個のアイテムを捨てた。")
                                           : SJ("アイテムを捨てられなかった。"),
                                  -1, kNormalDelay, true);
       return true;
@@ -630,18 +630,18 @@ bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
   SItem& scroll = items.GetItem(index);
   if (scroll.category != item_category::kScroll) return false;
   if (scroll.Has(item_flag::kWet)) {
-    game_.messages->AddMessage(SJ("しかし 濡れていて書き換えられない。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("しかし 濡れていて書き換えられない。"), -1, kNormalDelay, true);
     return false;
   }
   if (scroll.Has(item_flag::kFrozen)) {
-    game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kNormalDelay, true);
     return false;
   }
   const int kind = record.c + item_kind::kScrollListBase;
   if (kind < 0 || kind >= items.GetDefinitionCount()) return false;
   const int cost = GetRewriteCost(game_, index, kind);
   if (game_.GetMagicPower() < cost) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   game_.SpendMagicPower(-cost);  // spending is a negative change
@@ -649,8 +649,8 @@ bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
   scroll.kind = static_cast<uint16_t>(kind);
   scroll.value = 0;
   items.Identify(game_, index, 0);
-  game_.messages->StartNewPage();
-  game_.messages->AddMessage(before + SJ("を\n") + items.GetFullName(game_, index) + SJ("に書き換えた。"), -1,
+  game_.messages.StartNewPage();
+  game_.messages.AddMessage(before + SJ("を\n") + items.GetFullName(game_, index) + SJ("に書き換えた。"), -1,
                              kNormalDelay, true);
   return true;
 }
@@ -662,7 +662,7 @@ bool CDungeonCommands::TakeMonsterForm(SActionRecord& record) {
   if (roster.GetMonsterTable() == nullptr || roster.GetAbilities() == nullptr) return false;
   const int cost = roster.GetMonsterTable()->GetMonsterValue(type, *roster.GetAbilities());
   if (cost >= game_.GetMagicPower()) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   game_.SpendMagicPower(-cost);
@@ -719,14 +719,14 @@ bool CDungeonCommands::UseOwnSkill(SActionRecord& record) {
   // Only a skill that works on an item takes the chosen one as its target.
   const uint16_t target = CAbilityControl::SkillUsesItem(skill) ? ItemOfSlot(record.c) : kNoId;
   if (!CAbilityControl::CanActivateSkill(skill, game_.floorSkillFlags.data(), game_.floorSkillFlags.size())) {
-    game_.messages->AddMessage(SJ("しかし 今は使えない。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("しかし 今は使えない。"), -1, kNormalDelay, true);
     return false;
   }
   const int listed = rules->GetSkillMpCost(skill);
   const int need = std::max(1, listed);
   const int magic = game_.GetMagicPower();
   if (magic < need) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   // A cost below 0 takes all the magic power.
@@ -761,19 +761,19 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
                                                     : ItemOfSlot(record.b);
   const uint16_t material = ItemOfSlot(record.c);
   if (base == kNoId || material == kNoId || base == material) {
-    game_.messages->AddMessage(SJ("これは合成できない。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("これは合成できない。"), -1, kNormalDelay, true);
     return false;
   }
   const int price = record.kind == command_kind::kFreeComposition ? 0 : items.GetCompositionMpCost(game_, base, material);
   if (game_.GetMagicPower() < price) {
-    game_.messages->AddMessage(SJ("しかし　魔力が足りなかった。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("しかし　魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   const std::string baseName = items.GetFullName(game_, base);
   const std::string materialName = items.GetFullName(game_, material);
   const uint16_t baseKind = items.Get(base).kind;
   if (!items.ComposeItems(game_, base, material, true)) {
-    game_.messages->AddMessage(SJ("しかし　合成できなかった。"), -1, kNormalDelay, true);
+    game_.messages.AddMessage(SJ("しかし　合成できなかった。"), -1, kNormalDelay, true);
     return false;
   }
   if (price > 0) game_.SpendMagicPower(-price);
@@ -792,8 +792,8 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
       text += "\n" + SJ("#g『") + rules->GetAbilityName(rules->GetLastAddedAbility(), false) + SJ("』#の能力が付与された。");
     }
   }
-  game_.messages->StartNewPage();
-  game_.messages->AddMessage(text, se::kCompositionDone, kNormalDelay, true);
+  game_.messages.StartNewPage();
+  game_.messages.AddMessage(text, se::kCompositionDone, kNormalDelay, true);
   // The turn goes on with a kind its phases queue no action for.
   record.kind = command_kind::kListEnd;
   return true;

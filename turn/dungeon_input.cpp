@@ -124,7 +124,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
   if (overlayKeys && !fullMap) {
     if (!automapLatch) {
       game.automapOverlay = game.automapOverlay != 0 ? 0 : 1;
-      game.messages->StartNewPage();
+      game.messages.StartNewPage();
     }
     automapLatch = true;
     return 0;
@@ -242,7 +242,7 @@ void CDungeonInput::DecodeTrigger(SGameResource& game, SInputOutcome& outcome) {
   const bool empty = std::all_of(game.triggers.begin(), game.triggers.end(),
                                  [](uint32_t entry) { return entry == 0; });
   if (empty) {
-    game.messages->AddMessage(SJ("何もセットされていない。"), -1, 1, true);
+    game.messages.AddMessage(SJ("何もセットされていない。"), -1, 1, true);
     triggerSuppressed = true;
     return;
   }
@@ -509,7 +509,7 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
   // The view has reached the cell: what stands and lies there.
   const int x = player.lockedView[0];
   const int y = player.lockedView[1];
-  game.messages->StartNewPage();
+  game.messages.StartNewPage();
   bool described = false;
   CCharacterControl& roster = CharactersOf(game);
   const SCharacter* who = nullptr;
@@ -535,7 +535,7 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
         }
       }
     }
-    game.messages->AddMessage(text, -1, 0, false);
+    game.messages.AddMessage(text, -1, 0, false);
     described = true;
   }
   const SMapCell& cell = game.map->GetCell(x, y);
@@ -555,9 +555,9 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
       default: break;
     }
     if (!text.empty()) {
-      game.messages->AddMessage(text, -1, 0, false);
+      game.messages.AddMessage(text, -1, 0, false);
       described = true;
     }
   }
-  if (!described) game.messages->HideNow();
+  if (!described) game.messages.HideNow();
 }

@@ -83,7 +83,7 @@ EStairs TakeStairs(SGameResource& game) {
     const bool beforeLast =
         goals.size() > 1 && std::find(goals.begin(), goals.end() - 1, game.floor) != goals.end() - 1;
     if (!beforeLast)
-      for (const std::string& line : game.baseData.clearMessages) game.messages->AddWrappedText(line);
+      for (const std::string& line : game.baseData.clearMessages) game.messages.AddWrappedText(line);
     if (game.trainingRun == 0) game.AddSavings(game.floor * 50000);
     game.SetDeathCause(death_cause::kGoalReached, 0);
     game.EndRun();
@@ -232,7 +232,7 @@ void CountFloorForTheCamp(SGameResource& game, bool goal) {
 SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& options) {
   SFloorEntryResult result;
   game.AccumulatePlayTime();
-  if (game.playMode == SGameResource::kPlayModeResume) game.messages->historyOnly = true;
+  if (game.playMode == SGameResource::kPlayModeResume) game.messages.historyOnly = true;
 
   const bool replay = game.playMode == SGameResource::kPlayModeReplay && !game.replayFolder.empty();
   if (replay && options.fromSnapshot) {
@@ -367,7 +367,7 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
     SGameResource::SRecord& record = game.GetRecordByName(game.dungeonName);
     record.deepestFloor = std::max<uint32_t>(record.deepestFloor, static_cast<uint32_t>(game.floor));
   }
-  game.messages->AddToHistory(FloorLine(game));
+  game.messages.AddToHistory(FloorLine(game));
   if (game.displayToggle == 0 && map.darkFloor != 0)
     game.PostMessage(SJ("視界が悪く 遠くが確認できない。"), -1, 1);
 

@@ -250,7 +250,7 @@ class CGameFloorPopulation : public IFloorPopulation {
     PushDropItem(ConsequenceQueueOf(game_), item, at.x, at.y, false, false);
   }
   void AnnounceObtained(uint16_t item) override {
-    game_.messages->AddWrappedText(items_.GetFullName(game_, item) + SJ("を手に入れた。"));
+    game_.messages.AddWrappedText(items_.GetFullName(game_, item) + SJ("を手に入れた。"));
   }
   void MakeWet(uint16_t item) override { items_.MakeWet(item); }
   void Freeze(uint16_t item) override {

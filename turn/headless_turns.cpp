@@ -85,7 +85,7 @@ int CHeadlessTurns::Run() {
     mostQueued = std::max(mostQueued, static_cast<int>(TurnQueueOf(game_).Size() +
                                                        ConsequenceQueueOf(game_).Size()));
     AdvanceFloorFrame(game_);
-    game_.messages->Reset();
+    game_.messages.Reset();
     // No window shows a menu an action asks for: it closes as if the player left it, as
     // the menu scene closes one it cannot show, so a talk ends instead of waiting.
     if (game_.menuPending != 0) {

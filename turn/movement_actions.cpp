@@ -176,7 +176,7 @@ bool ApplyFirePillar(SGameResource& game, int x, int y, bool quiet) {
   }
   if (damage == 0) return false;
   if (!quiet)
-    game.messages->AddMessage(game.GetCharacterNameText(victim) + (attacker != -1 ? SJ("に") : SJ("は")), -1, 0, true);
+    game.messages.AddMessage(game.GetCharacterNameText(victim) + (attacker != -1 ? SJ("に") : SJ("は")), -1, 0, true);
   game.ApplyDamage(slot, damage, attacker, death_cause::kFire, false, false, true);
   if (victim.GetHP() < 1 && victim.monsterType != kNoId) ItemsOf(game).StrengthenFirePillarAt(game, slot);
   return true;
@@ -194,7 +194,7 @@ int RunWarp(CActionQueue& queue, SGameResource& game) {
   }
   if (frame == 1) {
     if (c.IsImmovable(game, true)) {
-      game.messages->AddMessage(SJ("しかし ワープしなかった。"), -1, kNormalDelay, true);
+      game.messages.AddMessage(SJ("しかし ワープしなかった。"), -1, kNormalDelay, true);
       return 0;
     }
     game.PlaySE(se::kWarp);
@@ -429,7 +429,7 @@ int RunBlowAway(CActionQueue& queue, SGameResource& game) {
     // The wind blows toward the trap's victim from where the scan found the character.
     ConsequenceQueueOf(game).PushKnockback(e.B, (facing - 2 + 8) & 7, 10, -1, 5);
     if (e.B == kHeroine)
-      game.messages->AddMessage(game.GetPlayerNameText() + SJ("はふっとんだ！"), -1, 0, true);
+      game.messages.AddMessage(game.GetPlayerNameText() + SJ("はふっとんだ！"), -1, 0, true);
     return 1;
   }
   return 0;
@@ -564,12 +564,12 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
       int dx = 0, dy = 0;
       GetDirectionVector(c.GetDirection(), dx, dy);
       if (TerrainAt(game, c.x + dx, c.y + dy) <= 2 || game.TryCharm(item_kind::kNoTripCharm, true)) {
-        game.messages->AddMessage(SJ("しかし ") + game.GetPlayerNameText() + SJ("は転ばなかった。"),
+        game.messages.AddMessage(SJ("しかし ") + game.GetPlayerNameText() + SJ("は転ばなかった。"),
                                   -1, kNormalDelay, true);
         return 0;
       }
       c.StartMotion(characters::kMotionTrip);
-      game.messages->AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), se::kTrip, 0, true);
+      game.messages.AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), se::kTrip, 0, true);
       if (game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, c) == 0)
         ScatterHeroineItems(e, game, c);
       return 1;
@@ -577,7 +577,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     if (abilityfx::IsBoxOrObject(c)) return 0;
     c.StartMotion(characters::kMotionTrip);
     c.sleepDepth = 0;
-    game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), se::kTrip, 0, true);
+    game.messages.AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), se::kTrip, 0, true);
     const SCharacter& heroine = ActionCharacter(game, kHeroine);
     if (c.GetKind() == characters::kKindMonster &&
         game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, heroine) == 0) {

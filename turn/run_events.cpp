@@ -93,7 +93,7 @@ int PushBurnCell(CActionQueue& queue, int x, int y, int source, int strength) {
 int RunLimitEnd(CActionQueue& queue, SGameResource& game) {
   const bool timeLimit = queue.Current().E == 1;
   if (queue.GetFrame() == 0) {
-    game.messages->AddMessage(SJ(timeLimit ? "一定時間が経過したので終了します。"
+    game.messages.AddMessage(SJ(timeLimit ? "一定時間が経過したので終了します。"
                                            : "一定ターンが経過したので終了します。"),
                               -1, 1, true);
   }
@@ -188,7 +188,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
   } else {
     const int damage = game.EvalEarthquakeDamageFormula();
     heroine.TakeDamage(damage, -1, game);
-    game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"),
+    game.messages.AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"),
                               kCollapseDamageSound, 1, true);
   }
   if (heroine.GetHP() > 0 && !goal) {
@@ -196,7 +196,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
     game.MarkCarriedShopGoodsUnpaid();
   } else {
     heroine.AddHP(-heroine.GetHP(), game);
-    game.messages->AddMessage(SJ("地割れに飲み込まれてしまった……。"), -1, 1, true);
+    game.messages.AddMessage(SJ("地割れに飲み込まれてしまった……。"), -1, 1, true);
   }
   return 1;
 }

@@ -133,9 +133,9 @@ void PlaceTheScroll(SGameResource& game) {
 // The last step of every event: the message window as the dungeon has it, and for the
 // events that clear the game the end of the run.
 int Ending(SGameResource& game, int event) {
-  game.messages->SetLineCount(2);
-  game.messages->StartNewPage();
-  game.messages->HideNow();
+  game.messages.SetLineCount(2);
+  game.messages.StartNewPage();
+  game.messages.HideNow();
   if (EndsTheGame(event)) {
     game.SetDeathCause(death_cause::kGoalReached, 0);
     game.EndRun();
@@ -184,7 +184,7 @@ int StarOrFinal(CActionQueue& queue, SGameResource& game, int event, int f) {
   if (f == kScrollFrame) {
     game.fadeInRequest = kWhiteFadeFrames;
     if (!final) {
-      game.messages->AddWrappedText(SJ("巻物に記された星が ") +
+      game.messages.AddWrappedText(SJ("巻物に記された星が ") +
                                         ToFullWidthNumber(story::CountGoalsReached(game.flag)) +
                                         SJ("つになった。"),
                                     -1);
@@ -198,17 +198,17 @@ int StarOrFinal(CActionQueue& queue, SGameResource& game, int event, int f) {
       game.fadeInRequest = kWhiteFadeFrames;
       return 1;
     case kFinalWords:
-      game.messages->SetLineCount(3);
-      game.messages->AddWrappedText(SJ("巻物に文字が浮かび上がる……。"), -1);
-      game.messages->AddWrappedText(SJ("『勇者よ\nよくぞ　数多の試練を乗り越えた\nその勇気と実力をここに称える』"), -1);
-      game.messages->AddWrappedText(
+      game.messages.SetLineCount(3);
+      game.messages.AddWrappedText(SJ("巻物に文字が浮かび上がる……。"), -1);
+      game.messages.AddWrappedText(SJ("『勇者よ\nよくぞ　数多の試練を乗り越えた\nその勇気と実力をここに称える』"), -1);
+      game.messages.AddWrappedText(
           SJ("『しかし　試練の道に終わりはない\n今これより　すべての道を開く\n更なる迷宮にて　その心技を磨け』"), -1);
       return 1;
     case kFinalDark:
       game.gameCleared = 0;
       game.blackFadeOutRequest = 600;
-      game.messages->StartNewPage();
-      game.messages->HideNow();
+      game.messages.StartNewPage();
+      game.messages.HideNow();
       return 1;
     case kFinalScript:  // the script, when one is loaded, ran at the top of this frame
       return 1;
@@ -241,7 +241,7 @@ int Begin(SGameResource& game, int event) {
     }
     if (game.records->CheckResumeStamp(game) != 0) game.ShowErrorBox(SJ("中断データのロードに失敗しました。"));
     game.playMode = SGameResource::kPlayModeNormal;
-    game.messages->historyOnly = false;
+    game.messages.historyOnly = false;
     game.pendingFadeFrames = kResumeFadeFrames;
   }
   if (event <= kLastScenarioScript) {
@@ -250,9 +250,9 @@ int Begin(SGameResource& game, int event) {
       game.ShowErrorBox(SJ("シナリオファイルが読み込めませんでした。"));
       return 0;
     }
-    game.messages->SetLineCount(3);
-    game.messages->StartNewPage();
-    game.messages->HideNow();
+    game.messages.SetLineCount(3);
+    game.messages.StartNewPage();
+    game.messages.HideNow();
   }
   return 1;
 }

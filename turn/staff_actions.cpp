@@ -244,7 +244,7 @@ int ResolveStaffTarget(SGameResource& game, int x, int y, int user) {
   int target = LivingSlotAt(game, x, y);
   if (target == -1 && IsHeroineCell(game, x, y)) {
     if (game.CountShieldAbility(ability::kMagicGuard) > 0) {
-      game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
+      game.messages.AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
       return kResisted;
     }
     target = kHeroine;
@@ -255,7 +255,7 @@ int ResolveStaffTarget(SGameResource& game, int x, int y, int user) {
     if (character.CountAbilityUnsealed(ability::kPassThrough) > 0) {
       target = -1;
     } else if (character.CountAbilityUnsealed(ability::kMagicProof) > 0) {
-      game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
+      game.messages.AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
       return kResisted;
     } else {
       character.sleepDepth = 0;
@@ -326,7 +326,7 @@ void ApplyMonsterStaff(SGameResource& game, int target, SCharacter& character) {
   if (target == kHeroine || targetKind == characters::kKindAlly) {
     const int type = DrawFloorMonsterType(game);
     if (type < 0)
-      game.messages->AddMessage(SJ("しかし 変化しなかった。"), -1, kNormalDelay, true);
+      game.messages.AddMessage(SJ("しかし 変化しなかった。"), -1, kNormalDelay, true);
     else
       TransformCharacter(game, target, static_cast<uint16_t>(type), 1.0);
   } else if (targetKind == characters::kKindMonster &&
@@ -481,7 +481,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
     }
   }
   if (staffItem.value <= 0) {
-    game.messages->AddMessage(SJ("しかし　何も起こらなかった。"), -1, kNormalDelay, true);
+    game.messages.AddMessage(SJ("しかし　何も起こらなかった。"), -1, kNormalDelay, true);
     itemuse::DisposeUsedItem(game, item);
     return 0;
   }
@@ -597,7 +597,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
     case 0:
       if (ActionCharacter(game, e.B).GetKind() == characters::kKindHeroine) {
         if (itemuse::RefuseSealedItem(game, item, "")) return 0;
-        game.messages->AddMessage(ItemsOf(game).GetMessageName(game, item) + SJ("を振った。"), -1, 0,
+        game.messages.AddMessage(ItemsOf(game).GetMessageName(game, item) + SJ("を振った。"), -1, 0,
                                   true);
       }
       return 1;
@@ -679,13 +679,13 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
   if (queue.GetFrame() == 0) {
     if (itemuse::RefuseSealedItem(game, stone, "")) return 0;
     if (stone == target) {
-      game.messages->AddMessage(SJ("しかし 同じ魔法石には使えない。"), -1, kNormalDelay, true);
+      game.messages.AddMessage(SJ("しかし 同じ魔法石には使えない。"), -1, kNormalDelay, true);
       itemuse::DisposeUsedItem(game, stone);
       return 0;
     }
     SCharacter& heroine = ActionCharacter(game, kHeroine);
     heroine.StartMotion(characters::kMotionUseStone);
-    game.messages->AddMessage(ItemsOf(game).GetMessageName(game, stone) + SJ("を\n") +
+    game.messages.AddMessage(ItemsOf(game).GetMessageName(game, stone) + SJ("を\n") +
                                   ItemsOf(game).GetMessageName(game, target) + SJ("に使った。"),
                               se::kItemUsed, kNormalDelay, true);
     SEffectObject sparkle;
@@ -699,7 +699,7 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
   if (!ItemsOf(game).ComposeItems(game, target, stone, false))
-    game.messages->AddMessage(SJ("しかし 効果はなかった。"), -1, kNormalDelay, true);
+    game.messages.AddMessage(SJ("しかし 効果はなかった。"), -1, kNormalDelay, true);
   else
     game.IdentifyItemWithMessage(stone, false);
   itemuse::ConsumeItemUse(game, stone);

@@ -46,7 +46,7 @@ bool ReadDecisionBack(SGameResource& game, SActionEntry& entry, int marker, int 
   return true;
 }
 
-void Dialogue(SGameResource& game, const std::string& text) { game.messages->AddWrappedText(text, -1); }
+void Dialogue(SGameResource& game, const std::string& text) { game.messages.AddWrappedText(text, -1); }
 
 std::vector<uint16_t> TakeChosenItems(SGameResource& game, bool keep) {
   std::vector<uint16_t> chosen;

@@ -113,7 +113,7 @@ uint32_t& MilestoneStage(SGameResource& game) { return game.flag.values[2]; }
 void GiveMilestone(CActionQueue& queue, SGameResource& game, int stage) {
   const SMilestone& milestone = Milestones()[static_cast<size_t>(stage - 1)];
   CItemControl& items = ItemsOf(game);
-  game.messages->StartNewPage();
+  game.messages.StartNewPage();
   const bool last = stage == kLastStage;
   Dialogue(game, SJ(last ? "zav「ついに、貯金が" : "zav「貯金が") + ToFullWidthNumberUnsigned(milestone.threshold) +
                      SJ(last ? "ゴールドを超えたわね！　はい、これ、お祝いのアイテム」 "
@@ -235,7 +235,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
         } else {
           text = SJ("店主「何か御用でしょうか？」");
         }
-        game.messages->StartNewPage();
+        game.messages.StartNewPage();
         Dialogue(game, text);
         if (!normal) return EStep::kNext;
         townmenu::TargetBox(game) = kNoId;
@@ -249,7 +249,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
         }
         if (entry.E == 0 && !payment) return EStep::kEnd;
         if (entry.E == 0) {
-          game.messages->StartNewPage();
+          game.messages.StartNewPage();
           const int owed = AmountOwed(game);
           if (static_cast<uint32_t>(game.gold) < static_cast<uint32_t>(owed)) {
             game.PostMessage(SJ("店主「お金が足りません！」"), -1, 1);
@@ -263,13 +263,13 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
           return FinishShopTalk(queue);
         }
         if (!normal) return EStep::kNext;
-        game.messages->HideNow();
+        game.messages.HideNow();
         AskMenu(game, kMenuKindSale);
         return EStep::kWait;
       case 3:
         if (game.commandQueue.empty()) return EStep::kEnd;
         game.SellItemsToShop(normal);
-        game.messages->StartNewPage();
+        game.messages.StartNewPage();
         Dialogue(game, SJ("店主「ありがとうございました」"));
         return EStep::kWait;
       default:
@@ -290,7 +290,7 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
     case 0:
       if (!joined.IsPresent()) return 0;
       joined.FaceToward(roster.GetPlayer().x, roster.GetPlayer().y);
-      game.messages->StartNewPage();
+      game.messages.StartNewPage();
       game.PostMessage(game.GetCharacterNameText(joined) + SJ("の魂を 捕まえた！\n"), -1, 1);
       joined.drawByte = 2;  // the soul shows while the join is asked
       if (normal) {
@@ -339,7 +339,7 @@ int RunStorageDeposit(CActionQueue& queue, SGameResource& game) {
       stage = 1;
       return 1;
     }
-    game.messages->SetLineCount(2);
+    game.messages.SetLineCount(2);
     AskMenu(game, kMenuKindKeeper);
     return 1;
   }
@@ -351,7 +351,7 @@ int RunStorageDeposit(CActionQueue& queue, SGameResource& game) {
   }
   if (townmenu::Answer(game) != 0) {
     townmenu::Answer(game) = 0;
-    game.messages->SetLineCount(2);
+    game.messages.SetLineCount(2);
     return 0;
   }
   AskMenu(game, kMenuKindKeeper);
@@ -384,7 +384,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
         return EStep::kWait;
       case 2:
         if (!normal) return EStep::kNext;
-        game.messages->StartNewPage();
+        game.messages.StartNewPage();
         AskMenu(game, kMenuKindBox);
         return EStep::kWait;
       case 3:
@@ -393,7 +393,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
           if (townmenu::Cancelled(game) != 0) return EStep::kEnd;
         }
         townmenu::TargetBox(game) = static_cast<uint16_t>(number);
-        game.messages->HideNow();
+        game.messages.HideNow();
         // The box shows as empty while its menu lists the contents.
         box.AddHP(-65535, game);
         if (!normal) return EStep::kNext;

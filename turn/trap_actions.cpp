@@ -143,7 +143,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
       game.SetDeathCause(death_cause::kPitfall, 0);
       const int damage = game.CalcDirectDamage(kPitfallDamage, true, c);
       c.TakeDamage(damage, -1, game);
-      game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), se::kDamage,
+      game.messages.AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), se::kDamage,
                                 kWaitForKey, true);
       if (c.GetHP() <= 0) return 1;
       const SDungeonFloorData& floor = game.dungeonData.floor;
@@ -158,7 +158,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
     if (c.GetKind() == characters::kKindAlly) {
       const int damage = game.CalcDirectDamage(kPitfallDamage, true, c);
       c.TakeDamage(damage, -1, game);
-      game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), se::kDamage,
+      game.messages.AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), se::kDamage,
                                 kWaitForKey, true);
       e.E = 1;
       return 1;
@@ -301,7 +301,7 @@ int RunSummonTrap(CActionQueue& queue, SGameResource& game) {
   for (int i = 0; i < 3; ++i)
     if (g_summoner != nullptr && g_summoner(game, e.X, e.Y)) ++appeared;
   if (appeared == 0)
-    game.messages->AddMessage(SJ("しかし　何も起こらなかった。"), -1, kNormalDelay, true);
+    game.messages.AddMessage(SJ("しかし　何も起こらなかった。"), -1, kNormalDelay, true);
   else
     game.PlaySE(se::kMonsterAppears);
   return 1;

@@ -123,7 +123,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   if (game.menuPending != 0) return false;
   if (ConsequenceQueueOf(game).Update(game) != 0) return false;
   if (TurnQueueOf(game).Update(game) != 0) return false;
-  if (game.messages->IsBusy() || !game.effectList1.empty() || game.IsAnyoneAnimating())
+  if (game.messages.IsBusy() || !game.effectList1.empty() || game.IsAnyoneAnimating())
     return false;
   // A quake holds the turn and the next command until it has died down, so that what it
   // leaves behind comes at the same point of the run however many frames it was shown for.
@@ -232,7 +232,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
     ++turn.turnPhase;
     turn.phaseStep = 0;
     GrantPendingExpIfAny(game);
-    game.messages->StartNewPage();
+    game.messages.StartNewPage();
   }
   turn.turnPhase = 0;
   turn.phaseStep = 0;
@@ -527,7 +527,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       // The stairs of a goal floor lead on or out: the question says which before the
       // stairs menu asks it.
       if (game.IsGoalFloor())
-        game.messages->AddWrappedText(SJ(cell.objectValue == 0 ? "このまま先へ進みます。よろしいですか？"
+        game.messages.AddWrappedText(SJ(cell.objectValue == 0 ? "このまま先へ進みます。よろしいですか？"
                                                               : "ダンジョンから脱出します。よろしいですか？"),
                                       0);
       break;
@@ -664,7 +664,7 @@ bool CTurnEngine::EndTurn(SGameResource& game) {
     game.bossOnFloor = CharactersOf(game).IsBossPresent() ? 1 : 0;
     WearWallCharm(game);
     if (player.GetHP() <= 0) {
-      game.messages->StartNewPage();
+      game.messages.StartNewPage();
       abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 力尽きた。"), -1, kKeyWait);
     }
     turn.phaseStep = 1;
@@ -761,7 +761,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
       end.collapseState = end.quakeStage;
       end.collapseCounter = 0;
       ++end.quakeStage;
-      game.messages->StartNewPage();
+      game.messages.StartNewPage();
       abilityfx::Post(game, SJ("地震だ！"));
       turn.current.Clear();
       turn.phaseStep = 2;
@@ -777,7 +777,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
       abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 泥棒に失敗した。"));
     }
     turn.stairsPrompt = false;
-    game.messages->StartNewPage();
+    game.messages.StartNewPage();
     player.StartMotion(characters::kMotionDefeated);
     turn.phaseStep = 3;
     return false;

@@ -32,7 +32,8 @@ struct STurnGame : SRosterGame {
     what();
     return (game->rand.GetIndex() - before + CRand::kStateWords) % CRand::kStateWords;
   }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game->messages); }
+  CMessageWindow& messages() { return game->messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game->messages); }
 };
 
 TEST(MonsterTurnTest, TheSpeedGaugeBuysStepsBySpeedLevel) {
@@ -210,21 +211,21 @@ TEST(UpkeepTest, AHeroineInAWallLosesHpWithTheMessage) {
   ASSERT_EQ(h.GetMaxHP(*g.game), 50);
   h.TurnUpkeep(*g.game);
   EXPECT_EQ(h.hp, 20);
-  ASSERT_EQ(g.messages().posted.size(), 1u);
-  EXPECT_EQ(g.messages().posted[0].text, SGameResource::GetNumberText(5) + SJ("のダメージを受けた。"));
-  EXPECT_EQ(g.messages().posted[0].sound, 4);
+  ASSERT_EQ(g.posted().size(), 1u);
+  EXPECT_EQ(g.posted()[0].text, SGameResource::GetNumberText(5) + SJ("のダメージを受けた。"));
+  EXPECT_EQ(g.posted()[0].sound, 4);
   // At 3 HP the loss stops at 0 HP, and the message still names the whole difference.
   h.hp = 3;
   h.TurnUpkeep(*g.game);
   EXPECT_EQ(h.hp, 0);
-  EXPECT_EQ(g.messages().posted.back().text, SGameResource::GetNumberText(5) + SJ("のダメージを受けた。"));
+  EXPECT_EQ(g.posted().back().text, SGameResource::GetNumberText(5) + SJ("のダメージを受けた。"));
   // On a floor cell she regenerates instead, silently.
   g.map().GetCell(h.x, h.y).terrain = 6;
   h.hp = 25;
   h.TurnUpkeep(*g.game);
   EXPECT_EQ(h.hp, 25);
   EXPECT_EQ(h.hpFraction, 50 * 65536 / 200);
-  EXPECT_EQ(g.messages().posted.size(), 2u);
+  EXPECT_EQ(g.posted().size(), 2u);
 }
 
 TEST(CountdownTest, PermanentConfusionWithAbility439IsCuredNextTurnWithAMessage) {
@@ -234,8 +235,8 @@ TEST(CountdownTest, PermanentConfusionWithAbility439IsCuredNextTurnWithAMessage)
   m.bad.confusion = 255;
   EXPECT_EQ(m.CountDownConditions(*g.game), 1);
   EXPECT_EQ(m.bad.confusion, 0);
-  ASSERT_EQ(g.messages().posted.size(), 1u);
-  EXPECT_NE(g.messages().posted[0].text.find(SJ("の 混乱が治った。")), std::string::npos);
+  ASSERT_EQ(g.posted().size(), 1u);
+  EXPECT_NE(g.posted()[0].text.find(SJ("の 混乱が治った。")), std::string::npos);
   // Without the ability the permanent confusion stays and a monster reports nothing.
   SMonster& plain = g.AddMonster(6, 22, 11);
   plain.bad.confusion = 255;
@@ -243,7 +244,7 @@ TEST(CountdownTest, PermanentConfusionWithAbility439IsCuredNextTurnWithAMessage)
   EXPECT_EQ(plain.CountDownConditions(*g.game), 0);
   EXPECT_EQ(plain.bad.confusion, 255);
   EXPECT_EQ(plain.bad.sleep, 0);
-  EXPECT_EQ(g.messages().posted.size(), 1u);
+  EXPECT_EQ(g.posted().size(), 1u);
 }
 
 TEST(CountdownTest, TheRosterCountsDownBySlotAndSkipsCharactersWithoutAType) {
@@ -273,7 +274,7 @@ TEST(CountdownTest, TheHeroineHearsHerConditionsEndAndSubstitutesAlwaysReport) {
   m.bad.substitute = 1;
   m.bad.shadowBind = 1;
   EXPECT_EQ(m.CountDownConditions(*g.game), 1);
-  EXPECT_NE(g.messages().posted.back().text.find(SJ("の 身代わりが解けた。")), std::string::npos);
+  EXPECT_NE(g.posted().back().text.find(SJ("の 身代わりが解けた。")), std::string::npos);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ struct SInflictGame : SRosterGame {
     game->bag.fill(0xFFFF);
   }
   gamefake::FakeItemControl& items() { return gamefake::FakeOf<gamefake::FakeItemControl>(game->items); }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game->messages); }
+  CMessageWindow& messages() { return game->messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game->messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game->sound); }
 };
 
@@ -50,7 +51,7 @@ TEST(ConditionInflictTest, AMonsterFarAwayTakesAConditionSilently) {
   t.AddMonster(6, 11, 10);
   EXPECT_TRUE(InflictConfusion(*t.game, 5));
   EXPECT_GT(t.roster().GetSlot(5).bad.confusion, 0);
-  EXPECT_TRUE(t.messages().posted.empty());
+  EXPECT_TRUE(t.posted().empty());
   EXPECT_TRUE(t.sound().effects.empty()) << "out of hearing";
   EXPECT_TRUE(InflictConfusion(*t.game, 6));
   EXPECT_FALSE(t.sound().effects.empty()) << "a monster beside her is heard";

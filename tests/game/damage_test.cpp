@@ -22,7 +22,7 @@ TEST(SGameResourceDamageTest, ObjectLosesExactlyOneHp) {
   object.kind = 8;
   t.game.ApplyDamage(7, 500, kHeroine, 3, true, false, false);
   EXPECT_EQ(object.hp, 2);
-  EXPECT_TRUE(t.messages().posted.empty()) << "objects take no damage message";
+  EXPECT_TRUE(t.posted().empty()) << "objects take no damage message";
   SFighter& box = t.AddMonster(8, 84, 3);
   box.kind = 7;
   t.game.ApplyDamage(8, 500, kHeroine, 3, true, false, false);
@@ -37,8 +37,8 @@ TEST(SGameResourceDamageTest, GuardSkillHalvesDamageRoundingUp) {
   ActivateFloorSkill(t, 487);
   t.game.ApplyDamage(kHeroine, 7, 5, 4, false, false, false);
   EXPECT_EQ(t.player().hp, 39) << "7 becomes 4";
-  ASSERT_FALSE(t.messages().posted.empty());
-  EXPECT_EQ(t.messages().posted.back().text,
+  ASSERT_FALSE(t.posted().empty());
+  EXPECT_EQ(t.posted().back().text,
             "#4M40#" + Cp("から ") + "\n" + t.game.GetNumberText(4) + Cp("のダメージを受けた。"));
   EXPECT_EQ(t.game.deathCause, 4);
   EXPECT_EQ(t.game.killerType, monster.type);
@@ -49,12 +49,12 @@ TEST(SGameResourceDamageTest, NoDamageMessageAndPrefixForms) {
   SBattleGame t;
   t.AddMonster(5, 40, 20);
   t.game.ApplyDamage(5, 0, kHeroine, 3, false, false, false);
-  ASSERT_EQ(t.messages().posted.size(), 1u);
-  EXPECT_EQ(t.messages().posted[0].text,
+  ASSERT_EQ(t.posted().size(), 1u);
+  EXPECT_EQ(t.posted()[0].text,
             "#1M0#" + Cp("は ") + "#4M40#" + Cp("に ") + "\n" + Cp("ダメージを与えられなかった。"));
-  EXPECT_EQ(t.messages().posted[0].sound, 10);
+  EXPECT_EQ(t.posted()[0].sound, 10);
   t.game.ApplyDamage(5, 3, -1, 3, false, false, true);
-  EXPECT_EQ(t.messages().posted.back().text, t.game.GetNumberText(3) + Cp("のダメージを受けた。"))
+  EXPECT_EQ(t.posted().back().text, t.game.GetNumberText(3) + Cp("のダメージを受けた。"))
       << "the no-prefix flag drops the names";
   EXPECT_EQ(t.slot(5).hp, 17);
   EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kHighestDamageDealt], 0u);
@@ -69,8 +69,8 @@ TEST(SGameResourceDamageTest, MonsterKillingAMonsterGainsOnePoint) {
   t.roster().names[44] = Cp("スライム");
   t.game.ApplyDamage(6, 10, 5, 4, true, false, false);
   EXPECT_LT(victim.hp, 1);
-  ASSERT_FALSE(t.messages().posted.empty());
-  EXPECT_EQ(t.messages().posted.back().text,
+  ASSERT_FALSE(t.posted().empty());
+  EXPECT_EQ(t.posted().back().text,
             "#4" + Cp("オーク") + "#" + Cp("は\n") + "#4" + Cp("スライム") + "#" + Cp("を倒した。"));
   EXPECT_EQ(killer.pending, 1) << "a monster killer only gains one point, pending for the turn";
   EXPECT_EQ(killer.exp, 0u);
@@ -86,7 +86,7 @@ TEST(SGameResourceDamageTest, SelfDefeatHasNoKillerPrefix) {
   SFighter& m = t.AddMonster(5, 40, 1);
   m.hp = 0;
   EXPECT_EQ(t.game.DefeatCharacter(5, 5, false, false), 1);
-  EXPECT_EQ(t.messages().posted.back().text, "#4M40#" + Cp("は自滅した。"));
+  EXPECT_EQ(t.posted().back().text, "#4M40#" + Cp("は自滅した。"));
   SFighter& alive = t.AddMonster(6, 44, 3);
   EXPECT_EQ(t.game.DefeatCharacter(6, kHeroine, false, false), 0);
   EXPECT_EQ(alive.hp, 3);
@@ -105,9 +105,9 @@ TEST(SGameResourceDamageTest, HeroineKillGivesExperienceSavingsAndMagic) {
   t.game.ApplyDamage(5, 50, kHeroine, 3, true, false, false);
   bool announced = false;
   // A monster above level 1 is named with its level.
-  for (const auto& m : t.messages().posted) announced |= m.text == "#4M42Lv" + Cp("５") + "#" + Cp("を倒した。");
+  for (const auto& m : t.posted()) announced |= m.text == "#4M42Lv" + Cp("５") + "#" + Cp("を倒した。");
   EXPECT_TRUE(announced);
-  EXPECT_EQ(t.messages().posted.back().text, t.game.GetNumberText(4) + Cp("の魔力を得た。"))
+  EXPECT_EQ(t.posted().back().text, t.game.GetNumberText(4) + Cp("の魔力を得た。"))
       << "rank 2 gives 4 magic power";
   EXPECT_EQ(t.player().pending, 30) << "equal levels give the experience value";
   EXPECT_EQ(t.player().exp, 0u) << "given out with the turn's pending experience";
@@ -154,7 +154,7 @@ TEST(SGameResourceDamageTest, HealingThatHurts) {
   n.hp = 90;
   t.game.RecoverHp(6, 30, -1, false);
   EXPECT_EQ(n.hp, 100);
-  EXPECT_EQ(t.messages().posted.back().text,
+  EXPECT_EQ(t.posted().back().text,
             "#4M44#" + Cp("のＨＰが\n") + t.game.GetNumberText(10) + Cp("回復した。"));
   t.player().hp = 10;
   t.game.RecoverHp(kHeroine, 5, kHeroine, true);
@@ -233,7 +233,7 @@ TEST(SGameResourceDamageEffectsTest, WarpSplitAndCharms) {
   t.SetValue(EAbilityKind::kCharacter, 454, 100);
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.services.warps, std::vector<int>{5});
-  EXPECT_EQ(t.messages().posted.back().text, "#4M40#" + Cp("はワープした！"));
+  EXPECT_EQ(t.posted().back().text, "#4M40#" + Cp("はワープした！"));
   m.bad.seal = 1;
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.services.warps.size(), 1u) << "a sealed target stays";
@@ -266,7 +266,7 @@ TEST(SGameResourceDamageEffectsTest, DrainingMonsterLowersMaximumHp) {
   t.player().storedMaxHp = 50;
   t.game.ApplyDamage(0xFFFF, 3, 5, 4, true, false, false);
   EXPECT_EQ(t.player().storedMaxHp, 35);
-  EXPECT_EQ(t.messages().posted.back().text, "#1M0#" + Cp("の 体力が下がった。"));
+  EXPECT_EQ(t.posted().back().text, "#1M0#" + Cp("の 体力が下がった。"));
 }
 
 TEST(SGameResourceDamageEffectsTest, CaptureIntoALinkedSoulInTheBag) {
@@ -279,7 +279,7 @@ TEST(SGameResourceDamageEffectsTest, CaptureIntoALinkedSoulInTheBag) {
   t.game.bag[0] = soul;
   t.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.items().captures, (std::vector<std::pair<uint16_t, int>>{{soul, 5}}));
-  EXPECT_EQ(t.messages().posted.back().text, "#4M40#" + Cp("を捕まえた！"));
+  EXPECT_EQ(t.posted().back().text, "#4M40#" + Cp("を捕まえた！"));
   EXPECT_EQ(t.roster().removed, std::vector<int>{5});
   ASSERT_EQ(t.services.drops.size(), 1u);
   EXPECT_EQ(t.services.drops[0][0], 77);

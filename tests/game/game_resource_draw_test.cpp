@@ -21,17 +21,17 @@ TEST(SGameResourceTalkTest, ScriptRunsThroughTheGameState) {
   t.player().y = 4;
   EXPECT_TRUE(t.game.RunTalkScript());
   EXPECT_EQ(t.game.portraitSlots.Current(1).image, 14020);
-  ASSERT_FALSE(t.messages().posted.empty());
-  EXPECT_EQ(t.messages().posted.back().text, Cp("一行目"));
-  EXPECT_EQ(t.messages().posted.back().wait, -1) << "dialogue waits for a key";
+  ASSERT_FALSE(t.posted().empty());
+  EXPECT_EQ(t.posted().back().text, Cp("一行目"));
+  EXPECT_EQ(t.posted().back().wait, CMessageWindow::kKeyWait) << "dialogue waits for a key";
   EXPECT_TRUE(t.game.RunTalkScript());
   EXPECT_EQ(t.player().y, 3) << "moved up";
   EXPECT_EQ(t.player().direction, 4);
   EXPECT_EQ(t.player().motions, std::vector<int>{1});
   EXPECT_TRUE(t.game.RunTalkScript());
   EXPECT_EQ(t.game.portraitSlots.Current(1).image, -1) << "portraits cleared at the end";
-  EXPECT_EQ(t.messages().lineCount, 2);
-  EXPECT_EQ(t.messages().hides, 1);
+  EXPECT_EQ(t.messages().LineCount(), 2);
+  EXPECT_EQ(t.messages().IdleCounter(), CMessageWindow::kHideAfter) << "the window is hidden at once";
   EXPECT_FALSE(t.game.RunTalkScript());
 }
 

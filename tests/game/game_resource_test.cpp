@@ -32,9 +32,13 @@ TEST(SGameResourceTest, ConstructionDefaults) {
   EXPECT_EQ(g.playMode, SGameResource::kPlayModeNormal);
   // InitNewGame ran its resets on the services, and the floor record got its width.
   f.log().RecordAction({3, 1, 0, 0, ""});
+  f.messages().AddMessage(SJ("前の冒険の　メッセージ。"), -1, 1, true);
+  f.messages().SetLineCount(3);
   f.game.InitNewGame();
   EXPECT_TRUE(f.Logged().empty());
-  EXPECT_GE(f.messages().resets, 1);
+  EXPECT_TRUE(f.messages().Queue().empty());
+  EXPECT_TRUE(f.messages().History().empty()) << "the window was reset, its history too";
+  EXPECT_EQ(f.messages().LineCount(), 2);
   EXPECT_EQ(g.floorPlayData->GetIntegerWidth(), 2);
   // The formula variables the battle formulas name are declared.
   double value = -1;

@@ -77,7 +77,7 @@ class StatChangeTest : public ::testing::Test {
     t.player().attackTotal = 8;
     t.game.shield = t.AddItem(200, 2);
   }
-  const gamefake::FakeMessages::SPosted& Last() { return t.messages().posted.back(); }
+  testsupport::SPostedMessage Last() { return t.posted().back(); }
   SBattleGame t;
 };
 
@@ -96,9 +96,9 @@ TEST_F(StatChangeTest, PoisonGuardOnTheShield) {
   EXPECT_EQ(Last().text, Cp("しかし　毒は効かなかった。"));
   EXPECT_EQ(Last().sound, -1);
   t.player().attackTotal = 0;
-  const size_t posted = t.messages().posted.size();
+  const size_t posted = t.posted().size();
   t.game.ChangeStrengthOf(-1, -2, false);
-  EXPECT_EQ(t.messages().posted.size(), posted) << "nothing to lose: nothing said";
+  EXPECT_EQ(t.posted().size(), posted) << "nothing to lose: nothing said";
   EXPECT_EQ(t.game.ChangeStrengthOf(-1, -1, true), -1) << "one copy does not guard the maximum";
   t.items().itemInfo[t.game.shield].abilities[{2, 56}] = 2;
   EXPECT_EQ(t.game.ChangeStrengthOf(-1, -1, true), 0) << "two copies do";
@@ -135,9 +135,9 @@ TEST_F(StatChangeTest, DropResistanceAndModifierFamily) {
   EXPECT_EQ(t.game.ApplyDropResistance(t.player(), 7), 1) << "7 -> 3 -> 1";
   t.SetValue(EAbilityKind::kShield, 58, 100);
   t.items().itemInfo[t.game.shield].abilities[{2, 58}] = 1;
-  const size_t posted = t.messages().posted.size();
+  const size_t posted = t.posted().size();
   EXPECT_FALSE(t.game.DecreaseAttack(-1, 5, true)) << "resisted down to 0: nothing changes";
-  EXPECT_EQ(t.messages().posted.size(), posted);
+  EXPECT_EQ(t.posted().size(), posted);
   EXPECT_TRUE(t.game.IncreaseAttack(-1, 20, true));
   EXPECT_EQ(t.player().good.attackUp, 20);
   EXPECT_EQ(Last().text, "#1M0#" + Cp("の 攻撃力が上がった！"));
@@ -146,7 +146,7 @@ TEST_F(StatChangeTest, DropResistanceAndModifierFamily) {
   m.x = 40;
   const size_t effects = t.sound().effects.size();
   EXPECT_TRUE(t.game.IncreaseDefense(5, 10, true));
-  EXPECT_EQ(t.messages().posted.back().text, Last().text) << "monsters change silently";
+  EXPECT_EQ(t.posted().back().text, Last().text) << "monsters change silently";
   EXPECT_EQ(t.sound().effects.size(), effects) << "out of hearing";
   m.storedMaxHp = m.hp = 30;
   EXPECT_TRUE(t.game.DecreaseMaxHp(5, 4, false));
@@ -161,9 +161,9 @@ TEST_F(StatChangeTest, RestoringReportsEvenForMonsters) {
   EXPECT_EQ(m.attack, 9);
   EXPECT_EQ(Last().text, "#4M40#" + Cp("の\n体調が良くなった。"));
   EXPECT_EQ(Last().sound, 56);
-  const size_t posted = t.messages().posted.size();
+  const size_t posted = t.posted().size();
   t.game.RestoreDefense(5, false);
-  EXPECT_EQ(t.messages().posted.size(), posted);
+  EXPECT_EQ(t.posted().size(), posted);
 }
 
 class ConditionSetterTest : public ::testing::Test {
@@ -199,9 +199,9 @@ TEST_F(ConditionSetterTest, AllyThatResistsParalysisSaysSoWithoutSound) {
   ally.x = 11;
   ally.y = 10;
   EXPECT_FALSE(t.game.SetCondition(0, EConditionSetter::kParalysis, 1.0, Take(false)));
-  ASSERT_FALSE(t.messages().posted.empty());
-  EXPECT_EQ(t.messages().posted.back().text, "#9M41#" + Cp("は 平気だった。"));
-  EXPECT_EQ(t.messages().posted.back().sound, -1);
+  ASSERT_FALSE(t.posted().empty());
+  EXPECT_EQ(t.posted().back().text, "#9M41#" + Cp("は 平気だった。"));
+  EXPECT_EQ(t.posted().back().sound, -1);
   EXPECT_TRUE(t.sound().effects.empty());
   EXPECT_EQ(taken, std::vector<int>{t.game.baseData.partyConditions.harmful[3]});
 }
@@ -215,27 +215,27 @@ TEST_F(ConditionSetterTest, FarMonsterIsConfusedSilently) {
   EXPECT_TRUE(t.game.SetCondition(5, EConditionSetter::kConfusion, 1.0, Take(true)));
   EXPECT_EQ(taken, std::vector<int>{21}) << "monsters read the monsters' row";
   EXPECT_TRUE(t.sound().effects.empty());
-  EXPECT_TRUE(t.messages().posted.empty());
+  EXPECT_TRUE(t.posted().empty());
   m.x = 16;  // 6 cells: heard, still not told
   EXPECT_TRUE(t.game.SetCondition(5, EConditionSetter::kConfusion, 1.0, Take(true)));
   EXPECT_EQ(t.sound().effects, std::vector<int>{83});
-  EXPECT_TRUE(t.messages().posted.empty());
+  EXPECT_TRUE(t.posted().empty());
 }
 
 TEST_F(ConditionSetterTest, HeroineSuccessSubstituteAndTransformation) {
   t.game.baseData.partyConditions.beneficial[0] = 200;
   EXPECT_TRUE(t.game.SetCondition(-1, EConditionSetter::kSpeedUp, 1.5, Take(true)));
   EXPECT_EQ(taken.back(), 254);
-  EXPECT_EQ(t.messages().posted.back().text, "#1M0#" + Cp("は すばやくなった！"));
+  EXPECT_EQ(t.posted().back().text, "#1M0#" + Cp("は すばやくなった！"));
   EXPECT_EQ(t.sound().effects.back(), 58);
   EXPECT_TRUE(t.game.SetCondition(-1, EConditionSetter::kSubstitute, 1.0, Take(true)));
-  EXPECT_EQ(t.messages().posted.back().text, "#1M0#" + Cp("は 目が回って 混乱した！"))
+  EXPECT_EQ(t.posted().back().text, "#1M0#" + Cp("は 目が回って 混乱した！"))
       << "the heroine is confused instead";
   EXPECT_EQ(t.sound().effects.back(), 83);
   EXPECT_TRUE(t.game.SetCondition(-1, EConditionSetter::kTransformation, 1.0, Take(true), 44));
-  EXPECT_EQ(t.messages().posted.back().text, "#1M0#" + Cp("は\n") + "M44" + Cp("の姿に変身した！"));
+  EXPECT_EQ(t.posted().back().text, "#1M0#" + Cp("は\n") + "M44" + Cp("の姿に変身した！"));
   EXPECT_FALSE(t.game.SetCondition(-1, EConditionSetter::kAnger, 1.0, Take(false)));
-  EXPECT_EQ(t.messages().posted.back().text, "#1M0#" + Cp("には 効果がなかった。"));
+  EXPECT_EQ(t.posted().back().text, "#1M0#" + Cp("には 効果がなかった。"));
 }
 
 }  // namespace
@@ -384,7 +384,7 @@ TEST_F(MorphTest, MonsterBecomesAnotherOfItsRankWithOneDraw) {
   EXPECT_EQ(t.game.rand.Get(1000), expected.Get(1000)) << "exactly one draw";
   EXPECT_EQ(t.game.effectList2.size(), 2u) << "two puffs: the change and the one heard";
   EXPECT_EQ(t.sound().effects, std::vector<int>{111});
-  EXPECT_TRUE(t.messages().posted.empty());
+  EXPECT_TRUE(t.posted().empty());
 }
 
 TEST_F(MorphTest, BoxesAndRankWithoutMonstersAreLeftAlone) {

@@ -222,9 +222,12 @@ TEST_F(MessageWindowTest, WrappedQuoteIndentsContinuationLines) {
   EXPECT_EQ(w.Queue()[1].text.substr(0, 2), sjis::FromUtf8("　"));
 }
 
-TEST(MessageServiceTest, AccessorsFailLoudlyOnAnotherService) {
+TEST(MessageServiceTest, TheAccessorsReachTheGameStatesOwnWindowAndItsSelectWindows) {
   gamefake::FakeGame g;
-  EXPECT_DEATH(MessageWindowOf(g.game), "not a CMessageWindow");
+  EXPECT_EQ(&MessageWindowOf(g.game), &g.game.messages);
+  EXPECT_EQ(&SelectWindowOf(g.game), &g.game.messages.GetSelectWindow());
+  g.game.PostMessage(sjis::FromUtf8("テスト"), -1, 1);
+  EXPECT_EQ(MessageWindowOf(g.game).Queue().size(), 1u) << "what the rules post lands in it";
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ TEST(GameRunFlowTest, BeginFloorResetsThePerFloorState) {
   EXPECT_EQ(f.player().hp, 1);
   EXPECT_TRUE(g.popups.empty());
   EXPECT_EQ(g.menuPending, 0);
-  EXPECT_EQ(f.messages().lineCount, 2);
+  EXPECT_EQ(f.messages().LineCount(), 2);
   EXPECT_EQ(f.roster().floorResets, 2);
   EXPECT_EQ(f.items().floorsLeft, 2);
 
@@ -637,7 +637,7 @@ TEST(GameRunFlowTest, SetUpCountsThePlayUnlessTrainingOrDebugging) {
     EXPECT_EQ(record.familyPlayCount[3], c.plays) << c.name << " " << int(c.training);
     EXPECT_EQ(record.familyPlayCount[0], 0u);
     bool debugNotice = false;
-    for (const auto& m : f.messages().posted) debugNotice |= m.text == SJ("デバッグモード");
+    for (const auto& m : f.posted()) debugNotice |= m.text == SJ("デバッグモード");
     EXPECT_EQ(debugNotice, c.edit == 1) << c.name;
   }
   SetBaseFolder("");
@@ -753,7 +753,7 @@ TEST(GameRunFlowTest, NewRunPlayerIsBuiltFromTheBaseTableWithinTheFloorLimits) {
   g.savings = 8;
   g.attackers = {3};
   FakeGame::Clock() = 777000;
-  f.messages().posted.clear();
+  f.messages().ClearShown();
   g.SetupNewRunPlayer();
 
   gamefake::FakeCharacter& p = f.player();
@@ -770,7 +770,7 @@ TEST(GameRunFlowTest, NewRunPlayerIsBuiltFromTheBaseTableWithinTheFloorLimits) {
   EXPECT_EQ(p.hp, p.storedMaxHp);
   EXPECT_EQ(g.magicPower, 50);
   EXPECT_EQ(g.gold, 250);
-  EXPECT_TRUE(f.messages().posted.empty());  // no level or magic message
+  EXPECT_TRUE(f.posted().empty());  // no level or magic message
   EXPECT_EQ(g.skills, (std::vector<uint16_t>{463}));
   EXPECT_TRUE(TestBit(g.learnedBits, 0));
   EXPECT_EQ(g.runTurns, 0);

@@ -74,11 +74,11 @@ class GameExpTest : public ::testing::Test {
     f.game.baseData.hpGrowth.high = 5;
     f.player().InitSpecialForm(0, f.game);
     f.player().maxLevel = 99;
-    f.messages().posted.clear();
+    f.messages().ClearShown();
   }
   int PostedWithSound(int sound) {
     int n = 0;
-    for (const auto& m : f.messages().posted)
+    for (const auto& m : f.posted())
       if (m.sound == sound) ++n;
     return n;
   }
@@ -90,7 +90,7 @@ TEST_F(GameExpTest, GainingExactlyTheNextLevelsNeedGivesOneLevelAndOneMessage) {
   g.ChangePlayerLevel(4, -1, false);
   ASSERT_EQ(f.player().level, 5);
   ASSERT_EQ(f.player().exp, static_cast<uint32_t>(ExpCurve(5, 10, 1000000)));
-  f.messages().posted.clear();
+  f.messages().ClearShown();
   g.effectList2.clear();
   f.player().x = 7;
   f.player().y = 9;
@@ -115,18 +115,18 @@ TEST_F(GameExpTest, AtLevelFiveAGainOfTheWholeNeedOfLevelSixGivesOneLevelAndOneM
   SGameResource& g = f.game;
   g.ChangePlayerLevel(4, -1, false);
   ASSERT_EQ(f.player().exp, 200u);
-  f.messages().posted.clear();
+  f.messages().ClearShown();
   g.AddPlayerExp(ExpCurve(6, 10, 1000000), true);
   EXPECT_EQ(f.player().exp, 550u);
   EXPECT_EQ(f.player().level, 6);
   EXPECT_EQ(PostedWithSound(14), 1);
-  EXPECT_EQ(f.messages().posted.size(), 1u);
+  EXPECT_EQ(f.posted().size(), 1u);
 }
 
 TEST_F(GameExpTest, AHugeGainIsResolvedInOneStepWithOneMessage) {
   SGameResource& g = f.game;
   g.ChangePlayerLevel(4, -1, false);
-  f.messages().posted.clear();
+  f.messages().ClearShown();
   g.AddPlayerExp(ExpCurve(20, 10, 1000000), true);
   EXPECT_EQ(f.player().level, 20);
   EXPECT_EQ(PostedWithSound(14), 1);
@@ -135,7 +135,7 @@ TEST_F(GameExpTest, AHugeGainIsResolvedInOneStepWithOneMessage) {
 TEST_F(GameExpTest, LosingExperienceLowersTheLevelAndStopsAtZero) {
   SGameResource& g = f.game;
   g.ChangePlayerLevel(4, -1, false);
-  f.messages().posted.clear();
+  f.messages().ClearShown();
   g.AddPlayerExp(-1, true);
   EXPECT_EQ(f.player().level, 4);
   EXPECT_EQ(PostedWithSound(15), 1);
@@ -181,18 +181,18 @@ TEST_F(GameExpTest, AllyMessageIsSuppressedWhenTheHeroineGainedToo) {
   f.player().pending = 7;
   g.GrantPendingExp();
   int gainMessages = 0;
-  for (const auto& m : f.messages().posted)
+  for (const auto& m : f.posted())
     if (m.text.find(SJ("の経験値を得た。")) != std::string::npos) ++gainMessages;
   EXPECT_EQ(gainMessages, 1);
   EXPECT_EQ(f.player().exp, 7u);
   EXPECT_EQ(ally.exp, 5u);
   EXPECT_EQ(ally.pending, 0);
 
-  f.messages().posted.clear();
+  f.messages().ClearShown();
   ally.pending = 3;
   g.GrantPendingExp();
-  ASSERT_EQ(f.messages().posted.size(), 1u);
-  EXPECT_NE(f.messages().posted[0].text.find(SJ("の経験値を得た。")), std::string::npos);
+  ASSERT_EQ(f.posted().size(), 1u);
+  EXPECT_NE(f.posted()[0].text.find(SJ("の経験値を得た。")), std::string::npos);
 }
 
 TEST_F(GameExpTest, PendingExperienceOfATransformedHeroineIsDropped) {
@@ -254,17 +254,17 @@ TEST(GameMagicTest, GainMessageWithSoundOnlyWhenShownAndChanged) {
   GetGameConfig().noMagicGainMessage = false;
   f.floorTable().magicUsed = true;
   f.floorTable().magicLimit = 10;
-  f.messages().posted.clear();
+  f.messages().ClearShown();
   g.AddMagicPower(4, true);
-  ASSERT_EQ(f.messages().posted.size(), 1u);
-  EXPECT_NE(f.messages().posted[0].text.find(SJ("の魔力を得た。")), std::string::npos);
+  ASSERT_EQ(f.posted().size(), 1u);
+  EXPECT_NE(f.posted()[0].text.find(SJ("の魔力を得た。")), std::string::npos);
   EXPECT_EQ(f.sound().effects, (std::vector<int>{100}));
   g.magicPower = 10;
   g.AddMagicPower(4, true);  // already full: nothing changes, nothing is said
-  EXPECT_EQ(f.messages().posted.size(), 1u);
+  EXPECT_EQ(f.posted().size(), 1u);
   g.AddMagicPower(-3, true);
   EXPECT_EQ(f.sound().effects.back(), 101);
-  EXPECT_NE(f.messages().posted.back().text.find(SJ("の魔力を失った。")), std::string::npos);
+  EXPECT_NE(f.posted().back().text.find(SJ("の魔力を失った。")), std::string::npos);
   g.dungeonName = SJ("倉庫");
   g.AddMagicPower(3, true);
   EXPECT_EQ(g.magicPower, 7);
@@ -280,9 +280,9 @@ TEST(GameAbilityTest, ToggleLearnedAbilityAddsRemovesAndRefusesWhenFull) {
   EXPECT_EQ(g.learnedAbilities[0], 41);
   EXPECT_EQ(g.learnedAbilities[1], 0xFFFF);
   for (uint16_t k = 50; k < 59; ++k) g.ToggleLearnedAbility(k);
-  size_t before = f.messages().posted.size();
+  size_t before = f.posted().size();
   EXPECT_FALSE(g.ToggleLearnedAbility(70));
-  EXPECT_EQ(f.messages().posted.size(), before);
+  EXPECT_EQ(f.posted().size(), before);
   EXPECT_EQ(std::count(g.learnedAbilities.begin(), g.learnedAbilities.end(), 70), 0);
 }
 
@@ -390,7 +390,7 @@ TEST_F(GameExpTest, LoweringTheLevelLeavesTheExperienceJustBelowTheNextLevel) {
   SGameResource& g = f.game;
   g.ChangePlayerLevel(4, -1, false);
   ASSERT_EQ(f.player().exp, 200u);  // need(5)
-  f.messages().posted.clear();
+  f.messages().ClearShown();
   g.ChangePlayerLevel(-2, -1, true);
   EXPECT_EQ(f.player().level, 3);
   EXPECT_EQ(f.player().exp, 99u);  // need(4) - 1

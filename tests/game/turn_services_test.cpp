@@ -22,7 +22,7 @@ void PlaceHeroine(SBattleGame& t, int x, int y) {
 
 int CountPosted(SBattleGame& t, const std::string& text) {
   int n = 0;
-  for (const auto& m : t.messages().posted) n += m.text == text ? 1 : 0;
+  for (const auto& m : t.posted()) n += m.text == text ? 1 : 0;
   return n;
 }
 
@@ -133,7 +133,7 @@ TEST(SGameResourceTurnTest, TimedSkillsCountDownAndAnnounceTheirEnd) {
   EXPECT_EQ(CountPosted(t, "#1M0#" + Cp("の 集中が解けた。")), 1);
   EXPECT_EQ(CountPosted(t, Cp("止まっていた時が 動き出した！")), 1);
   EXPECT_EQ(t.sound().restarts, 1);
-  EXPECT_EQ(t.messages().posted.size(), 2u) << "the silent byte posts nothing";
+  EXPECT_EQ(t.posted().size(), 2u) << "the silent byte posts nothing";
 }
 
 TEST(SGameResourceTurnTest, DeferredEntriesOnePerCallLandingsFirst) {
@@ -149,6 +149,7 @@ TEST(SGameResourceTurnTest, DeferredEntriesOnePerCallLandingsFirst) {
   EXPECT_EQ(t.game.floorLists.deferredTrapSteps.size(), 1u);
   EXPECT_TRUE(t.game.ProcessDeferred());
   EXPECT_EQ(TrapsOf(t.game).GetTriggered(), std::set<uint32_t>{CTrapControl::Key(3, 4)});
+  t.messages().ClearShown();  // what the trap posted has been shown: the window holds nothing
   EXPECT_FALSE(t.game.ProcessDeferred());
   t.game.floorLists.deferredTrapSteps.push_back({1, 1});
   t.game.floorLists.timedSkills[7] = 3;

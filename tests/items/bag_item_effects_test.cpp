@@ -19,7 +19,7 @@ class BagItemEffectsTest : public ItemFixture {
   }
   int Posted(const std::string& utf8) {
     int count = 0;
-    for (const auto& p : messages().posted) count += p.text.find(S(utf8.c_str())) != std::string::npos;
+    for (const auto& p : posted()) count += p.text.find(S(utf8.c_str())) != std::string::npos;
     return count;
   }
 };
@@ -111,8 +111,8 @@ TEST_F(BagItemEffectsTest, IdentifyingWithAMessageNamesBothNames) {
   const uint16_t potion = Make(kPotionB);
   At(potion).flags |= kIdentified;
   game.IdentifyItemWithMessage(potion, true);
-  ASSERT_FALSE(messages().posted.empty());
-  EXPECT_EQ(messages().posted.back().text,
+  ASSERT_FALSE(posted().empty());
+  EXPECT_EQ(posted().back().text,
             items().GetUnknownKindName(kPotionB) + S("は\n") + S("毒薬") + S("だった。"));
 }
 

@@ -19,7 +19,7 @@ class EquipmentRulesTest : public ItemFixture {
   }
   int Posted(const char* utf8) {
     int count = 0;
-    for (const auto& p : messages().posted) count += p.text.find(S(utf8)) != std::string::npos;
+    for (const auto& p : posted()) count += p.text.find(S(utf8)) != std::string::npos;
     return count;
   }
 };

@@ -170,7 +170,8 @@ class ItemFixture : public ::testing::Test {
   CItemControl& items() { return static_cast<CItemControl&>(*game.items); }
   CCharacterControl& roster() { return CharactersOf(game); }
   CMapControl& map() { return *game.map; }
-  gamefake::FakeMessages& messages() { return static_cast<gamefake::FakeMessages&>(*game.messages); }
+  CMessageWindow& messages() { return game.messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game.messages); }
   SItem& At(uint16_t index) { return items().GetItem(index); }
   uint16_t Make(uint16_t kind) {
     const uint16_t index = items().CreateItem(game, kind, false);

@@ -72,7 +72,7 @@ TEST_F(ItemFloorPassTest, LeavingAFloorKeepsWhatThePartyCarriesRenumberedFromZer
   EXPECT_TRUE(At(7).Has(kShopGoods));
   EXPECT_FALSE(At(7).Has(kUnpaid));
   int thefts = 0;
-  for (const auto& posted : messages().posted) thefts += posted.text == S("泥棒！");
+  for (const auto& posted : posted()) thefts += posted.text == S("泥棒！");
   EXPECT_EQ(thefts, 1);
 }
 
@@ -95,7 +95,7 @@ TEST_F(ItemFloorPassTest, ShopGoodsStillInTheBagAtTheFloorsStartAreATheft) {
     SCOPED_TRACE(c.what);
     items().Reset();
     game.bag.fill(0xFFFF);
-    messages().posted.clear();
+    messages().ClearShown();
     const uint16_t arrows = Make(kArrow);
     At(arrows).flags |= c.flags;
     if (c.inPot) {
@@ -108,7 +108,7 @@ TEST_F(ItemFloorPassTest, ShopGoodsStillInTheBagAtTheFloorsStartAreATheft) {
     }
     game.BeginFloor();
     int thefts = 0;
-    for (const auto& posted : messages().posted) thefts += posted.text == S("泥棒！");
+    for (const auto& posted : posted()) thefts += posted.text == S("泥棒！");
     EXPECT_EQ(thefts, c.theft ? 1 : 0);
     const uint16_t carried = c.inPot ? At(game.bag[0]).slots[0] : game.bag[0];
     ASSERT_NE(carried, 0xFFFF);
@@ -267,7 +267,7 @@ TEST_F(ItemFloorPassTest, ARechargingSoulBecomesUsableOnlyAtItsFullHP) {
   items().RecoverSoulHP(game, At(soul));
   EXPECT_EQ(At(soul).value, 12);
   int told = 0;
-  for (const auto& p : messages().posted) told += p.text.find(S("が 使えるようになった！")) != std::string::npos;
+  for (const auto& p : posted()) told += p.text.find(S("が 使えるようになった！")) != std::string::npos;
   EXPECT_EQ(told, 1);
   At(soul).value = -3;
   At(soul).wear = 0;

@@ -18,7 +18,7 @@ class RustTest : public ItemFixture {
   CSpellCircleControl& circles() { return *game.spellCircles; }
   // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
   void CoverWithCircle(int kind) { gamefake::CoverFloorWithCircle(game, kind); }
-  std::string LastText() { return messages().posted.empty() ? "" : messages().posted.back().text; }
+  std::string LastText() { return posted().empty() ? "" : posted().back().text; }
 };
 
 TEST_F(RustTest, APlatedShieldLosesItsPlatingAndKeepsItsValue) {
@@ -28,9 +28,9 @@ TEST_F(RustTest, APlatedShieldLosesItsPlatingAndKeepsItsValue) {
   EXPECT_EQ(RustItem(game, shield, 3, true), 4);
   EXPECT_EQ(At(shield).extraC, 0u);
   EXPECT_EQ(At(shield).value, 3);
-  ASSERT_EQ(messages().posted.size(), 1u);
+  ASSERT_EQ(posted().size(), 1u);
   EXPECT_NE(LastText().find(S("の\nメッキが　はがれてしまった！")), std::string::npos);
-  EXPECT_EQ(messages().posted.back().wait, -1) << "waits for a key";
+  EXPECT_EQ(posted().back().wait, CMessageWindow::kKeyWait) << "waits for a key";
 
   // Still plated after a smaller rust: told so, with the default delay.
   At(shield).extraC = 3;
@@ -89,7 +89,7 @@ TEST_F(RustTest, TheTrapsCallTellsNothingEvenWhenTheItemRusts) {
   At(shield).value = 3;
   EXPECT_EQ(RustItem(game, shield, 1, false), 0);
   EXPECT_LT(At(shield).value, 3);
-  EXPECT_TRUE(messages().posted.empty());
+  EXPECT_TRUE(posted().empty());
 }
 
 TEST_F(RustTest, ACharmLosesChargesAndGetsBrittle) {
@@ -115,7 +115,7 @@ TEST_F(RustTest, OtherItemsOnlyGetWetAndNoItemIsRefused) {
   EXPECT_EQ(RustItem(game, potion, 1, true), -2);
   EXPECT_EQ(At(potion).flags, potionFlags);
   EXPECT_EQ(RustItem(game, 0xFFFF, 1, true), -1);
-  EXPECT_TRUE(messages().posted.empty());
+  EXPECT_TRUE(posted().empty());
 }
 
 // The heroine's rust: weapon, shield and worn charms are tried in the order the game's
@@ -124,7 +124,7 @@ TEST_F(RustTest, TheHeroinesRustFallsOnTheFirstPlaceOfAShuffledOrder) {
   SPlayer& heroine = roster().GetPlayer();
   // Nothing to rust: one message.
   EXPECT_EQ(RustCharacterEquipment(game, heroine, 1), 0);
-  ASSERT_EQ(messages().posted.size(), 1u);
+  ASSERT_EQ(posted().size(), 1u);
   EXPECT_EQ(LastText(), S("しかし　何も錆びなかった。"));
 
   const uint16_t weapon = Make(itemtest::kSword), guard = Make(itemtest::kShield), charm = Make(itemtest::kCharm);
@@ -139,15 +139,15 @@ TEST_F(RustTest, TheHeroinesRustFallsOnTheFirstPlaceOfAShuffledOrder) {
     At(weapon).value = At(guard).value = 5;
     At(charm).value = 10;
     const std::string swordName = Name(weapon), shieldName = Name(guard);
-    messages().posted.clear();
+    messages().ClearShown();
     game.rand.SetSeed(seed);
     CRand probe = game.rand;
     std::vector<int> order{0, 1, 2};
     ShuffleInts(order, probe);
     firsts.insert(order[0]);
     RustCharacterEquipment(game, heroine, 1);
-    ASSERT_FALSE(messages().posted.empty()) << seed;
-    const std::string& told = messages().posted.front().text;
+    ASSERT_FALSE(posted().empty()) << seed;
+    const std::string told = posted().front().text;
     // A rust roll can leave the weapon or shield unchanged ("なんともなかった"), but it never
     // names the other place.
     const bool unchanged = told == S("しかし　なんともなかった。");
@@ -171,9 +171,9 @@ TEST_F(RustTest, WornCharmsTellWhetherTheyRustedOrTheirPlatingHeld) {
   game.bag[1] = plated;
   // With no weapon or shield the charms are always reached.
   RustCharacterEquipment(game, heroine, 1);
-  ASSERT_EQ(messages().posted.size(), 2u);
-  EXPECT_EQ(messages().posted[0].text, S("身に着けていた　メッキされていないお守りが\n錆びて　壊れやすくなってしまった。"));
-  EXPECT_NE(messages().posted[1].text.find(S("の\nメッキが　はがれてしまった！")), std::string::npos);
+  ASSERT_EQ(posted().size(), 2u);
+  EXPECT_EQ(posted()[0].text, S("身に着けていた　メッキされていないお守りが\n錆びて　壊れやすくなってしまった。"));
+  EXPECT_NE(posted()[1].text.find(S("の\nメッキが　はがれてしまった！")), std::string::npos);
   EXPECT_EQ(At(plated).extraC, 0u);
 }
 

@@ -98,14 +98,14 @@ TEST(SpellCircleControlTest, ARangeOneCircleExpiresAfterThreeHundredUnitsWithIts
   t.game.floorTurns = 359;
   t.circles().ExpireCircles(t.game);
   EXPECT_EQ(t.circles().GetCircles().size(), 1u);
-  EXPECT_TRUE(t.messages().posted.empty());
+  EXPECT_TRUE(t.posted().empty());
   t.game.floorTurns = 360;
   t.circles().ExpireCircles(t.game);
   EXPECT_TRUE(t.circles().GetCircles().empty());
   EXPECT_TRUE(t.circles().GetExpiry().empty());
   EXPECT_EQ(t.map().GetCell(12, 12).object, 0);
-  ASSERT_EQ(t.messages().posted.size(), 1u);
-  EXPECT_EQ(t.messages().posted[0].text, "#5C221#" + SJ("が消えてしまった。"));
+  ASSERT_EQ(t.posted().size(), 1u);
+  EXPECT_EQ(t.posted()[0].text, "#5C221#" + SJ("が消えてしまった。"));
   ASSERT_EQ(t.game.popups.size(), 1u);
   const int32_t expected[8] = {12, 12, 12, 0, 0, 32, 32, 64};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(t.game.popups[0].values[i], expected[i]) << i;

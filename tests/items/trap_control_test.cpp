@@ -99,8 +99,8 @@ TEST(TrapControlTest, ATrapGoesOffAtMostOncePerTurnAndAgainTheNextTurn) {
   EXPECT_EQ(PushedKinds(t.turnStack()), (std::vector<int>{54}));
   EXPECT_EQ(t.map().GetCell(12, 12).objectKnown, 1);
   EXPECT_EQ(t.map().GetCell(12, 12).objectCounter, 4);
-  ASSERT_EQ(t.messages().posted.size(), 1u);
-  EXPECT_EQ(t.messages().posted[0].text, "#6T340#" + SJ("を踏んだ！"));
+  ASSERT_EQ(t.posted().size(), 1u);
+  EXPECT_EQ(t.posted()[0].text, "#6T340#" + SJ("を踏んだ！"));
   t.traps().RemoveWornOutTraps(t.game);  // end of turn
   t.traps().StepOnTrap(12, 12, t.game);
   EXPECT_EQ(PushedKinds(t.turnStack()), (std::vector<int>{54, 54}));
@@ -164,8 +164,8 @@ TEST(TrapControlTest, AWornOutBearTrapHoldingAMonsterIsKeptAndCannotGoOffAgain) 
   EXPECT_EQ(t.map().GetCell(15, 15).object, IMapControl::kObjectTrap);
   EXPECT_TRUE(t.game.popups.empty());
   t.traps().StepOnTrap(15, 15, t.game);
-  ASSERT_FALSE(t.messages().posted.empty());
-  EXPECT_EQ(t.messages().posted.back().text, SJ("これはもう起動できない。"));
+  ASSERT_FALSE(t.posted().empty());
+  EXPECT_EQ(t.posted().back().text, SJ("これはもう起動できない。"));
   EXPECT_EQ(t.turnStack().GetStack().size(), 1u);
   m.bad.hold = 0;
   t.traps().RemoveWornOutTraps(t.game);
@@ -180,8 +180,8 @@ TEST(TrapControlTest, AMonsterNearTheHeroineIsAnnouncedAndEarnsHerItsExperience)
   t.player().pendingExperience = 5;
   t.game.dungeonData.floor.trapCatchExperienceChange.SetOnlyMultiply(2);
   t.traps().StepOnTrap(15, 15, t.game);
-  ASSERT_EQ(t.messages().posted.size(), 1u);
-  EXPECT_EQ(t.messages().posted[0].text, "#6T328#" + SJ("が作動した！"));
+  ASSERT_EQ(t.posted().size(), 1u);
+  EXPECT_EQ(t.posted()[0].text, "#6T328#" + SJ("が作動した！"));
   EXPECT_EQ(t.player().pendingExperience, 65);  // 30 doubled by the floor's modifier
   ASSERT_EQ(t.turnStack().GetStack().size(), 1u);
   EXPECT_EQ(t.turnStack().GetStack()[0].kind, 18);
@@ -191,7 +191,7 @@ TEST(TrapControlTest, AMonsterNearTheHeroineIsAnnouncedAndEarnsHerItsExperience)
   // Far from her: no message, the sound still plays.
   ASSERT_EQ(t.traps().SetTrap(t.game, 30, 30, 347, 3, true), 0);
   t.traps().StepOnTrap(30, 30, t.game);
-  EXPECT_EQ(t.messages().posted.size(), 1u);
+  EXPECT_EQ(t.posted().size(), 1u);
   EXPECT_EQ(t.sound().effects, (std::vector<int>{42, 42}));
   EXPECT_EQ(t.turnStack().GetStack().size(), 1u);  // kind 347 does nothing more
 }
@@ -241,18 +241,18 @@ TEST(TrapControlTest, APitfallOpensAndHungerEmptiesTheHeroinesStomach) {
   ASSERT_EQ(t.traps().SetTrap(t.game, 21, 20, 343, 3, true), 0);
   t.traps().StepOnTrap(21, 20, t.game);
   EXPECT_DOUBLE_EQ(t.player().fullness, 40);
-  EXPECT_EQ(t.messages().posted.back().text, SJ("お腹が少し減ってしまった。"));
-  EXPECT_EQ(t.messages().posted.back().sound, 43);
+  EXPECT_EQ(t.posted().back().text, SJ("お腹が少し減ってしまった。"));
+  EXPECT_EQ(t.posted().back().sound, 43);
 }
 
 TEST(TrapControlTest, AvoidingATrapShowsBothMessagesAndPausesTheInput) {
   CTrapGame t;
   ASSERT_EQ(t.traps().SetTrap(t.game, 20, 20, 349, 3, true), 0);
   t.traps().AvoidTrap(t.game, 20, 20);
-  ASSERT_EQ(t.messages().posted.size(), 2u);
-  EXPECT_EQ(t.messages().posted[0].text, "#6T349#" + SJ("を踏んだ！"));
-  EXPECT_EQ(t.messages().posted[0].sound, 42);
-  EXPECT_EQ(t.messages().posted[1].text, SJ("しかし　落ちずに済んだ。"));
+  ASSERT_EQ(t.posted().size(), 2u);
+  EXPECT_EQ(t.posted()[0].text, "#6T349#" + SJ("を踏んだ！"));
+  EXPECT_EQ(t.posted()[0].sound, 42);
+  EXPECT_EQ(t.posted()[1].text, SJ("しかし　落ちずに済んだ。"));
   EXPECT_EQ(t.game.inputInt, 8);
   EXPECT_TRUE(t.turnStack().GetStack().empty());
 }

@@ -69,9 +69,8 @@ struct CTrapGame {
   CSpellCircleControl& circles() { return SpellCirclesOf(game); }
   CCharacterControl& roster() { return CharactersOf(game); }
   SPlayer& player() { return roster().GetPlayer(); }
-  gamefake::FakeMessages& messages() {
-    return gamefake::FakeOf<gamefake::FakeMessages>(game.messages);
-  }
+  CMessageWindow& messages() { return game.messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game.messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
   CActionQueue& turnStack() { return *game.turnStack; }
   CActionQueue& consequences() { return *game.consequenceStack; }

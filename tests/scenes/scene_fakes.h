@@ -66,7 +66,6 @@ class CFileRecords : public gamefake::FakeRecords {
 
 class CSceneTestFactory : public gamefake::FakeFactory {
  public:
-  std::unique_ptr<IMessageWindow> CreateMessageWindow() override { return std::make_unique<CMessageWindow>(); }
   std::unique_ptr<IGameRecords> CreateRecords() override { return std::make_unique<CFileRecords>(); }
   CharacterService CreateCharacterControl() override { return CharacterService::Make(); }
   ItemService CreateItemControl() override { return ItemService::Make(); }

@@ -79,7 +79,7 @@ TEST_F(KeeperMenuTest, DepositingFiveItemsWithRoomForThreeStoresThreeAndSaysTheS
   EXPECT_EQ(2, BagCount());
   EXPECT_EQ(chosen[3], game.bag[0]) << "stored in bag order, whatever the marking order";
   EXPECT_EQ(chosen[4], game.bag[1]);
-  EXPECT_EQ(std::vector<std::string>{S("zav「倉庫がいっぱいで、これ以上は入らないわね」")}, Said());
+  EXPECT_EQ(Lines({S("zav「倉庫がいっぱいで、これ以上は入らないわね」")}), Said());
   EXPECT_EQ(0, menu->GetState());
   EXPECT_EQ(0, townmenu::Answer(game)) << "her menu opens again after the reply";
 }
@@ -90,7 +90,7 @@ TEST_F(KeeperMenuTest, DepositChoiceRefusedAtOnceWhenTheStorageHasNoRoom) {
   auto menu = OpenKeeper();
   Choose(*menu, 0);
   EXPECT_EQ(0, menu->GetState());
-  EXPECT_EQ(std::vector<std::string>{S("zav「倉庫がいっぱいで、これ以上入らないわ。少しは整理してください」")}, Said());
+  EXPECT_EQ(Lines({S("zav「倉庫がいっぱいで、これ以上入らないわ。少しは整理してください」")}), Said());
 }
 
 TEST_F(KeeperMenuTest, ASortingPotIsAskedAboutAndItsContentsStoredOneByOne) {
@@ -128,7 +128,7 @@ TEST_F(KeeperMenuTest, ASortingPotIsAskedAboutAndItsContentsStoredOneByOne) {
     }
   }
   EXPECT_EQ(1, loosePots);
-  EXPECT_EQ(std::vector<std::string>{S("zav「確かに、ちゃんと保管しておくわね」")}, Said());
+  EXPECT_EQ(Lines({S("zav「確かに、ちゃんと保管しておくわね」")}), Said());
 }
 
 TEST_F(KeeperMenuTest, WithdrawingThreeIntoABagOfEighteenMovesTwo) {
@@ -146,7 +146,7 @@ TEST_F(KeeperMenuTest, WithdrawingThreeIntoABagOfEighteenMovesTwo) {
   EXPECT_EQ(kPotion, items().GetItem(game.bag[18]).kind) << "marking order";
   EXPECT_EQ(kSword, items().GetItem(game.bag[19]).kind);
   EXPECT_EQ(1, StoredCount());
-  EXPECT_EQ(std::vector<std::string>{S("zav「持ち物がいっぱいで、全部は引き出せないわ」")}, Said());
+  EXPECT_EQ(Lines({S("zav「持ち物がいっぱいで、全部は引き出せないわ」")}), Said());
   EXPECT_EQ(0, menu->GetState());
 }
 
@@ -201,7 +201,7 @@ TEST_F(KeeperMenuTest, SellingFromTheStorageAndFromTheBagPaysAtOnce) {
   EXPECT_EQ(0, menu->GetState());
   EXPECT_EQ(storedPrice, game.gold);
   EXPECT_EQ(0, StoredCount());
-  EXPECT_EQ(std::vector<std::string>{S("zav「確かに、売っておくわ」")}, Said());
+  EXPECT_EQ(Lines({S("zav「確かに、売っておくわ」")}), Said());
 
   const uint16_t potion = MakeInBag(kPotion);
   const int potionPrice = items().GetPrice(game, potion, false);
@@ -241,7 +241,7 @@ TEST_F(KeeperMenuTest, WithdrawingFromAnEmptyStorageEndsWithHerRemark) {
   auto menu = OpenKeeper();
   Choose(*menu, 1);
   EXPECT_EQ(0, menu->GetState());
-  EXPECT_EQ(std::vector<std::string>{S("zav「あれ？　アイテムはひとつも預かってないけど……」")}, Said());
+  EXPECT_EQ(Lines({S("zav「あれ？　アイテムはひとつも預かってないけど……」")}), Said());
 }
 
 TEST_F(KeeperMenuTest, DepositAmountStartsAtTheGoldAndUpOnAHigherDigitKeepsIt) {
@@ -265,7 +265,7 @@ TEST_F(KeeperMenuTest, DepositAmountStartsAtTheGoldAndUpOnAHigherDigitKeepsIt) {
   Press(*menu, kOk);
   EXPECT_EQ(1000, game.gold);
   EXPECT_EQ(234, game.balance);
-  EXPECT_EQ(std::vector<std::string>{S("zav「確かに、貯めておくわね」")}, Said());
+  EXPECT_EQ(Lines({S("zav「確かに、貯めておくわね」")}), Said());
 }
 
 TEST_F(KeeperMenuTest, GoldAmountsClampAtTheLimitOfTheReceiver) {
@@ -300,14 +300,13 @@ TEST_F(KeeperMenuTest, FullPurseOrSavingsAndEmptyAmountsAreRefused) {
   auto menu = OpenKeeper();
   Choose(*menu, 6);
   EXPECT_EQ(0, menu->GetState());
-  ASSERT_EQ(1u, window().texts.size());
-  EXPECT_EQ(S("zav「そんなにお金は持ちきれないでしょ？」"), window().texts[0].text);
-  EXPECT_NE(-1, window().texts[0].wait) << "this line passes without a key";
+  EXPECT_EQ(Lines({S("zav「そんなにお金は持ちきれないでしょ？」")}), Said());
+  EXPECT_NE(CMessageWindow::kKeyWait, LastLineWait()) << "this line passes without a key";
 
   game.gold = 0;
   auto empty = OpenKeeper();
   Choose(*empty, 5);
-  EXPECT_EQ(S("zav「って、お金持ってないじゃない」"), window().texts.back().text);
+  EXPECT_EQ(Lines({S("zav「って、お金持ってないじゃない」")}), SaidLast(S("zav「って、お金持ってないじゃない」")));
 
   game.gold = 1;
   auto zero = OpenKeeper();
@@ -328,14 +327,14 @@ TEST_F(KeeperMenuTest, RegisteringTwoWeaponsKeepsTheSecondAndCountsOne) {
   CTownMenuProbe::Register(*menu, {0, 1});
   EXPECT_FALSE(items().GetItem(first).Has(item_flag::kRegistered));
   EXPECT_TRUE(items().GetItem(second).Has(item_flag::kRegistered));
-  EXPECT_EQ(std::vector<std::string>{S("zav「１個のアイテムを登録しておくわ」")}, Said());
+  EXPECT_EQ(Lines({S("zav「１個のアイテムを登録しておくわ」")}), Said());
 
   auto again = OpenKeeper();
   Choose(*again, 8);
   ASSERT_EQ(98, again->GetState());
   CTownMenuProbe::Unregister(*again, {0, 1});
   EXPECT_FALSE(items().GetItem(second).Has(item_flag::kRegistered));
-  EXPECT_EQ(S("zav「１個の登録を解除しておくわね」"), Said().back());
+  EXPECT_EQ(Lines({S("zav「１個の登録を解除しておくわね」")}), SaidLast(S("zav「１個の登録を解除しておくわね」")));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(OrderMenuTest, OrderIsPaidNowAndDeliveredLaterWithItsPointsSpent) {
   EXPECT_EQ(5000 - UnitPrice(kSword), game.gold);
   EXPECT_EQ((std::vector<int16_t>{kSword}), game.flag.delivery);
   EXPECT_EQ(50, game.flag.stock[0]);
-  EXPECT_EQ(std::vector<std::string>{S("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」")}, Said());
+  EXPECT_EQ(Lines({S("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」")}), Said());
 }
 
 TEST_F(OrderMenuTest, AnOrderWithTooFewPointsForItsCostIsRefused) {

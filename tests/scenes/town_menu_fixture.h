@@ -1,15 +1,17 @@
 // A game state for the town menus: the town actions' world (real item control, map,
-// roster and action stacks) with the real message window and select window stack, whose
-// dialogue texts are also kept whole for the tests; and a menu scene opened with a
-// MenuKind and driven with buttons.
+// roster and action stacks) with the game state's message window and select window stack;
+// and a menu scene opened with a MenuKind and driven with buttons.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/posted_messages.h"
 #include "support/scene_input.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -20,28 +22,11 @@
 
 namespace townmenutest {
 
-// The message window that also keeps every dialogue text whole, with its wait.
-class CRecordingWindow : public CMessageWindow {
- public:
-  struct SText {
-    std::string text;
-    int wait;
-  };
-  std::vector<SText> texts;
-  void AddWrappedText(const std::string& text, int wait) override {
-    texts.push_back({text, wait});
-    CMessageWindow::AddWrappedText(text, wait);
-  }
-};
-
-// The town actions' world with the real message window in place of the fake one.
+// The town actions' world with a scene control for the menus.
 struct CTownMenuWorld : public towntest::CTownWorld {
-  CTownMenuWorld() {
-    game.messages = std::make_unique<CRecordingWindow>();
-    control.SetFactory(std::make_shared<OrlendGameBase::CSceneFactoryNull>());
-  }
+  CTownMenuWorld() { control.SetFactory(std::make_shared<OrlendGameBase::CSceneFactoryNull>()); }
 
-  CRecordingWindow& window() { return static_cast<CRecordingWindow&>(*game.messages); }
+  CMessageWindow& window() { return game.messages; }
   CSelectWindow& select() { return SelectWindowOf(game); }
   const std::vector<SWindowItem>& TopItems() { return select().Windows().back().items; }
   // The lines of the item list shown last (the label line and panels may lie above it).
@@ -79,11 +64,26 @@ struct CTownMenuWorld : public towntest::CTownWorld {
     select().SetCursor(line);
     Press(menu, CSceneMenu::kConfirm & 0x1);
   }
-  // The whole dialogue texts, in CP932.
-  std::vector<std::string> Said() {
+  // What was said, line by line as the window wraps it: the window's history (the menus
+  // update the window, so its queue does not keep what was posted).
+  std::vector<std::string> Said() { return {window().History().begin(), window().History().end()}; }
+  // The lines the dialogue texts (CP932) become in the window, one text after the other.
+  static std::vector<std::string> Lines(const std::vector<std::string>& texts) {
     std::vector<std::string> out;
-    for (const auto& t : window().texts) out.push_back(t.text);
+    for (const std::string& text : texts)
+      for (std::string& line : testsupport::DialogueLines(text)) out.push_back(std::move(line));
     return out;
+  }
+  // The latest lines said, as many as the text becomes.
+  std::vector<std::string> SaidLast(const std::string& text) {
+    const std::vector<std::string> all = Said();
+    const size_t n = std::min(all.size(), testsupport::DialogueLines(text).size());
+    return {all.end() - static_cast<std::ptrdiff_t>(n), all.end()};
+  }
+  // The wait of the latest line the window took (still queued, or shown).
+  int LastLineWait() {
+    const auto& lines = window().Queue().empty() ? window().ShownLines() : window().Queue();
+    return lines.empty() ? 0 : lines.back().wait;
   }
 
   scenefake::CTableHost host;

@@ -189,7 +189,8 @@ struct SBattleGame {
   CFighterRoster& roster() { return gamefake::FakeOf<CFighterRoster>(game.characters); }
   SFighter& player() { return roster().player; }
   SFighter& slot(int i) { return roster().slots[static_cast<size_t>(i)]; }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game.messages); }
+  CMessageWindow& messages() { return game.messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game.messages); }
   CSpellCircleControl& circles() { return *game.spellCircles; }
   // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
   void CoverWithCircle(int kind) { gamefake::CoverFloorWithCircle(game, kind); }

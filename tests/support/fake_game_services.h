@@ -1,12 +1,13 @@
 // A game state for tests: the floor map, the traps, the spell circles, the action stacks,
-// the action log, the play records and the ranking entry are the real classes the game
-// state holds; the subsystems it still reaches through service interfaces are test
-// doubles here, small, fully inspectable models that record what the game state asked of
-// them. Tests reach those with FakeOf<T>(game.member). The roster and the item control
-// here are doubles of game/'s narrow interfaces alone (FakeCharacterControl for the tests
-// of game/ and floor/, the folders below the roster; FakeItemControl for those and
-// characters/, the folders below the item control); the tests of each class's folder and
-// above build the game state on the real class.
+// the action log, the play records, the ranking entry and the message window are the real
+// classes the game state holds (what was posted is read back from the window,
+// tests/support/posted_messages.h); the subsystems it still reaches through service
+// interfaces are test doubles here, small, fully inspectable models that record what the
+// game state asked of them. Tests reach those with FakeOf<T>(game.member). The roster and
+// the item control here are doubles of game/'s narrow interfaces alone
+// (FakeCharacterControl for the tests of game/ and floor/, the folders below the roster;
+// FakeItemControl for those and characters/, the folders below the item control); the
+// tests of each class's folder and above build the game state on the real class.
 #pragma once
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "tables/no_id.h"
 #include "tests/support/action_log_records.h"
 #include "tests/support/numbered_name.h"
+#include "tests/support/posted_messages.h"
 #include "turn/action_queue.h"
 
 namespace gamefake {
@@ -668,7 +670,7 @@ class FakeRecords : public IGameRecords {
     // The run-end observer hears of a replay's end before anything changes, as with the
     // game's own records.
     if (g.runEndObserver) g.runEndObserver();
-    g.messages->AddMessage(sjis::FromUtf8("リプレイを終了します。"), -1, 1, true);
+    g.messages.AddMessage(sjis::FromUtf8("リプレイを終了します。"), -1, 1, true);
     g.playMode = SGameResource::kPlayModeNormal;
     g.endOfReplayRequest = 1;
     return true;
@@ -681,7 +683,7 @@ class FakeRecords : public IGameRecords {
     if (g.playMode != SGameResource::kPlayModeResume) return 0;
     ++resumeChecks;
     g.playMode = SGameResource::kPlayModeNormal;
-    g.messages->historyOnly = false;
+    g.messages.historyOnly = false;
     g.pendingFadeFrames = 64;
     return resumeCheck;
   }
@@ -696,43 +698,6 @@ class FakeRecords : public IGameRecords {
     g.playMode = SGameResource::kPlayModeNormal;
     return false;
   }
-};
-
-class FakeMessages : public IMessageWindow {
- public:
-  struct SPosted {
-    std::string text;
-    int sound;
-    int wait;
-  };
-  std::vector<SPosted> posted;
-  std::vector<std::string> history;
-  int resets = 0, hides = 0, selectionCloses = 0, lineCount = 0;
-  void AddMessage(const std::string& text, int sound, int wait, bool) override {
-    posted.push_back({text, sound, wait});
-  }
-  void AddToHistory(const std::string& text) override { history.push_back(text); }
-  void Reset() override {
-    posted.clear();
-    history.clear();
-    ++resets;
-  }
-  void SetLineCount(int lines) override { lineCount = lines; }
-  void HideNow() override { ++hides; }
-  void ClearShown() override {
-    posted.clear();
-    ++clears;
-  }
-  int clears = 0;
-  void CloseSelections() override { ++selectionCloses; }
-  void StartNewPage() override { ++newPages; }
-  // Recorded as posted, with no sound, like a message.
-  void AddWrappedText(const std::string& text, int wait) override {
-    posted.push_back({text, -1, wait});
-  }
-  bool IsBusy() const override { return busy; }
-  int newPages = 0;
-  bool busy = false;
 };
 
 // Records what was played. The music keeps a current track as the music player does: a
@@ -786,9 +751,6 @@ class FakeFactory : public IGameServiceFactory {
   RankingService CreateRankingData() override { return RankingService::Make(); }
   std::unique_ptr<IGameRecords> CreateRecords() override {
     return std::make_unique<FakeRecords>();
-  }
-  std::unique_ptr<IMessageWindow> CreateMessageWindow() override {
-    return std::make_unique<FakeMessages>();
   }
   std::unique_ptr<ISoundOutput> CreateSoundOutput() override {
     return std::make_unique<FakeSound>();
@@ -848,7 +810,11 @@ struct FakeGame {
   FakeCharacter& player() { return roster().player; }
   FakeItemControl& items() { return FakeOf<FakeItemControl>(game.items); }
   CMapControl& map() { return *game.map; }
-  FakeMessages& messages() { return FakeOf<FakeMessages>(game.messages); }
+  CMessageWindow& messages() { return game.messages; }
+  // What the code under test posted into the message window (tests/support/posted_messages.h).
+  std::vector<testsupport::SPostedMessage> posted() const {
+    return testsupport::PostedMessages(game.messages);
+  }
   FakeRecords& records() { return FakeOf<FakeRecords>(game.records); }
   SDungeonFloorData& floorTable() { return game.dungeonData.floor; }
   CActionLog& log() { return *game.actionLog; }

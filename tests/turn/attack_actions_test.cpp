@@ -142,7 +142,7 @@ TEST_F(AttackTest, AnIcePillarLosesOneHpPerBlowAndBreaksOnTheConsequenceStack) {
   Decide();
   RunOut(Turn(), game);
   EXPECT_EQ(pillar.hp, 1);
-  EXPECT_EQ(t.messages().posted.front().text, SJ("氷の柱を叩いた。"));
+  EXPECT_EQ(t.posted().front().text, SJ("氷の柱を叩いた。"));
   EXPECT_TRUE(ConsequenceQueueOf(game).IsIdle());
   Decide();
   RunOut(Turn(), game);
@@ -176,10 +176,10 @@ TEST_F(AttackTest, ASkillBlowNamesWhoStruckWhom) {
     std::string line;
     // The blow may miss; a few tries are enough for one to land.
     for (int i = 0; i < 40 && line.empty(); ++i) {
-      t.messages().posted.clear();
+      t.messages().ClearShown();
       PushMeleeHit(Turn(), 5, c.target, 0, 0, true);
       RunOut(Turn(), game);
-      for (const auto& posted : t.messages().posted)
+      for (const auto& posted : t.posted())
         if (posted.text.find(SJ(c.wording)) != std::string::npos) line = posted.text;
     }
     ASSERT_FALSE(line.empty());
@@ -201,8 +201,8 @@ TEST_F(AttackTest, AnIcePillarStruckByAMonsterNamesTheMonster) {
   PushMeleeHit(Turn(), 6, 5, 13, 10, false);
   RunOut(Turn(), game);
   EXPECT_EQ(pillar.hp, 2);
-  ASSERT_FALSE(t.messages().posted.empty());
-  EXPECT_EQ(t.messages().posted.front().text, game.GetCharacterNameText(m) + SJ("は 氷の柱を叩いた。"));
+  ASSERT_FALSE(t.posted().empty());
+  EXPECT_EQ(t.posted().front().text, game.GetCharacterNameText(m) + SJ("は 氷の柱を叩いた。"));
 }
 
 TEST_F(AttackTest, AStruckHiddenTrapIsRevealedWithItsSoundOnce) {
@@ -227,8 +227,8 @@ TEST_F(AttackTest, AMonsterWithoutAttackPowerOnlyWatches) {
   PushAttack(Turn(), 5);
   RunOut(Turn(), game);
   EXPECT_EQ(t.heroine().hp, 500);
-  ASSERT_FALSE(t.messages().posted.empty());
-  EXPECT_NE(t.messages().posted.back().text.find(SJ("は 様子を見ている。")), std::string::npos);
+  ASSERT_FALSE(t.posted().empty());
+  EXPECT_NE(t.posted().back().text.find(SJ("は 様子を見ている。")), std::string::npos);
 }
 
 TEST_F(AttackTest, AMeleeHitWithASlotOfMinusOneEndsAtOnce) {

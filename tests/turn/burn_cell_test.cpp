@@ -26,7 +26,7 @@ void Burn(CFloorGame& f, int x, int y, int source, int strength) {
 }
 
 bool Posted(CFloorGame& f, const std::string& text) {
-  const auto& posted = f.messages().posted;
+  const auto& posted = f.posted();
   return std::any_of(posted.begin(), posted.end(), [&](const auto& p) { return p.text == text; });
 }
 
@@ -112,7 +112,7 @@ TEST(BurnCellTest, NoFireWhereNoPillarMayStand) {
     Burn(f, 20, 20, kHeroine, 5);
     EXPECT_FALSE(f.items().IsFree(item)) << c.name;
     EXPECT_EQ(f.map().GetCell(20, 20).object, IMapControl::kObjectItem) << c.name;
-    EXPECT_TRUE(f.messages().posted.empty()) << c.name;
+    EXPECT_TRUE(f.posted().empty()) << c.name;
   }
 }
 

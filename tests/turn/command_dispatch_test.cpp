@@ -278,24 +278,24 @@ TEST(CommandDispatchTest, TogglingTriggersSetsClearsAndRefusesAFullList) {
   EXPECT_EQ(d.game.triggers[1], (4u << 16) | 40);
   EXPECT_TRUE(d.Dispatch(Record(29, 0, 400, 3)));
   EXPECT_EQ(d.game.triggers[0], (4u << 16) | 40);
-  ASSERT_EQ(d.messages().posted.size(), 3u);
-  EXPECT_EQ(d.messages().posted[0].text, skill + SJ("を セットした。"));
-  EXPECT_EQ(d.messages().posted[0].sound, 27);
-  EXPECT_EQ(d.messages().posted[1].text,
+  ASSERT_EQ(d.posted().size(), 3u);
+  EXPECT_EQ(d.posted()[0].text, skill + SJ("を セットした。"));
+  EXPECT_EQ(d.posted()[0].sound, 27);
+  EXPECT_EQ(d.posted()[1].text,
             d.game.characters->GetMonsterName(40) + SJ("の能力を セットした。"));
-  EXPECT_EQ(d.messages().posted[2].text, skill + SJ("を 解除した。"));
-  EXPECT_EQ(d.messages().posted[2].sound, 28);
+  EXPECT_EQ(d.posted()[2].text, skill + SJ("を 解除した。"));
+  EXPECT_EQ(d.posted()[2].sound, 28);
 
   for (uint32_t i = 0; i < 10; ++i) d.game.triggers[i] = (1u << 16) | (100 + i);
   const auto full = d.game.triggers;
   EXPECT_TRUE(d.Dispatch(Record(29, 0, 401, 3)));
   EXPECT_EQ(d.game.triggers, full);
-  EXPECT_EQ(d.messages().posted.back().text, SJ("これ以上登録できません。"));
-  EXPECT_EQ(d.messages().posted.back().sound, -1);
+  EXPECT_EQ(d.posted().back().text, SJ("これ以上登録できません。"));
+  EXPECT_EQ(d.posted().back().sound, -1);
 
   EXPECT_TRUE(d.Dispatch(Record(30, 0, 0)));
   EXPECT_EQ(d.game.triggers[0], (1u << 16) | 101);
-  EXPECT_EQ(d.messages().posted.back().text, SJ("トリガーから解除した。"));
+  EXPECT_EQ(d.posted().back().text, SJ("トリガーから解除した。"));
   EXPECT_EQ(d.turn.turnPhase, 0);
 }
 

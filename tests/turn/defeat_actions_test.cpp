@@ -181,13 +181,13 @@ TEST_F(DefeatTest, AnIcePillarVanishesInAFrameFarAwayAndOver32FramesNearby) {
   roster().RegisterSlot(kSlot);
   Defeat(kNone, false);
   EXPECT_EQ(pillar.motionLength, 1);
-  EXPECT_TRUE(messages().posted.empty());
+  EXPECT_TRUE(posted().empty());
   pillar.x = 11;
   pillar.y = 10;
   Defeat(kNone, false);
   EXPECT_EQ(pillar.motionLength, 32);
-  ASSERT_EQ(messages().posted.size(), 1u);
-  EXPECT_EQ(messages().posted[0].text, itemtest::S("氷の柱は壊れた。"));
+  ASSERT_EQ(posted().size(), 1u);
+  EXPECT_EQ(posted()[0].text, itemtest::S("氷の柱は壊れた。"));
 }
 
 TEST_F(DefeatTest, AnEmptySlotOrTheHeroineEndsAtOnce) {

@@ -60,8 +60,8 @@ TEST_F(DigWallTest, AHardWallCannotBeDugAndWithoutADiggingWeaponNothingIsDug) {
   digTables.values[23] = 3;
   StrikeWall(1);
   EXPECT_EQ(map().GetCell(11, 10).terrain, 1);
-  ASSERT_FALSE(messages().posted.empty());
-  EXPECT_EQ(messages().posted.back().text, itemtest::S("この壁は壊せない。"));
+  ASSERT_FALSE(posted().empty());
+  EXPECT_EQ(posted().back().text, itemtest::S("この壁は壊せない。"));
 
   At(game.weapon).slots[0] = 0xFFFF;
   StrikeWall(2);

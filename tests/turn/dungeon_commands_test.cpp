@@ -28,7 +28,7 @@ class DungeonCommandsTest : public itemtest::ItemFixture {
   }
   SMapCell& Underfoot() { return map().GetCell(11, 11); }
   bool Said(const std::string& utf8) const {
-    for (const auto& m : static_cast<const gamefake::FakeMessages&>(*game.messages).posted)
+    for (const auto& m : testsupport::PostedMessages(game.messages))
       if (m.text.find(S(utf8.c_str())) != std::string::npos) return true;
     return false;
   }

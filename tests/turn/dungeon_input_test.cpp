@@ -52,7 +52,7 @@ SActionRecord Record(int kind, int a, int b = 0) {
 }
 
 bool Posted(CTurnGame& g, const char* utf8) {
-  for (const auto& m : g.messages().posted)
+  for (const auto& m : g.posted())
     if (m.text.find(SJ(utf8)) != std::string::npos) return true;
   return false;
 }
@@ -74,7 +74,7 @@ TEST(DungeonInputTest, LookAroundMovesACursorOverTheFloorAndNamesWhatIsThere) {
   // The view settles on her own cell and names her.
   for (int pass = 0; pass < 4; ++pass) r.decoder.UpdateLookCursor(r.game);
   EXPECT_EQ(heroine.lockedView[2], 0);
-  EXPECT_EQ(r.messages().posted.size(), 1u);
+  EXPECT_EQ(r.posted().size(), 1u);
 
   // Up-right: the cursor moves, the view scrolls 32 pixels in steps of 2, then the stairs
   // are named. Keys move nothing while it scrolls, and no command is queued.
@@ -269,8 +269,8 @@ TEST(DungeonInputTest, AnEmptyTriggerListSaysSoOnceUntilTheButtonIsReleased) {
   CRoom r;
   EXPECT_EQ(r.Decode(kTrigger), 1);
   EXPECT_EQ(r.Decode(kTrigger), 1);
-  ASSERT_EQ(r.messages().posted.size(), 1u);
-  EXPECT_EQ(r.messages().posted[0].text, SJ("何もセットされていない。"));
+  ASSERT_EQ(r.posted().size(), 1u);
+  EXPECT_EQ(r.posted()[0].text, SJ("何もセットされていない。"));
   r.Decode(0);
   r.game.triggers[0] = (3u << 16) | 400;
   EXPECT_EQ(r.Decode(kTrigger), 1);

@@ -1,6 +1,7 @@
 // The menu choices that a replay or a resume repeats, the ally talk of the act button and
 // the turn's own rules, run through the production dungeon commands, roster turns and
 // turn engine over the real item control, map, roster and action stacks.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +26,9 @@ class DungeonOperationsTest : public TownFixture {
     game.dungeonData.floor.fullnessDecrease = 0.0;
     game.dungeonData.floor.spawnInterval = 1000;
     heroine().hp = heroine().maxHp = 50;
+    // Of her own family's first form, as in the game: without a type her level would be
+    // taken down at every pass of a turn, each time with its message.
+    heroine().monsterType = 0;
   }
 
   // Dispatches one record in the play mode and answers whether a turn started.
@@ -42,6 +46,7 @@ class DungeonOperationsTest : public TownFixture {
     SInputOutcome outcome;
     for (int frame = 1; frame <= 60; ++frame) {
       engine.Frame(game, 0, outcome);
+      ReadMessages();
       heroine().ResetMotion();
       for (int slot = 0; slot < roster().GetUsedCount(); ++slot) roster().GetSlot(slot).ResetMotion();
       game.effectList1.clear();
@@ -246,6 +251,7 @@ TEST_F(DungeonOperationsTest, WithTheRuleOnTheRunEndsOnceACompanionChosenForItIs
   for (int frame = 0; frame < 60; ++frame) {
     game.menuPending = 0;
     engine.Frame(game, 0, outcome);
+    ReadMessages();
     heroine().ResetMotion();
   }
   EXPECT_EQ(ends, 1) << "the run ends once";
@@ -296,9 +302,14 @@ class StepOntoCellTest : public DungeonOperationsTest {
     ASSERT_EQ(TrapsOf(game).SetTrap(game, 21, 20, kind, 3, true), 0);
     trapCell().objectKnown = visible ? 1 : 0;
   }
+  // Whether a posting holds the text; a dialogue posting is also read with the lines the
+  // window wrapped it into joined again.
   bool Said(const char* utf8) {
-    for (const std::string& text : Texts())
+    for (std::string text : Texts()) {
       if (text.find(S(utf8)) != std::string::npos) return true;
+      text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+      if (text.find(S(utf8)) != std::string::npos) return true;
+    }
     return false;
   }
   uint32_t Counter(int counter) { return game.floorPlayData->GetCounter(counter); }
@@ -351,7 +362,7 @@ TEST_F(StepOntoCellTest, TheStairsOfAGoalFloorSayWhereTheyLeadBeforeTheStairsMen
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
-    messages().posted.clear();
+    ClearPosted();
     PlaceHeroine(20, 20, 6);
     game.floor = 3;
     game.baseData.goalFloors = {c.goal ? 3 : 9};
@@ -377,7 +388,7 @@ TEST_F(StepOntoCellTest, OnlyTheFirstDashButtonStandsOnASeenTrapWhereTrapsCanBeT
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
-    messages().posted.clear();
+    ClearPosted();
     PlaceHeroine(20, 20, 6);
     map().GetCell(22, 20).terrain = 0;  // a dash ends against the wall beyond
     game.dungeonData.floor.trapsPickable = true;

@@ -83,7 +83,7 @@ TEST_F(EatDrinkTest, EatingAtFullRaisesTheMaximumUnlessTheFoodIsWet) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    messages().posted.clear();
+    messages().ClearShown();
     heroine().fullness = c.fullness;
     heroine().maxFullness = 100;
     const uint16_t food = Bagged(c.kind);
@@ -117,13 +117,13 @@ TEST_F(EatDrinkTest, RefusedFoodAndPotionsStayInTheBag) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    messages().posted.clear();
+    messages().ClearShown();
     sound().effects.clear();
     heroine().fullness = c.fullness;
     const uint16_t item = Bagged(c.kind);
     items().GetItem(item).flags |= c.flags;
     EXPECT_EQ(Use(item), 1) << "a refusal ends in its first frame";
-    ASSERT_EQ(messages().posted.size(), 1u);
+    ASSERT_EQ(posted().size(), 1u);
     EXPECT_TRUE(Posted(c.message));
     EXPECT_EQ(Played(87), c.sound == 87);
     EXPECT_TRUE(InBag(item));

@@ -213,9 +213,9 @@ TEST(SkillEffectTest, AMonstersCureStillHealsTheHeroineAndHerAllies) {
   EXPECT_EQ(g.heroine().bad.confusion, 0);
   EXPECT_EQ(ally.bad.blindness, 0);
   EXPECT_EQ(other.bad.confusion, 2) << "monsters keep their conditions";
-  ASSERT_FALSE(g.messages().posted.empty());
-  EXPECT_EQ(g.messages().posted.back().text, S("体調が良くなった。"));
-  EXPECT_EQ(g.messages().posted.back().sound, 56);
+  ASSERT_FALSE(g.posted().empty());
+  EXPECT_EQ(g.posted().back().text, S("体調が良くなった。"));
+  EXPECT_EQ(g.posted().back().sound, 56);
 }
 
 TEST(SkillEffectTest, TheThunderMagicStrikesOnlyMonstersAroundTheUser) {

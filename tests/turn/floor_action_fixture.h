@@ -170,9 +170,8 @@ struct CFloorGame {
   SPlayer& heroine() { return roster().GetPlayer(); }
   CActionQueue& consequences() { return ConsequenceQueueOf(*game); }
   CActionQueue& turnQueue() { return TurnQueueOf(*game); }
-  gamefake::FakeMessages& messages() {
-    return gamefake::FakeOf<gamefake::FakeMessages>(game->messages);
-  }
+  CMessageWindow& messages() { return game->messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game->messages); }
 
   void Fill(int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {
     for (int y = y0; y <= y1; ++y)

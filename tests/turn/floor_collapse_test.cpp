@@ -15,7 +15,7 @@ namespace {
 using flooractions::CFloorGame;
 
 bool Posted(CFloorGame& t, const char* utf8) {
-  for (const auto& m : t.messages().posted)
+  for (const auto& m : t.posted())
     if (m.text == SJ(utf8)) return true;
   return false;
 }
@@ -113,7 +113,7 @@ TEST(FloorCollapseTest, SheSurvivesTheQuakeAndFallsWithTheShopGoodsSheCarriesUnp
   // No formula: three quarters of her maximum HP.
   EXPECT_EQ(t.heroine().hp, 10);
   EXPECT_TRUE(Posted(t, "#3３０#のダメージを受けた。"));
-  for (const auto& m : t.messages().posted) {
+  for (const auto& m : t.posted()) {
     if (m.text == SJ("#3３０#のダメージを受けた。")) {
       EXPECT_EQ(m.sound, 4);
     }

@@ -118,7 +118,7 @@ TEST_F(EraseAbilityTest, CancellingTheMenuErasesAndLogsNothing) {
   game.abilityChoice = 0xFFFF;
   EXPECT_EQ(turnQueue().Update(game), 0);
   EXPECT_EQ(items().Get(sword).slots[1], 12);
-  EXPECT_TRUE(messages().posted.empty());
+  EXPECT_TRUE(posted().empty());
   EXPECT_TRUE(Logged().empty());
 }
 

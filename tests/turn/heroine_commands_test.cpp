@@ -24,6 +24,9 @@ class HeroineCommandsTest : public TownFixture {
     game.dungeonData.floor.fullnessDecrease = 0.0;
     game.dungeonData.floor.spawnInterval = 1000;
     heroine().hp = heroine().maxHp = 50;
+    // Of her own family's first form, as in the game: without a type her level would be
+    // taken down at every pass of a turn, each time with its message.
+    heroine().monsterType = 0;
   }
 
   // Runs frames of the real engine over the queued records until the turn has ended.
@@ -31,6 +34,7 @@ class HeroineCommandsTest : public TownFixture {
     SInputOutcome outcome;
     for (int frame = 1; frame <= 80; ++frame) {
       engine.Frame(game, 0, outcome);
+      ReadMessages();
       heroine().ResetMotion();
       for (int slot = 0; slot < roster().GetUsedCount(); ++slot) roster().GetSlot(slot).ResetMotion();
       game.effectList1.clear();

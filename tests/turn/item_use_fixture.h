@@ -134,7 +134,8 @@ class ItemUseFixture : public ::testing::Test {
   CCharacterControl& roster() { return CharactersOf(game); }
   CMapControl& map() { return MapOf(game); }
   SPlayer& heroine() { return roster().GetPlayer(); }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game.messages); }
+  CMessageWindow& messages() { return game.messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game.messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
   CActionLog& log() { return *game.actionLog; }
   // The commands the floor's log holds, written and waiting, in their order.
@@ -189,7 +190,7 @@ class ItemUseFixture : public ::testing::Test {
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
-    for (const auto& p : gamefake::FakeOf<gamefake::FakeMessages>(game.messages).posted) out.push_back(p.text);
+    for (const auto& p : posted()) out.push_back(p.text);
     return out;
   }
   bool Posted(const char* utf8) const {

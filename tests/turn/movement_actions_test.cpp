@@ -109,7 +109,7 @@ TEST(KnockbackTest, TheDamageLinesNameTheAttackerAndWhoWasHit) {
   ASSERT_EQ(struck.hp, 25);
   const std::string by = f.game->GetCharacterNameText(attacker) + SJ("は ");
   std::vector<std::string> lines;
-  for (const auto& posted : f.messages().posted)
+  for (const auto& posted : f.posted())
     if (posted.text.find(SJ("のダメージを与えた。")) != std::string::npos) lines.push_back(posted.text);
   ASSERT_EQ(lines.size(), 2u);
   for (const std::string& line : lines) EXPECT_EQ(line.rfind(by, 0), 0u) << line;
@@ -128,7 +128,7 @@ TEST(KnockbackTest, TheHeroineFlungByAMonsterIsToldWhoDidIt) {
   ASSERT_EQ(f.heroine().hp, 26);
   bool named = false;
   std::string said;
-  for (const auto& posted : f.messages().posted) {
+  for (const auto& posted : f.posted()) {
     said += sjis::ToUtf8(posted.text) + "|";
     if (posted.text.rfind(f.game->GetCharacterNameText(attacker) + SJ("から "), 0) == 0 &&
         posted.text.find(SGameResource::GetNumberText(4) + SJ("のダメージを受けた。")) != std::string::npos)
@@ -255,8 +255,8 @@ TEST(WarpTest, AMonsterLandsAwayFromItsCellAndAnImmovableOneStays) {
   g.turnQueue().PushWarp(6);
   ASSERT_GT(g.RunStacks(), 0);
   EXPECT_EQ(held.x, 15);
-  ASSERT_FALSE(g.messages().posted.empty());
-  EXPECT_EQ(g.messages().posted.back().text, SJ("しかし ワープしなかった。"));
+  ASSERT_FALSE(g.posted().empty());
+  EXPECT_EQ(g.posted().back().text, SJ("しかし ワープしなかった。"));
 }
 
 TEST(TripTest, AWallAheadKeepsTheHeroineOnHerFeet) {
@@ -265,8 +265,8 @@ TEST(TripTest, AWallAheadKeepsTheHeroineOnHerFeet) {
   f.BagItem(flooractions::kPotion);
   f.turnQueue().PushTrip(0xFFFF);
   ASSERT_GT(f.RunStacks(), 0);
-  ASSERT_FALSE(f.messages().posted.empty());
-  EXPECT_EQ(f.messages().posted.back().text,
+  ASSERT_FALSE(f.posted().empty());
+  EXPECT_EQ(f.posted().back().text,
             SJ("しかし ") + f.game->GetPlayerNameText() + SJ("は転ばなかった。"));
   EXPECT_EQ(f.game->CountBagItems(), 1);
 }

@@ -158,7 +158,7 @@ TEST_F(PotActionsTest, PouringRefusalsByTheLastFilledSlot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    messages().posted.clear();
+    messages().ClearShown();
     game.bag.fill(0xFFFF);
     const uint16_t pot = MakeInBag(kWaterPot);
     std::vector<uint16_t> contents;
@@ -184,7 +184,7 @@ TEST_F(PotActionsTest, WaterPotFillsFromTheWaterInFrontUntilFull) {
   EXPECT_EQ(3, Contents(pot));
   for (int s = 0; s < 3; ++s) EXPECT_EQ(kWater, At(At(pot).slots[s]).kind);
 
-  messages().posted.clear();
+  messages().ClearShown();
   RunEntry(PutEntry(pot, 0xFFFF));
   EXPECT_TRUE(Posted("しかし　中身はいっぱいだった。"));
   EXPECT_EQ(3, Contents(pot));
@@ -195,7 +195,7 @@ TEST_F(PotActionsTest, TrapUnderfootIsNotTakenWhenTheDungeonForbidsIt) {
   map().GetCell(20, 20).object = IMapControl::kObjectTrap;
   map().GetCell(20, 20).objectValue = 330;
   RunEntry(PutEntry(pot, 0xFFFF));
-  EXPECT_TRUE(messages().posted.empty());
+  EXPECT_TRUE(posted().empty());
   EXPECT_EQ(0, Contents(pot));
   EXPECT_EQ(IMapControl::kObjectTrap, map().GetCell(20, 20).object);
 }
@@ -210,8 +210,8 @@ TEST_F(PotActionsTest, SeveralItemsAreCountedAndPotsAreSkipped) {
   EXPECT_EQ(2, Contents(pot));
   EXPECT_TRUE(InBag(other));
   EXPECT_TRUE(items().IsIdentified(At(sword)));
-  ASSERT_FALSE(messages().posted.empty());
-  EXPECT_NE(std::string::npos, messages().posted.back().text.find(S("個のアイテムを\n")));
+  ASSERT_FALSE(posted().empty());
+  EXPECT_NE(std::string::npos, posted().back().text.find(S("個のアイテムを\n")));
   EXPECT_EQ(1, potactions::PushPutIntoPot(turnQueue(), {pot}, game));
 }
 

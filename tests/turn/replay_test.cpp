@@ -38,6 +38,7 @@ struct CRun : turnfixture::CTurnGame {
     for (const SActionRecord& r : records) game.commandQueue.push_back(r);
     for (int frame = 0; frame < 500; ++frame) {
       engine.Frame(game, 0, outcome);
+      ReadMessages();
       heroine().ResetMotion();
       if (engine.turn.turnPhase == 0 && engine.turn.current.kind != 7 && game.commandQueue.empty())
         break;

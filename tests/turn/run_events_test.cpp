@@ -36,8 +36,8 @@ TEST(RunEventsTest, ALimitEntryShowsItsTextForThirtyFramesBeforeTheRunEnds) {
     int frames = 1;
     while (queue.Update(t.game) != 0) ++frames;
     EXPECT_EQ(frames, 31);
-    ASSERT_EQ(t.messages().posted.size(), 1u);
-    EXPECT_EQ(t.messages().posted[0].text, SJ(timeLimit ? "一定時間が経過したので終了します。"
+    ASSERT_EQ(t.posted().size(), 1u);
+    EXPECT_EQ(t.posted()[0].text, SJ(timeLimit ? "一定時間が経過したので終了します。"
                                                          : "一定ターンが経過したので終了します。"));
     EXPECT_EQ(t.heroine().hp, 0);
     EXPECT_EQ(t.game.deathCause, timeLimit ? 24 : 23);

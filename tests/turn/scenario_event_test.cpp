@@ -70,7 +70,7 @@ SPlayed Play(CFloorGame& f, int limit = 3000, int untilFrame = -1) {
 
 std::vector<std::string> Texts(CFloorGame& f) {
   std::vector<std::string> out;
-  for (const auto& p : f.messages().posted) out.push_back(p.text);
+  for (const auto& p : f.posted()) out.push_back(p.text);
   return out;
 }
 
@@ -215,14 +215,14 @@ TEST(ScenarioEventTest, TheFinalEventShowsTheScrollsWordsAndThePictureAndClearsT
   const SPlayed played = Play(f);
   EXPECT_EQ(Texts(f), (std::vector<std::string>{
                           SJ("巻物に文字が浮かび上がる……。"),
-                          SJ("『勇者よ\nよくぞ　数多の試練を乗り越えた\nその勇気と実力をここに称える』"),
-                          SJ("『しかし　試練の道に終わりはない\n今これより　すべての道を開く\n更なる迷宮にて　その心技を磨け』")}));
+                          testsupport::DialogueAsPosted(SJ("『勇者よ\nよくぞ　数多の試練を乗り越えた\nその勇気と実力をここに称える』")),
+                          testsupport::DialogueAsPosted(SJ("『しかし　試練の道に終わりはない\n今これより　すべての道を開く\n更なる迷宮にて　その心技を磨け』"))}));
   EXPECT_EQ(played.fadeIns, (std::vector<int>{15, 15, 15}));
   EXPECT_EQ(played.blackFadeOuts, std::vector<int>{600});
   EXPECT_EQ(f.game->talkPicture, 12002);
   EXPECT_EQ(f.game->deathCause, 0);
   EXPECT_EQ(f.game->gameCleared, 1);
-  EXPECT_EQ(f.messages().lineCount, 2) << "the window is the dungeon's again";
+  EXPECT_EQ(f.messages().LineCount(), 2) << "the window is the dungeon's again";
 }
 
 TEST(ScenarioEventTest, AResumeEndsAtTheEventWhichPlaysAndAReplayEndsThere) {
@@ -337,8 +337,9 @@ TEST(ScenarioEventTest, AScenarioScriptPlaysToItsEndOrIsMissedWithABox) {
     for (; calls < 50 && !f.consequences().IsIdle(); ++calls) f.consequences().Update(*f.game);
     EXPECT_TRUE(f.consequences().IsIdle()) << event;
     if (event == 3) {
-      EXPECT_EQ(Texts(f), (std::vector<std::string>{SJ("ヴェルミラ「ここが……」"), SJ("#gまだ先がある。")}));
-      EXPECT_EQ(f.messages().lineCount, 2);
+      EXPECT_EQ(Texts(f), (std::vector<std::string>{testsupport::DialogueAsPosted(SJ("ヴェルミラ「ここが……」")),
+                                                     testsupport::DialogueAsPosted(SJ("#gまだ先がある。"))}));
+      EXPECT_EQ(f.messages().LineCount(), 2);
       EXPECT_EQ(boxes->ShownCount(), 0u);
     } else {
       EXPECT_TRUE(Texts(f).empty());
@@ -366,14 +367,14 @@ TEST(ScenarioEventTest, TheShippedScenarioScriptsPlayUnderTheNamesTheEventsOpen)
     ASSERT_TRUE(in.good()) << "no shipped script " << name;
     std::stringstream source;
     source << in.rdbuf();
-    // Its dialogue: every line that is no comment and no command.
+    // Its dialogue: every line that is no comment and no command, as the window wraps it.
     std::vector<std::string> dialogue;
     std::istringstream lines(source.str());
     for (std::string line; std::getline(lines, line);) {
       if (line.empty() || line.rfind("//", 0) == 0) continue;
       const std::string word = line.substr(0, line.find(' '));
       if (word == "left" || word == "right" || word == "center" || word == "end" || word == "update") continue;
-      dialogue.push_back(sjis::FromUtf8(line));
+      dialogue.push_back(testsupport::DialogueAsPosted(sjis::FromUtf8(line)));
     }
     ASSERT_GE(dialogue.size(), 5u) << name;
 
@@ -387,7 +388,7 @@ TEST(ScenarioEventTest, TheShippedScenarioScriptsPlayUnderTheNamesTheEventsOpen)
     for (int calls = 0; calls < 500 && !f.consequences().IsIdle(); ++calls) f.consequences().Update(*f.game);
     EXPECT_TRUE(f.consequences().IsIdle()) << name;
     EXPECT_EQ(Texts(f), dialogue) << name;
-    EXPECT_EQ(f.messages().lineCount, 2) << name;
+    EXPECT_EQ(f.messages().LineCount(), 2) << name;
     EXPECT_EQ(Records(f).floorsFinished, 0) << name;
   }
   EXPECT_EQ(boxes->ShownCount(), 0u);

@@ -33,13 +33,13 @@ TEST_F(ScrollTest, RefusalsComeInTheirOrderAndTheScrollStays) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    messages().posted.clear();
+    messages().ClearShown();
     sound().effects.clear();
     heroine().bad.blindness = c.blind ? 5 : 0;
     const uint16_t scroll = Bagged(k::kIdentifyScroll);
     items().GetItem(scroll).flags |= c.flags;
     EXPECT_EQ(Use(scroll, Bagged(k::kSword)), 1);
-    ASSERT_EQ(messages().posted.size(), 1u);
+    ASSERT_EQ(posted().size(), 1u);
     EXPECT_TRUE(Posted(c.message));
     EXPECT_EQ(Played(87), c.sealSound);
     EXPECT_TRUE(InBag(scroll));
@@ -66,7 +66,7 @@ TEST_F(ScrollTest, ReadingAScrollOfAKindAlreadyKnownDoesNotNameItAgain) {
   ASSERT_EQ(revealed().size(), 2u) << "the scroll, then the potion it identified";
   EXPECT_NE(revealed()[0].find(unknown), std::string::npos);
 
-  messages().posted.clear();
+  messages().ClearShown();
   ASSERT_EQ(items().GetFullName(game, second), SJ("識別の巻物"));
   Use(second, other);
   EXPECT_TRUE(Posted("を読んだ。"));
@@ -196,9 +196,9 @@ TEST_F(ScrollTest, TheGatheringScrollBringsEveryoneIntoTheBoxAroundHerAndWakesTh
   for (int slot : {5, 6, 7}) Monster(slot, 19, 4 + slot).sleepDepth = 3;
   Monster(8, 28, 10).sleepDepth = 3;  // in the corridor
   Use(Bagged(k::kGatherScroll));
-  ASSERT_FALSE(messages().posted.empty());
-  EXPECT_EQ(messages().posted.back().text, SJ("モンスターが集まってきた！"));
-  EXPECT_EQ(messages().posted.back().sound, 49);
+  ASSERT_FALSE(posted().empty());
+  EXPECT_EQ(posted().back().text, SJ("モンスターが集まってきた！"));
+  EXPECT_EQ(posted().back().sound, 49);
   for (int slot : {5, 6, 7, 8}) {
     const SMonster& m = roster().GetSlot(slot);
     EXPECT_GE(m.x, 5) << slot;
@@ -241,7 +241,7 @@ TEST_F(ScrollTest, TheUncurseScrollTreatsOnlyBagSlots) {
   Use(scroll);
   EXPECT_TRUE(Posted("しかし　何も起こらなかった。")) << "nothing cursed or sealed";
   EXPECT_FALSE(Played(65));
-  messages().posted.clear();
+  messages().ClearShown();
   const uint16_t sword = Bagged(k::kSword);
   items().GetItem(sword).flags |= item_flag::kCursed;
   const uint16_t pot = Bagged(k::kPot);
@@ -282,7 +282,7 @@ TEST_F(ScrollTest, GoldPlatingTakesOneFrameMoreAndWorksOnce) {
   EXPECT_EQ(Use(Bagged(k::kPlatingScroll), shield), 5);
   EXPECT_TRUE(Posted("が\n金でメッキされた！"));
   EXPECT_TRUE(items().Get(shield).IsPlated());
-  messages().posted.clear();
+  messages().ClearShown();
   Use(Bagged(k::kPlatingScroll), shield);
   EXPECT_TRUE(Posted("には効果が無かった。"));
 }

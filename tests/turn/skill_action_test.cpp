@@ -49,7 +49,7 @@ TEST(SkillDispatchTest, IdsReachTheirHandlerTheSwitchOrLoseTheAction) {
     const int result = g.Call();
     if (c.outcome == EOutcome::kLost) {
       EXPECT_EQ(result, 0) << c.id;
-      EXPECT_TRUE(g.messages().posted.empty()) << c.id;
+      EXPECT_TRUE(g.posted().empty()) << c.id;
       EXPECT_TRUE(g.sound().effects.empty()) << c.id;
       EXPECT_TRUE(g.turn().GetStack().empty() && g.consequences().IsIdle()) << c.id;
       EXPECT_EQ(g.heroine().hp, 50) << c.id;
@@ -82,8 +82,8 @@ TEST(SkillDispatchTest, TheChosenItemOfSkill458IsNamedWithoutAnnouncement) {
   g.heroine().chosenSkill = 458;
   g.Begin(kHeroine, item);
   EXPECT_EQ(g.Call(), 0);
-  ASSERT_EQ(g.messages().posted.size(), 1u);
-  EXPECT_NE(g.messages().posted[0].text.find(g.game().items->GetFullName(g.game(), item)),
+  ASSERT_EQ(g.posted().size(), 1u);
+  EXPECT_NE(g.posted()[0].text.find(g.game().items->GetFullName(g.game(), item)),
             std::string::npos);
   EXPECT_FALSE(g.Played(117));
 }
@@ -160,10 +160,10 @@ TEST(SkillShieldTest, TheShieldStopsSkillsWithinOneCellAndTheSkillStillCounts) {
   SMonster& m = MonsterBeside(g, 403);
   g.Begin(5);
   EXPECT_EQ(g.Call(), 0);
-  ASSERT_EQ(g.messages().posted.size(), 1u);
-  EXPECT_EQ(g.messages().posted[0].text,
+  ASSERT_EQ(g.posted().size(), 1u);
+  EXPECT_EQ(g.posted()[0].text,
             S("しかし　") + g.game().GetCharacterNameText(m) + S("は\n能力を使えなかった。"));
-  EXPECT_EQ(g.messages().posted[0].sound, 54);
+  EXPECT_EQ(g.posted()[0].sound, 54);
   EXPECT_EQ(g.heroine().bad.sleep + g.heroine().bad.slowTurns, 0);
   EXPECT_EQ(g.game().floorPlayData->GetCounter(IPlayData::kEnemySkills), 1u);
 

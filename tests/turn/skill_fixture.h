@@ -119,7 +119,8 @@ struct CSkillGame {
   CMapControl& map() { return MapOf(game()); }
   CActionQueue& turn() { return TurnQueueOf(game()); }
   CActionQueue& consequences() { return ConsequenceQueueOf(game()); }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game().messages); }
+  CMessageWindow& messages() { return game().messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(owned->messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game().sound); }
   CItemControl& items() { return ItemsOf(game()); }
   CSpellCircleControl& circles() { return *game().spellCircles; }
@@ -158,7 +159,7 @@ struct CSkillGame {
   }
   bool Posted(const std::string& utf8) {
     const std::string text = S(utf8.c_str());
-    for (const auto& m : messages().posted)
+    for (const auto& m : posted())
       if (m.text.find(text) != std::string::npos) return true;
     return false;
   }

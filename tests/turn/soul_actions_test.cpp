@@ -93,7 +93,7 @@ TEST_F(SoulActionsTest, CallingAnAllyBackOrToTheHeroine) {
   RunEntry(Entry(soulactions::kCallAlly, soul));
   EXPECT_EQ(0, Allies());
   EXPECT_EQ(7, At(soul).value);
-  EXPECT_NE(std::string::npos, messages().posted.back().text.find(S("を呼び戻した。")));
+  EXPECT_NE(std::string::npos, posted().back().text.find(S("を呼び戻した。")));
 }
 
 TEST_F(SoulActionsTest, MarkingASecondMonsterClearsTheFirstMark) {

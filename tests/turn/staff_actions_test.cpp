@@ -90,8 +90,9 @@ TEST(StaffTest, AnEmptyStaffDoesNothing) {
   PushWave(f, staffItem);
   ASSERT_GT(f.RunStacks(), 0);
   EXPECT_EQ(m.hp, 50);
-  ASSERT_FALSE(f.messages().posted.empty());
-  EXPECT_EQ(f.messages().posted.back().text, SJ("しかし　何も起こらなかった。"));
+  ASSERT_FALSE(f.posted().empty());
+  // The wave is announced without a wait, so its line reads as one posting with this one.
+  EXPECT_EQ(testsupport::PostedLines(f.messages()).back(), SJ("しかし　何も起こらなかった。"));
 }
 
 TEST(StaffTest, ADiagonalBoltBouncesOnlyOffAWallWithOneOpenSide) {
@@ -280,8 +281,8 @@ TEST(StaffEffectTest, PassingAndMagicProofCharactersAndEmptyCells) {
       EXPECT_EQ(m->hp < 50, c.hurt) << c.name;
       EXPECT_EQ(m->sleepDepth == 0, c.hurt) << c.name << ": only a target wakes";
     }
-    const bool refused = !f.messages().posted.empty() &&
-                         f.messages().posted.back().text == SJ("しかし　魔法は効かなかった。");
+    const bool refused = !f.posted().empty() &&
+                         f.posted().back().text == SJ("しかし　魔法は効かなかった。");
     EXPECT_EQ(refused, c.refusedMessage) << c.name;
   }
 }
@@ -332,8 +333,8 @@ TEST(MagicStoneTest, AStoneUsedOnItselfIsRefusedAndStays) {
   entry.B = stone;
   f.turnQueue().Push(entry);
   ASSERT_GT(f.RunStacks(), 0);
-  ASSERT_FALSE(f.messages().posted.empty());
-  EXPECT_EQ(f.messages().posted.back().text, SJ("しかし 同じ魔法石には使えない。"));
+  ASSERT_FALSE(f.posted().empty());
+  EXPECT_EQ(f.posted().back().text, SJ("しかし 同じ魔法石には使えない。"));
   EXPECT_EQ(f.game->bag[0], stone);
 }
 

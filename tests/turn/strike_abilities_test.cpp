@@ -60,9 +60,9 @@ TEST(StrikeAbilityTest, NeedlesLeaveTheirConditionAndRecordTheHit) {
     SMonster& user = UserOf(g, c.id, 1, 6);
     g.Begin(5);
     EXPECT_EQ(g.Call(), 1);
-    ASSERT_EQ(g.messages().posted.size(), 1u);
-    EXPECT_EQ(g.messages().posted[0].text, g.game().GetCharacterNameText(user) + S("は 毒針で刺した！"));
-    EXPECT_EQ(g.messages().posted[0].sound, c.sound);
+    ASSERT_EQ(g.posted().size(), 1u);
+    EXPECT_EQ(g.posted()[0].text, g.game().GetCharacterNameText(user) + S("は 毒針で刺した！"));
+    EXPECT_EQ(g.posted()[0].sound, c.sound);
     EXPECT_EQ(g.Call(), 0);
     const SBadCondition& bad = victim.bad;
     EXPECT_EQ(bad.slowTurns != 0, c.id == 403) << c.id;
@@ -76,7 +76,7 @@ TEST(StrikeAbilityTest, NeedlesLeaveTheirConditionAndRecordTheHit) {
   SMonster& user = g.AddMonster(5, 21, 20, 406, 1);
   g.Begin(5);
   EXPECT_EQ(g.Call(), 0);
-  EXPECT_TRUE(g.messages().posted.empty());
+  EXPECT_TRUE(g.posted().empty());
   EXPECT_TRUE(g.Played(82));
   (void)user;
 }
@@ -171,8 +171,8 @@ TEST(StrikeAbilityTest, SealingWordsSealMonstersAndTheFreezeFreezesThem) {
   h.Begin(5);
   h.Finish();
   EXPECT_NE(cold.bad.frozen, 0);
-  ASSERT_FALSE(h.messages().posted.empty());
-  EXPECT_EQ(h.messages().posted[0].sound, 70);
+  ASSERT_FALSE(h.posted().empty());
+  EXPECT_EQ(h.posted()[0].sound, 70);
 }
 
 TEST(StrikeAbilityTest, TheAcidWeakensAMonstersDefenceUnlessACircleProtectsIt) {

@@ -126,7 +126,13 @@ struct CTownWorld {
   SPlayer& heroine() { return roster().GetPlayer(); }
   CActionQueue& turnQueue() { return TurnQueueOf(game); }
   CActionQueue& consequences() { return ConsequenceQueueOf(game); }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game.messages); }
+  CMessageWindow& messages() { return game.messages; }
+  // No scene shows the window here: a test that runs frames of the engine reads what each
+  // posted at once (ReadMessages), so that the window does not hold the turn.
+  testsupport::CMessageReader reader;
+  void ReadMessages() { reader.Read(game.messages); }
+  std::vector<testsupport::SPostedMessage> posted() const { return reader.Posted(game.messages); }
+  void ClearPosted() { reader.Clear(game.messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
   CTownRecords& records() { return static_cast<CTownRecords&>(*game.records); }
   CActionLog& log() { return *game.actionLog; }
@@ -157,13 +163,14 @@ struct CTownWorld {
   // Every text posted so far, in order.
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
-    for (const auto& posted : messages().posted) out.push_back(posted.text);
+    for (const auto& posted : posted()) out.push_back(posted.text);
     return out;
   }
   bool Posted(const std::string& utf8) {
     const std::string text = S(utf8.c_str());
-    for (const auto& posted : messages().posted)
-      if (posted.text == text) return true;
+    // A posting after one without a wait or sound reads as one with it (posted_messages.h).
+    for (const auto& posted : posted())
+      if (posted.text == text || posted.text.ends_with("\n" + text)) return true;
     return false;
   }
   // Pushes the entry on the turn stack and runs it to its end, serving menus from the

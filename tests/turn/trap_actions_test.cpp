@@ -229,8 +229,8 @@ TEST(TrapEffectTest, ASummoningTrapThatCallsNobodySaysSo) {
   CFloorGame f;
   PushTrapEffect(f.turnQueue(), trapaction::kSummonTrap, 20, 20);
   ASSERT_GT(f.RunStacks(), 0);
-  ASSERT_FALSE(f.messages().posted.empty());
-  EXPECT_EQ(f.messages().posted.back().text, SJ("しかし　何も起こらなかった。"));
+  ASSERT_FALSE(f.posted().empty());
+  EXPECT_EQ(f.posted().back().text, SJ("しかし　何も起こらなかった。"));
 }
 
 TEST(TrapEffectTest, OnlyTrapEffectKindsAreQueued) {

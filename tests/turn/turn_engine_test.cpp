@@ -53,11 +53,16 @@ struct CEngine : turnfixture::CTurnGame {
     Collapses() = 0;
     ConsequenceQueueOf(game).SetHandler(65, &CountCollapse);
   }
+  // One frame of the engine; what it posted is read at once.
+  void Frame(uint32_t mask) {
+    engine.Frame(game, mask, outcome);
+    ReadMessages();
+  }
   // The frames of one turn started by the record; the motions end between frames.
   int RunTurn(const SActionRecord& record) {
     game.commandQueue.push_back(record);
     for (int frame = 1; frame <= 50; ++frame) {
-      engine.Frame(game, 0, outcome);
+      Frame(0);
       heroine().ResetMotion();
       game.effectList1.clear();  // nothing draws the effects here: each ends with its frame
       if (engine.turn.turnPhase == 0 && game.commandQueue.empty()) return frame;
@@ -72,7 +77,7 @@ SActionRecord Record(int kind, int a = 0) { return SActionRecord{kind, a, 0, 0, 
 TEST(TurnEngineTest, ATurnWithNoAnimatedActionsCompletesInOnePassOfTheFrame) {
   CEngine e;
   e.game.commandQueue.push_back(Record(2));
-  e.engine.Frame(e.game, 0, e.outcome);
+  e.Frame(0);
   EXPECT_EQ(e.engine.turn.turnPhase, 0);
   EXPECT_EQ(e.Turns(), 1);
   EXPECT_EQ(e.roster.moves.size(), 1u);
@@ -81,7 +86,7 @@ TEST(TurnEngineTest, ATurnWithNoAnimatedActionsCompletesInOnePassOfTheFrame) {
 }
 
 bool Posted(turnfixture::CTurnGame& g, const char* utf8) {
-  for (const auto& m : g.messages().posted)
+  for (const auto& m : g.posted())
     if (m.text.find(SJ(utf8)) != std::string::npos) return true;
   return false;
 }
@@ -90,15 +95,16 @@ TEST(TurnEngineTest, AForcedCommandGoesBeforeTheQueuedOneAndIsLoggedInNormalPlay
   CEngine e;
   e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
   e.game.commandQueue.push_back(Record(2));
-  e.engine.Frame(e.game, 0, e.outcome);
+  e.Frame(0);
+  e.Frame(0);  // the window held the turn while its message waited; it was read after the frame
   EXPECT_EQ(e.game.forcedCommand.kind, 0) << "taken once";
   EXPECT_EQ(e.heroine().y, 19) << "the forced walk went first";
   ASSERT_GE(e.Logged().size(), 1u);
   EXPECT_EQ(e.Logged()[0].kind, 6);
   ASSERT_TRUE(Posted(e, "は　操られている！"));
-  for (const auto& m : e.messages().posted)
+  for (const auto& m : e.posted())
     if (m.text.find(SJ("は　操られている！")) != std::string::npos) {
-      EXPECT_EQ(m.wait, -1) << "the player reads it before play goes on";
+      EXPECT_EQ(m.wait, CMessageWindow::kKeyWait) << "the player reads it before play goes on";
     }
 }
 
@@ -107,7 +113,8 @@ TEST(TurnEngineTest, InAReplayTheForcedCommandComesFromTheLogAndIsNotQueuedAgain
   e.game.playMode = SGameResource::kPlayModeReplay;
   e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
   e.game.commandQueue.push_back(Record(6, 6));  // what the log holds
-  e.engine.Frame(e.game, 0, e.outcome);
+  e.Frame(0);
+  e.Frame(0);  // the window held the turn while its message waited; it was read after the frame
   EXPECT_EQ(e.game.forcedCommand.kind, 0);
   EXPECT_EQ(e.heroine().x, 21);
   EXPECT_EQ(e.heroine().y, 20) << "only the logged walk was taken";
@@ -125,8 +132,10 @@ TEST(TurnEngineTest, AnAsleepOrFrozenHeroinePassesWithHerMessageAndLosesTheForce
     (c.asleep ? e.heroine().bad.sleep : e.heroine().bad.frozen) = 5;
     e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
     e.game.commandQueue.push_back(Record(6, 6));
-    e.engine.Frame(e.game, 0, e.outcome);
-    // Nothing holds the frame here, so she passes turn after turn while she cannot act.
+    e.Frame(0);
+    e.Frame(0);
+    // What a frame posted is read after it, so the window holds her turn only until the
+    // next frame: she passes turn after turn while she cannot act.
     EXPECT_GE(e.Turns(), 1) << c.message;
     EXPECT_EQ(e.heroine().x, 20) << c.message;
     EXPECT_EQ(e.heroine().y, 20) << c.message;
@@ -147,7 +156,7 @@ TEST(TurnEngineTest, SteppingOntoStairsOpensTheStairsMenuAtTheNextCommandOnlyInN
     // The turn's own frame goes on to the next command selection, which asks.
     EXPECT_EQ(e.outcome.menuKind, mode == SGameResource::kPlayModeNormal ? 1 : -1) << mode;
     // Asked once: the next selection reads the keys again.
-    e.engine.Frame(e.game, 0, e.outcome);
+    e.Frame(0);
     EXPECT_EQ(e.outcome.menuKind, -1) << mode;
   }
 }
@@ -227,13 +236,13 @@ TEST(TurnEngineTest, ACollapseTurnOfAHundredQuakesAtSeventyFiveNinetyAndAHundred
   e.game.baseData.floorTurnLimit = 100;
   std::vector<int> quakes;
   for (int t = 0; t < 110; ++t) {
-    const size_t before = e.messages().posted.size();
+    const size_t before = e.posted().size();
     e.RunTurn(Record(2));
-    for (size_t i = before; i < e.messages().posted.size(); ++i)
-      if (e.messages().posted[i].text == SJ("地震だ！")) quakes.push_back(e.Turns());
+    for (size_t i = before; i < e.posted().size(); ++i)
+      if (e.posted()[i].text == SJ("地震だ！")) quakes.push_back(e.Turns());
     // Let each quake's animation play out before the next turn.
     for (int frame = 0; frame < 400 && e.engine.end.collapseState != -1; ++frame)
-      e.engine.Frame(e.game, 0, e.outcome);
+      e.Frame(0);
   }
   EXPECT_EQ(quakes, (std::vector<int>{75, 90, 100}));
   EXPECT_EQ(Collapses(), 1);
@@ -277,11 +286,11 @@ SQuakeRun PlayThroughTheQuakes(EShown shown) {
     } else if (waits) {
       e.game.commandQueue.push_back(commands[next++]);
     }
-    e.engine.Frame(e.game, 0, e.outcome);
+    e.Frame(0);
     e.heroine().ResetMotion();
     e.game.effectList1.clear();
   }
-  for (const auto& m : e.messages().posted) run.messages.push_back(m.text);
+  for (const auto& m : e.posted()) run.messages.push_back(m.text);
   run.generatorIndex = e.game.rand.GetIndex();
   run.generator = e.game.rand.GetState();
   run.turns = e.Turns();
@@ -328,15 +337,15 @@ TEST(TurnEngineTest, ACommandGivenWhileTheFloorShakesWaitsUntilTheQuakeIsOver) {
   e.game.baseData.floorTurnLimit = 8;  // the first quake after turn 6
   e.game.floorTurns = 5 * 6;
   e.game.commandQueue.push_back(Record(2));
-  e.engine.Frame(e.game, 0, e.outcome);
+  e.Frame(0);
   ASSERT_EQ(e.engine.end.collapseState, 0);
   e.game.commandQueue.push_back(Record(6, 0));
-  for (int frame = 0; frame < 140; ++frame) e.engine.Frame(e.game, 0, e.outcome);
+  for (int frame = 0; frame < 140; ++frame) e.Frame(0);
   EXPECT_EQ(e.heroine().y, 20) << "she stands still while the floor shakes";
   EXPECT_EQ(e.Turns(), 6);
   EXPECT_FALSE(Posted(e, "揺れは収まった。"));
   for (int frame = 0; frame < 20; ++frame) {
-    e.engine.Frame(e.game, 0, e.outcome);
+    e.Frame(0);
     e.heroine().ResetMotion();
   }
   EXPECT_TRUE(Posted(e, "揺れは収まった。"));
@@ -358,7 +367,7 @@ TEST(TurnEngineTest, AHeroineFallingToTheNextFloorTakesNoCommandOnTheOldOne) {
     e.heroine().SetDirection(0);
     e.game.floorChangePending = 1;
     if (c.forced) e.game.forcedCommand = Record(6, 4);
-    for (int frame = 0; frame < 8; ++frame) e.engine.Frame(e.game, c.key, e.outcome);
+    for (int frame = 0; frame < 8; ++frame) e.Frame(c.key);
     EXPECT_EQ(e.heroine().GetDirection(), 0);
     EXPECT_EQ(e.heroine().x, 20);
     EXPECT_EQ(e.heroine().y, 20);
@@ -400,7 +409,7 @@ TEST(TurnEngineTest, ACollapseTurnOfZeroNeverQuakes) {
   CEngine e;
   for (int t = 0; t < 150; ++t) e.RunTurn(Record(2));
   EXPECT_EQ(e.Turns(), 150);
-  for (const auto& m : e.messages().posted) EXPECT_NE(m.text, SJ("地震だ！"));
+  for (const auto& m : e.posted()) EXPECT_NE(m.text, SJ("地震だ！"));
   EXPECT_EQ(e.engine.end.quakeStage, 0);
 }
 
@@ -411,7 +420,7 @@ TEST(TurnEngineTest, HungerFromTwentyFiveToFiveAnnouncesOnlyTheSecondStage) {
   e.RunTurn(Record(2));
   EXPECT_DOUBLE_EQ(e.heroine().fullness, 5.0);
   std::vector<std::string> hunger;
-  for (const auto& m : e.messages().posted)
+  for (const auto& m : e.posted())
     if (m.sound == 43) hunger.push_back(m.text);
   EXPECT_EQ(hunger, (std::vector<std::string>{SJ("かなりお腹が減ってきた。")}));
   EXPECT_EQ(e.engine.end.hungerStage, 2);
@@ -498,7 +507,7 @@ TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePas
   for (int frame = 0;
        frame < 100 && (frame == 0 || e.engine.turn.turnPhase != 0 || e.engine.turn.current.kind == 7);
        ++frame) {
-    e.engine.Frame(e.game, 0, e.outcome);
+    e.Frame(0);
     e.heroine().ResetMotion();
   }
   EXPECT_EQ(e.heroine().x, 18);  // stops on the cell beside the passage
@@ -519,7 +528,7 @@ TEST(TurnEngineTest, ATurnLimitEndsTheRunOnce) {
   EXPECT_EQ(e.heroine().hp, 0);
   EXPECT_EQ(e.game.deathCause, 23);
   int texts = 0;
-  for (const auto& m : e.messages().posted)
+  for (const auto& m : e.posted())
     if (m.text == SJ("一定ターンが経過したので終了します。")) ++texts;
   EXPECT_EQ(texts, 1);
 }

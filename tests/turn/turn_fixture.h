@@ -1,6 +1,7 @@
 // A game state on the fake services with the real floor map, roster, trap and spell
-// circle controls and action stacks: the turn engine's own pieces run for real, the
-// message window, sounds and records stay fakes a test reads.
+// circle controls and action stacks: the turn engine's own pieces and the message window
+// run for real (a test reads what was posted from the window), sounds and records stay
+// fakes a test reads.
 #pragma once
 
 #include <memory>
@@ -42,11 +43,19 @@ struct CTurnGame {
   CFactory factory;
   SGameResource game{factory};
 
+  // The heroine is of her own family's first form, as in the game: without a type her
+  // level would be taken down at every pass of a turn, each time with its message.
+  CTurnGame() { heroine().monsterType = 0; }
+
   CMapControl& map() { return MapOf(game); }
   SPlayer& heroine() { return CharactersOf(game).GetPlayer(); }
-  gamefake::FakeMessages& messages() {
-    return gamefake::FakeOf<gamefake::FakeMessages>(game.messages);
-  }
+  CMessageWindow& messages() { return game.messages; }
+  // No scene shows the window here: a test that runs frames reads what each posted at once
+  // (ReadMessages), so that the window is never busy, as no window was before.
+  testsupport::CMessageReader reader;
+  void ReadMessages() { reader.Read(game.messages); }
+  std::vector<testsupport::SPostedMessage> posted() const { return reader.Posted(game.messages); }
+  void ClearPosted() { reader.Clear(game.messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
   CActionLog& log() { return *game.actionLog; }
   // The commands the floor's log holds, written and waiting, in their order.

@@ -140,7 +140,7 @@ bool CBotPlayer::IsDungeonIdle(const SBotView& view, std::string* why) {
   if (game.menuPending != 0 || game.goToCampRequest != 0 || game.endOfReplayRequest != 0) return no("scene request");
   if (game.consequenceStack->Size() != 0) return no("consequence stack");
   if (game.turnStack->Size() != 0) return no("turn stack");
-  if (game.messages->IsBusy()) return no("messages");
+  if (game.messages.IsBusy()) return no("messages");
   if (!game.effectList1.empty()) return no("effects");
   if (game.IsAnyoneAnimating()) return no("motions");
   const CTurnEngine& engine = scene.GetEngine();
@@ -766,7 +766,7 @@ bool CBotPlayer::DecideDungeon(const SBotView& view, SKeyPress& press) {
   if (!IsDungeonIdle(view)) {
     if (busySince_ < 0) busySince_ = view.frame;
     // A message waiting for its key is moved on; anything else is watched.
-    if (game.messages->IsBusy() && game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0) {
+    if (game.messages.IsBusy() && game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0) {
       press.codes = {key::kZ};
       press.hold = 1;
       press.gap = 2;

@@ -180,7 +180,7 @@ TEST_F(CSceneDungeonTest, AFloorIsDrawnWithTheHeroineMonstersItemsStatusLineAndM
 
   platform::CPlane quiet(320, 240);
   scene->OnDraw(&quiet);
-  game.messages->AddMessage(SJ("テストの　メッセージ。"), -1, 1, true);
+  game.messages.AddMessage(SJ("テストの　メッセージ。"), -1, 1, true);
   Frames(*scene, 40);
   platform::CPlane shown(320, 240);
   scene->OnDraw(&shown);
@@ -626,7 +626,7 @@ TEST_F(CSceneDungeonTest, TheHeroinesPositionIsNotedWhereADashEndsNotBetweenItsS
     for (int i = 0; i < 600; ++i) {
       const CTurnEngine& engine = scene->GetEngine();
       if (engine.turn.turnPhase == 0 && engine.turn.current.kind != 7 && game.commandQueue.empty() &&
-          !game.messages->IsBusy())
+          !game.messages.IsBusy())
         break;
       Frames(*scene, 1);
     }
@@ -683,7 +683,7 @@ TEST_F(CSceneDungeonTest, ARunClosedInTheMiddleOfADashContinuesToWhereTheDashEnd
       for (int i = 0; i < 600; ++i) {
         const CTurnEngine& engine = scene->GetEngine();
         if (engine.turn.turnPhase == 0 && engine.turn.current.kind != 7 && game.commandQueue.empty() &&
-            !game.messages->IsBusy())
+            !game.messages.IsBusy())
           break;
         Frames(*scene, 1);
       }

@@ -79,7 +79,8 @@ struct SAbilityGame {
   SPlayer& heroine() { return roster().GetPlayer(); }
   CActionQueue& turnQueue() { return TurnQueueOf(*game); }
   CActionQueue& consequences() { return ConsequenceQueueOf(*game); }
-  gamefake::FakeMessages& messages() { return gamefake::FakeOf<gamefake::FakeMessages>(game->messages); }
+  CMessageWindow& messages() { return game->messages; }
+  std::vector<testsupport::SPostedMessage> posted() const { return testsupport::PostedMessages(game->messages); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game->sound); }
   CSpellCircleControl& circles() { return *game->spellCircles; }
   // A circle of the pen kind over the whole floor covers everyone (CoverFloorWithCircle).
@@ -166,11 +167,11 @@ struct SAbilityGame {
   static std::vector<SActionEntry> Waiting(CActionQueue& queue) { return queue.GetStack(); }
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
-    for (const auto& m : messages().posted) out.push_back(m.text);
+    for (const auto& m : posted()) out.push_back(m.text);
     return out;
   }
   bool Posted(const char* utf8) {
-    for (const auto& m : messages().posted)
+    for (const auto& m : posted())
       if (m.text.find(SJ(utf8)) != std::string::npos) return true;
     return false;
   }

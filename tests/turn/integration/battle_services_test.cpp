@@ -89,7 +89,7 @@ TEST_F(BattleServicesTest, AThrowMadeWhileTimeStandsStillLandsOnceTimeFlowsAgain
   game().floorLists.timedSkills[kTimeStop] = 0;
   for (int round = 0; round < 20 && game().ProcessDeferred(); ++round) {
     RunStacks();
-    game().messages->Reset();
+    game().messages.Reset();
   }
   EXPECT_TRUE(game().floorLists.deferredLandings.empty());
   EXPECT_EQ(ItemAt(20, 10), scroll) << "it flies on the ten cells of a throw, from where it hung";

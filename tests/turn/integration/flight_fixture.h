@@ -138,10 +138,8 @@ class FlightFixture : public ::testing::Test {
     return frames;
   }
   int HistoryCount(const char* utf8) {
-    const auto* window = dynamic_cast<const CMessageWindow*>(game_->messages.get());
-    if (window == nullptr) return -1;
     int n = 0;
-    for (const std::string& line : window->History()) n += line.find(sjis::FromUtf8(utf8)) != std::string::npos;
+    for (const std::string& line : game_->messages.History()) n += line.find(sjis::FromUtf8(utf8)) != std::string::npos;
     return n;
   }
 

@@ -78,7 +78,7 @@ TEST(AbilityTheft, ARobbedMonsterCannotBeRobbedAgain) {
   ASSERT_EQ(t.consequences().GetStack().size(), 1u);
   EXPECT_EQ(t.items().GetValue(static_cast<uint16_t>(t.consequences().GetStack()[0].A)), 400);
   t.consequences().Clear();
-  t.messages().posted.clear();
+  t.messages().ClearShown();
   // Second gold theft, an item theft and both knock-aways find nothing.
   t.Begin(5, 6);
   t.Run(401, 0, thief, &victim);
@@ -117,14 +117,14 @@ TEST(AbilityTheft, ThreeCopiesTakeThreeOfFiveBagItemsIntoOneContainer) {
   }
   EXPECT_EQ(inside.size(), 3u);
   // One message per stolen item, the first with the thief's name, each waiting for a key.
-  ASSERT_EQ(t.messages().posted.size(), 3u);
+  ASSERT_EQ(t.posted().size(), 3u);
   const std::string thiefName = t.game->GetCharacterNameText(thief);
-  EXPECT_EQ(t.messages().posted[0].text.rfind(thiefName, 0), 0u);
-  for (const auto& m : t.messages().posted) {
+  EXPECT_EQ(t.posted()[0].text.rfind(thiefName, 0), 0u);
+  for (const auto& m : t.posted()) {
     EXPECT_NE(m.text.find(SJ("を盗んだ！")), std::string::npos);
-    EXPECT_EQ(m.wait, -1);
+    EXPECT_EQ(m.wait, CMessageWindow::kKeyWait);
   }
-  EXPECT_NE(t.messages().posted[1].text.rfind(thiefName, 0), 0u);
+  EXPECT_NE(t.posted()[1].text.rfind(thiefName, 0), 0u);
   // Then it speeds up once and warps away.
   const int speedBefore = thief.good.speedUpTurns;
   EXPECT_EQ(t.Run(408, 1, thief, &t.heroine()), 1);
@@ -142,7 +142,7 @@ TEST(AbilityTheft, AThiefHoldingAnItemDoesNothing) {
   t.Begin(5, kHeroine);
   EXPECT_EQ(t.Run(408, 0, thief, &t.heroine()), 0);
   EXPECT_EQ(BagCount(t), 1);
-  EXPECT_TRUE(t.messages().posted.empty());
+  EXPECT_TRUE(t.posted().empty());
   EXPECT_TRUE(t.sound().effects.empty());
 }
 
@@ -291,7 +291,7 @@ TEST(AbilityTheftEdges, APotConsideredFirstIsTakenAlone) {
   t.Begin(5, kHero);
   EXPECT_EQ(t.Run(408, 0, thief, &t.heroine()), 1);
   EXPECT_EQ(thief.heldItem, pot);
-  EXPECT_EQ(t.messages().posted.size(), 1u);
+  EXPECT_EQ(t.posted().size(), 1u);
   EXPECT_EQ(std::count(t.game->bag.begin(), t.game->bag.end(), pot), 0);
 }
 

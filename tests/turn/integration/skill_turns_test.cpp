@@ -31,6 +31,7 @@ struct CEngine : turnfixture::CTurnGame {
     game.commandQueue.push_back(SActionRecord{26, 0, 0, 0, ""});
     for (int frame = 1; frame <= 200; ++frame) {
       engine.Frame(game, 0, outcome);
+      ReadMessages();
       heroine().ResetMotion();
       if (engine.turn.turnPhase == 0 && game.commandQueue.empty()) return frame;
     }
@@ -99,12 +100,16 @@ TEST(SkillTurnsTest, ASkillAimedAtTheHeroineStopsHerDash) {
     g.game.commandQueue.push_back(SActionRecord{7, 6, 0, 0, ""});
     for (int frame = 0; frame < 200 && (frame == 0 || engine.turn.current.kind == 7); ++frame) {
       engine.Frame(g.game, 0, outcome);
+      g.ReadMessages();
       g.heroine().ResetMotion();
       m.ResetMotion();
     }
     // The slowed heroine goes on taking turns unasked, as many as a frame's passes allow;
     // the one under way when the dash ended is run to its end.
-    for (int pass = 0; pass < 100 && engine.turn.turnPhase != 0; ++pass) engine.Pass(g.game, 0, outcome);
+    for (int pass = 0; pass < 100 && engine.turn.turnPhase != 0; ++pass) {
+      engine.Pass(g.game, 0, outcome);
+      g.ReadMessages();
+    }
     EXPECT_EQ(engine.turn.turnPhase, 0);
     EXPECT_EQ(g.heroine().x, aimed ? 13 : 25) << aimed;
     EXPECT_EQ(g.game.stopDashFlag, 0) << "the flag lasts one turn";

@@ -317,7 +317,7 @@ TEST(AbilityGrant, FourCopiesGiveOnlyTheLightAndTheMessage) {
   t.Begin(5, 6);
   EXPECT_EQ(t.Run(450, 0, user, &target), 0);
   EXPECT_EQ(target.abilities[0], 0xFFFF);
-  EXPECT_EQ(t.messages().posted.size(), 1u);
+  EXPECT_EQ(t.posted().size(), 1u);
   EXPECT_EQ(t.game->effectList1.size(), 1u);
 
   SMonster& giver = t.AddMonster(7, 9, 12, 450, 2);
@@ -390,7 +390,7 @@ TEST(AbilityScent, AHeroineWhoseMaximumCannotDropStillGetsHungrierAndHearsNothin
   EXPECT_EQ(t.RunAll(415, 5, 0xFFFF), 2);
   EXPECT_DOUBLE_EQ(t.heroine().fullness, 30.0);
   EXPECT_EQ(user.hp, hp);
-  EXPECT_EQ(t.messages().posted.back().text, SJ("しかし 何も起こらなかった。"));
+  EXPECT_EQ(t.posted().back().text, SJ("しかし 何も起こらなかった。"));
 }
 
 TEST(AbilityScent, AHeroineLosingMaximumFullnessFeedsTheUser) {
@@ -402,7 +402,7 @@ TEST(AbilityScent, AHeroineLosingMaximumFullnessFeedsTheUser) {
   t.RunAll(415, 5, 0xFFFF);
   EXPECT_EQ(t.heroine().maxFullness, 98);
   EXPECT_EQ(user.hp, 102);
-  EXPECT_EQ(t.messages().posted.back().sound, 43);
+  EXPECT_EQ(t.posted().back().sound, 43);
 }
 
 }  // namespace
