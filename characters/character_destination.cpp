@@ -212,12 +212,19 @@ void SMonster::ChooseWanderDestination(SGameResource& game, int tx, int ty, int 
     if (known < 0) known = steps.CanStep(d) ? 1 : 0;
     return known != 0;
   };
+  // A way onto terrain it may not stand on is dropped whatever the step tests say: they are
+  // made only for the others. A test of anyone but the heroine leaves nothing behind but no
+  // swap partner, and the first way was always tested: no partner is left, as it was.
+  const bool terrainFirst = kind != kKindHeroine;
+  if (terrainFirst) CharactersOf(game).swapPartner = kNoId;
   for (int i = 0; i < count && chosen < 0; ++i) {
     if ((i == 3 || i == 5) && !list.empty()) continue;
     const int d = (direction + kOffsets[i]) & 7;
     const SCell n = NeighbourOf(x, y, d);
+    const bool standable = map.GetCell(n.x, n.y).terrain > terrainLimit;
+    if (terrainFirst && !standable) continue;
     const bool steppable = canStep(d) || canStep((d + 1) & 7) || canStep((d - 1) & 7);
-    if (!steppable || map.GetCell(n.x, n.y).terrain <= terrainLimit) continue;
+    if (!steppable || !standable) continue;
     list.push_back(d);
     if (map.GetCell(n.x, n.y).IsInRoom()) chosen = d;
   }
@@ -538,7 +545,18 @@ void CStepChoice::RankCandidates() {
     bool ok;
     const int who = steps_.FindCharacterToward(d);
     const bool friendThere = who == kHeroine || (who >= 0 && who < CCharacterControl::kAllySlots);
-    if (ally_ && (IsNone16(m_.targetId) || m_.targetId == heroine_.id) && friendThere && !onPillar_ && !flee_)
+    const bool terrainOnly =
+        ally_ && (IsNone16(m_.targetId) || m_.targetId == heroine_.id) && friendThere && !onPillar_ && !flee_;
+    const int key = Chebyshev(n.x, n.y, m_.destinationX, m_.destinationY) * 8 + static_cast<int>(j);
+    // Once a way is chosen, a later one is only taken when nearer the destination: one that
+    // cannot be needs no step test. The test of anyone but the heroine leaves nothing behind
+    // but no swap partner, which is left as it would have.
+    if (chosen >= 0 && !(key < bestKey && !(corridor && !flee_ && key > here)) &&
+        m_.kind != kKindHeroine) {
+      if (!terrainOnly) roster_.swapPartner = kNoId;
+      continue;
+    }
+    if (terrainOnly)
       ok = steps_.CanStepTerrain(d);
     else
       ok = steps_.CanStep(d);
@@ -551,7 +569,6 @@ void CStepChoice::RankCandidates() {
     if (ally_ && !flee_ && inSight_ && !IsNone16(m_.targetId) && m_.targetId != heroine_.id &&
         TargetOf(game_, m_).GetKind() != kKindAlly && game_.IsInLine(n.x, n.y, tx_, ty_))
       continue;
-    const int key = Chebyshev(n.x, n.y, m_.destinationX, m_.destinationY) * 8 + static_cast<int>(j);
     if (chosen < 0) {
       chosen = d;
       bestKey = key;
