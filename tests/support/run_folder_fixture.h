@@ -24,6 +24,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "platform/user_store.h"
+#include "records/game_records.h"
 #include "records/recorded_run.h"
 #include "shell/archive.h"
 #include "shell/file.h"
@@ -135,6 +136,14 @@ class CRunFolderTest : public ::testing::Test {
     ASSERT_EQ(StartGameOnSystemData(g.system, g.factory, g.game, g.definitions), 0);
     g.game->timeSource = &FixedClock;
     g.game->saveTimeSource = &FixedSaveTime;
+  }
+  // A game state booted as above that loaded the save of `slot` for `player`, as the
+  // title does before it continues or gives up the slot's run.
+  static void BootFromSave(SGame& g, int slot, const std::string& player) {
+    Boot(g);
+    g.game->saveSlot = slot;
+    g.game->playerName = player;
+    ASSERT_EQ(CGameRecords::LoadSave(*g.game), 0);
   }
 
   // The next command that brings the heroine closer to the stairs: a walk along the

@@ -38,6 +38,13 @@ std::vector<uint32_t> Words(const std::string& bytes) {
   return out;
 }
 
+// Names a bag item as the item menu does it: applied at once, logged, and played.
+void NameFromTheBag(CRecordedRun& run, SGameResource& game, uint16_t item, const std::string& text) {
+  CItemControl& items = ItemsOf(game);
+  ASSERT_EQ(items.SetItemUserName(items.GetItem(item), text), 0);
+  game.commandQueue.push_back({command_kind::kItemMemo, 0, item, 0, text});
+  run.Play({10, 0, 0, 0, ""});
+}
 
 class CRecordedRunTest : public CRunFolderTest {};
 
@@ -129,9 +136,7 @@ TEST_F(CRecordedRunTest, AMemoWrittenInARunTakesTheSameIdInTheReplayWhileTheStor
   const uint16_t named = game.bag[0];
   ASSERT_NE(named, kNoId);
   // Named from the bag as the item menu does it: applied at once and logged.
-  ASSERT_EQ(items.SetItemUserName(items.GetItem(named), "run"), 0);
-  game.commandQueue.push_back({command_kind::kItemMemo, 0, named, 0, "run"});
-  run.Play({10, 0, 0, 0, ""});
+  ASSERT_NO_FATAL_FAILURE(NameFromTheBag(run, game, named, "run"));
   PlayToFloor(run, game, 2);
   ASSERT_EQ(game.floor, 2) << "the walk did not reach the second floor";
   run.GiveUp();
@@ -209,9 +214,7 @@ TEST_F(CRecordedRunTest, AReplayEnteringALaterFloorHoldsTheStorageMemosUnderTheR
   ASSERT_GT(items.storageMemos.begin()->first, 1) << "the storage memo lies above the bag's";
   // The first floor: the first memo is erased, as the item menu does it, and the second
   // item is put into the storage pot.
-  ASSERT_EQ(items.SetItemUserName(items.GetItem(first), ""), 0);
-  game.commandQueue.push_back({command_kind::kItemMemo, 0, first, 0, ""});
-  run.Play({10, 0, 0, 0, ""});
+  ASSERT_NO_FATAL_FAILURE(NameFromTheBag(run, game, first, ""));
   uint16_t storagePot = kNoId;
   for (uint16_t index : game.bag)
     if (index != kNoId && items.GetItem(index).kind == item_kind::kStoragePot) storagePot = index;
@@ -230,9 +233,7 @@ TEST_F(CRecordedRunTest, AReplayEnteringALaterFloorHoldsTheStorageMemosUnderTheR
   ASSERT_NE(again, kNoId);
   std::string storageIds;
   for (const auto& [id, text] : items.storageMemos) storageIds += std::to_string(id) + ";";
-  ASSERT_EQ(items.SetItemUserName(items.GetItem(again), "again"), 0);
-  game.commandQueue.push_back({command_kind::kItemMemo, 0, again, 0, "again"});
-  run.Play({10, 0, 0, 0, ""});
+  ASSERT_NO_FATAL_FAILURE(NameFromTheBag(run, game, again, "again"));
   PlayToFloor(run, game, 3);
   ASSERT_EQ(game.floor, 3) << "the walk did not reach the third floor";
   run.GiveUp();
@@ -810,10 +811,7 @@ class CSlotReplayTest : public CResumeRunTest {
   static void Name(CRecordedRun& run, SGameResource& game, int slot, const std::string& text) {
     const uint16_t item = game.bag[static_cast<size_t>(slot)];
     ASSERT_NE(item, kNoId);
-    CItemControl& items = ItemsOf(game);
-    ASSERT_EQ(items.SetItemUserName(items.GetItem(item), text), 0);
-    game.commandQueue.push_back({command_kind::kItemMemo, 0, item, 0, text});
-    run.Play({10, 0, 0, 0, ""});
+    NameFromTheBag(run, game, item, text);
   }
   static std::string StorageMemos(SGameResource& game) {
     std::string out;

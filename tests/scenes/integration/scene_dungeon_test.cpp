@@ -472,11 +472,8 @@ TEST_F(CSceneDungeonTest, ASuspendedRunResumesSilentlyOrIsGivenUpAtTheEndOfItsLo
   }
   for (int mode : {CSceneGameMain::kResume, CSceneGameMain::kGiveUpSuspended}) {
     SGame g;
-    Boot(g);
+    ASSERT_NO_FATAL_FAILURE(BootFromSave(g, 1, "Aki"));
     SGameResource& game = *g.game;
-    game.saveSlot = 1;
-    game.playerName = "Aki";
-    ASSERT_EQ(CGameRecords::LoadSave(game), 0);
     game.playMode = SGameResource::kPlayModeResume;
     factory->SetParam(mode);
     CSceneGameMain scene(&control, game, host);
@@ -535,11 +532,8 @@ TEST_F(CSceneDungeonTest, GivingUpFromTheTitleARunWhoseEndHadBegunEndsItOnce) {
 
   // The title loads the slot, which still holds the run, and the player gives it up.
   SGame g;
-  Boot(g);
+  ASSERT_NO_FATAL_FAILURE(BootFromSave(g, 1, "Aki"));
   SGameResource& game = *g.game;
-  game.saveSlot = 1;
-  game.playerName = "Aki";
-  ASSERT_EQ(CGameRecords::LoadSave(game), 0);
   ASSERT_EQ(game.floor, 1) << "the slot still holds the run";
   const uint32_t replayNumber = game.replayCounter;
   game.playMode = SGameResource::kPlayModeResume;
@@ -594,11 +588,8 @@ TEST_F(CSceneDungeonTest, AContinueStopsAtALoggedRecordThatIsNoCommand) {
   GetGlobalConfig().ResumeStamps.at(1).Stamp += static_cast<int32_t>(sumOf() - before);
 
   SGame g;
-  Boot(g);
+  ASSERT_NO_FATAL_FAILURE(BootFromSave(g, 1, "Aki"));
   SGameResource& game = *g.game;
-  game.saveSlot = 1;
-  game.playerName = "Aki";
-  ASSERT_EQ(CGameRecords::LoadSave(game), 0);
   game.playMode = SGameResource::kPlayModeResume;
   factory->SetParam(CSceneGameMain::kResume);
   CSceneGameMain scene(&control, game, host);
@@ -717,11 +708,8 @@ TEST_F(CSceneDungeonTest, ARunClosedInTheMiddleOfADashContinuesToWhereTheDashEnd
   if (HasFatalFailure()) return;
 
   SGame g;
-  Boot(g);
+  ASSERT_NO_FATAL_FAILURE(BootFromSave(g, 1, "Aki"));
   SGameResource& game = *g.game;
-  game.saveSlot = 1;
-  game.playerName = "Aki";
-  ASSERT_EQ(CGameRecords::LoadSave(game), 0);
   game.playMode = SGameResource::kPlayModeResume;
   factory->SetParam(CSceneGameMain::kResume);
   CSceneGameMain scene(&control, game, host);
