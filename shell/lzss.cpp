@@ -23,6 +23,9 @@ struct CLZSS::State {
   uint16_t dad[N + 1];
   int matchPosition = 0;
   int matchLength = 0;
+  // The node the last insert replaced (its string was the new one's, all F bytes), or kNil
+  // when it added a node.
+  unsigned replaced = kNil;
 };
 
 // The encoder's state (some 27 KB) is made by the first encode: most codecs only decode, one
@@ -78,13 +81,20 @@ int CLZSS::Decode(const uint8_t* coded, size_t codedSize, std::vector<uint8_t>& 
 
 namespace {
 
-// Eight bytes as a big-endian number: two such numbers compare as the byte strings do.
-uint64_t LoadBigEndian(const uint8_t* p) {
+uint64_t LoadWord(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A word as loaded from memory turned into a number that compares as its bytes do.
+uint64_t BigEndian(uint64_t v) {
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   return v;
 }
+
+// Eight bytes as a big-endian number: two such numbers compare as the byte strings do.
+uint64_t LoadBigEndian(const uint8_t* p) { return BigEndian(LoadWord(p)); }
 
 }  // namespace
 
@@ -93,77 +103,112 @@ void CLZSS::InitTree() {
   for (int i = 0; i < N; ++i) s_->dad[i] = kNil;
 }
 
-// Inserts the string at ring position r into its tree and remembers the longest match
-// met on the way (the first node reached wins among equal lengths). A full-length match
-// replaces the old node by the new one. Strings are compared from their second byte
-// (the first is the tree's) eight bytes at a time: the first word that differs gives
-// both the matched length and the side to go on to.
-void CLZSS::InsertNode(int r) {
+// Inserts the string at ring position r into its tree and, with kMatch, remembers the
+// longest match met on the way (the first node reached wins among equal lengths). A
+// full-length match replaces the old node by the new one. Strings are compared from
+// their second byte (the first is the tree's) eight bytes at a time: the first word that
+// differs gives both the matched length and the side to go on to.
+//
+// Only the insert after the last byte of an item decides the next item; the others (one
+// for each further byte a match covers, most of them) need only the tree, so they skip
+// the match's bookkeeping.
+template <bool kMatch>
+[[gnu::always_inline]] inline void CLZSS::InsertNode(int r) {
   static_assert(F == 18, "two words and one byte cover bytes 1 to 17");
   State& s = *s_;
   const uint8_t* ring = s.ring;
+  // Inside a stretch that repeats an earlier one, each string is the one after the string
+  // the last insert replaced, when that string is still in the window and their last bytes
+  // agree: the first F - 1 bytes are those the last two strings shared. The tree holds
+  // each string once, so a search would end at that node too; the search is skipped.
+  if (s.replaced != kNil) {
+    const unsigned follower = (s.replaced + 1) & (N - 1);
+    if (s.dad[follower] != kNil && ring[follower + F - 1] == ring[r + F - 1]) {
+      ReplaceNode(follower, r);
+      return;
+    }
+  }
   const uint8_t* key = &ring[r];
   // A string starts inside the ring proper, so its bytes 1 to 17 lie inside the mirror.
-  const uint64_t key1 = LoadBigEndian(key + 1);
+  // Words are tested for equality as they lie in memory and put in order only to choose
+  // a side.
+  const uint64_t raw1 = LoadWord(key + 1);
+  const uint64_t key1 = BigEndian(raw1);
   uint16_t (*son)[2] = s.son;
-  unsigned p = N + 1 + key[0];
-  uint16_t* link = &son[p][State::kRight];
+  uint16_t* link = &son[N + 1 + key[0]][State::kRight];
   son[r][State::kLeft] = son[r][State::kRight] = kNil;
-  int best = 0;
-  unsigned bestPosition = static_cast<unsigned>(s.matchPosition);
+  [[maybe_unused]] int best = 0;
+  [[maybe_unused]] unsigned bestPosition = static_cast<unsigned>(s.matchPosition);
   // A node matches longer than `best` when its first word differs from the key's only
   // below the best's bytes: when the difference is at most `within`. So the common step
   // tests one number and works out the length only when it beats the best.
-  uint64_t within = ~uint64_t{0};
+  [[maybe_unused]] uint64_t within = ~uint64_t{0};
+  unsigned p;
   for (;;) {
-    const unsigned next = *link;
-    if (next == kNil) {
+    p = *link;
+    if (p == kNil) {
       *link = static_cast<uint16_t>(r);
-      s.dad[r] = static_cast<uint16_t>(p);
-      s.matchLength = best;
-      s.matchPosition = static_cast<int>(bestPosition);
+      // The link is a son of the last node passed; its place in the table names it.
+      s.dad[r] = static_cast<uint16_t>(static_cast<size_t>(link - &son[0][0]) >> 1);
+      s.replaced = kNil;
+      if constexpr (kMatch) {
+        s.matchLength = best;
+        s.matchPosition = static_cast<int>(bestPosition);
+      }
       return;
     }
-    p = next;
     const uint8_t* node = &ring[p];
     // The first word that differs decides: its highest differing byte gives the matched
     // length and the order gives the side. The strings of a tree rarely share more than
     // their first eight bytes after the first.
-    const uint64_t theirs = LoadBigEndian(node + 1);
+    const uint64_t raw = LoadWord(node + 1);
     unsigned side;
-    if (theirs != key1) [[likely]] {
-      const uint64_t difference = key1 ^ theirs;
+    if (raw != raw1) [[likely]] {
+      const uint64_t theirs = BigEndian(raw);
       side = key1 > theirs;
-      // The first node reached wins among equal lengths.
-      if (difference <= within) {
-        best = 1 + __builtin_clzll(difference) / 8;
-        bestPosition = p;
-        within = best >= 8 ? 0 : ~uint64_t{0} >> (8 * best);
+      if constexpr (kMatch) {
+        const uint64_t difference = key1 ^ theirs;
+        // The first node reached wins among equal lengths.
+        if (difference <= within) {
+          best = 1 + __builtin_clzll(difference) / 8;
+          bestPosition = p;
+          within = best >= 8 ? 0 : ~uint64_t{0} >> (8 * best);
+        }
       }
     } else {
       uint64_t mine = LoadBigEndian(key + 9);
       uint64_t later = LoadBigEndian(node + 9);
-      int first = 9;
+      [[maybe_unused]] int first = 9;
       if (later == mine) {
         mine = uint64_t{key[17]} << 56;
         later = uint64_t{node[17]} << 56;
         first = 17;
         if (later == mine) break;  // the whole string matches
       }
-      const int i = first + __builtin_clzll(mine ^ later) / 8;
       side = mine > later;
-      if (i > best) {
-        best = i;
-        bestPosition = p;
-        within = 0;  // only a node sharing the whole first word can match longer
+      if constexpr (kMatch) {
+        const int i = first + __builtin_clzll(mine ^ later) / 8;
+        if (i > best) {
+          best = i;
+          bestPosition = p;
+          within = 0;  // only a node sharing the whole first word can match longer
+        }
       }
     }
     // The side is an index: the next link is known as soon as the comparison is, with no
     // jump to guess.
     link = &son[p][side];
   }
+  ReplaceNode(p, r);
+}
+
+// The node r takes the place of p, whose string is r's (all F bytes): the match is p.
+void CLZSS::ReplaceNode(unsigned p, int r) {
+  State& s = *s_;
+  uint16_t (*son)[2] = s.son;
   s.matchPosition = static_cast<int>(p);
   s.matchLength = F;
+  s.replaced = p;
   const unsigned up = s.dad[p];
   son[r][State::kLeft] = son[p][State::kLeft];
   son[r][State::kRight] = son[p][State::kRight];
@@ -174,9 +219,9 @@ void CLZSS::InsertNode(int r) {
   s.dad[p] = kNil;
 }
 
+// Takes p out of its tree; the caller has seen that it is in one.
 void CLZSS::DeleteNode(int p) {
   State& s = *s_;
-  if (s.dad[p] == kNil) return;
   uint16_t (*son)[2] = s.son;
   constexpr int L = State::kLeft;
   constexpr int R = State::kRight;
@@ -216,7 +261,10 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
   State& s = *s_;
   InitTree();
   std::memset(s.ring, 0, sizeof s.ring);
+  s.replaced = kNil;
   if (out) out->reserve(limit);
+  uint8_t* const ring = s.ring;
+  const uint16_t* const dad = s.dad;
 
   uint8_t group[17];
   int groupLen = 1;
@@ -229,8 +277,15 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
   int r = N - F;
   int len = 0;
   for (; len < F && next < n; ++len) s.ring[r + len] = in[next++];
-  for (int i = 1; i <= F; ++i) InsertNode(r - i);
-  InsertNode(r);
+  // The strings before the first byte go in last first, as the coder always put them: the
+  // trees' shapes, and so which of equal matches is found, depend on the order. Going
+  // down, a string does not follow the one before it.
+  for (int i = 1; i <= F; ++i) {
+    s.replaced = kNil;
+    InsertNode<false>(r - i);
+  }
+  s.replaced = kNil;
+  InsertNode<true>(r);
 
   auto flush = [&]() -> bool {
     coded += static_cast<size_t>(groupLen);
@@ -264,22 +319,38 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
       groupLen = 1;
       mask = 1;
     }
-    int lastMatchLength = s.matchLength;
+    // Each byte the item covers slides the window on by one: the oldest string leaves its
+    // tree, the byte read takes its place in the ring (none once the input is spent, when
+    // the look-ahead shrinks instead) and the string at r goes in. Only the last of these
+    // inserts decides the next item.
+    const int lastMatchLength = s.matchLength;
     int i = 0;
     for (; i < lastMatchLength && next < n; ++i) {
-      uint8_t c = in[next++];
-      DeleteNode(ringStart);
-      s.ring[ringStart] = c;
-      if (ringStart < F - 1) s.ring[ringStart + N] = c;
+      if (dad[ringStart] != kNil) DeleteNode(ringStart);
+      const uint8_t c = in[next++];
+      ring[ringStart] = c;
+      if (ringStart < F - 1) ring[ringStart + N] = c;
       ringStart = (ringStart + 1) & (N - 1);
       r = (r + 1) & (N - 1);
-      InsertNode(r);
+      if (i + 1 == lastMatchLength) {
+        InsertNode<true>(r);
+      } else {
+        InsertNode<false>(r);
+      }
     }
-    while (i++ < lastMatchLength) {
-      DeleteNode(ringStart);
+    for (; i < lastMatchLength; ++i) {
+      if (dad[ringStart] != kNil) DeleteNode(ringStart);
       ringStart = (ringStart + 1) & (N - 1);
       r = (r + 1) & (N - 1);
-      if (--len) InsertNode(r);
+      if (--len == 0) {
+        s.replaced = kNil;  // nothing goes in, so the next string follows none
+        continue;
+      }
+      if (i + 1 == lastMatchLength) {
+        InsertNode<true>(r);
+      } else {
+        InsertNode<false>(r);
+      }
     }
   } while (len > 0);
 

@@ -35,7 +35,11 @@ class CLZSS {
  private:
   int EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out, size_t* codedLength);
   void InitTree();
+  // kMatch: the longest match is wanted (the insert that decides the next item); without
+  // it only the tree is kept up to date.
+  template <bool kMatch>
   void InsertNode(int r);
+  void ReplaceNode(unsigned p, int r);
   void DeleteNode(int p);
 
   struct State;
