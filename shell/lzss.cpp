@@ -23,9 +23,16 @@ struct CLZSS::State {
   uint16_t dad[N + 1];
   int matchPosition = 0;
   int matchLength = 0;
-  // The node the last insert replaced (its string was the new one's, all F bytes), or kNil
-  // when it added a node.
+  // What the last insert left for the next one, which puts in the string one byte on.
+  // When it replaced a node (its string was the new one's, all F bytes): that node, the
+  // others kNil. When it added a node: the nodes just below and just above the new string
+  // in its tree (kNil where it has none), `replaced` kNil.
   unsigned replaced = kNil;
+  unsigned below = kNil;
+  unsigned above = kNil;
+
+  // The next insert follows no insert of the string before it.
+  void Forget() { replaced = below = above = kNil; }
 };
 
 // The encoder's state (some 27 KB) is made by the first encode: most codecs only decode, one
@@ -128,13 +135,61 @@ template <bool kMatch>
       return;
     }
   }
+  uint16_t (*son)[2] = s.son;
+  // The strings one byte on from the neighbours of the last string added keep their order
+  // around the new string when they are in its tree (when the neighbours shared its second
+  // byte): the new string lies between them. When nothing lies between them, the new node
+  // hangs below the deeper of the two, on the side facing the other, which is where a
+  // search would end: only that is checked, by climbing from the deeper one to the other.
+  // Two nodes of different trees never meet so, and neighbours that did not share the
+  // second byte are in other trees than the new string or not both in one, so the climb
+  // alone tells. An insert whose match is read searches all the same.
+  if constexpr (!kMatch) {
+    if (s.below != kNil && s.above != kNil) {
+      const unsigned lower = (s.below + 1) & (N - 1);
+      const unsigned upper = (s.above + 1) & (N - 1);
+      if (s.dad[lower] != kNil && s.dad[upper] != kNil) {
+        unsigned parent = kNil;
+        int side = State::kLeft;
+        if (son[lower][State::kRight] == kNil) {
+          // `upper` must be the node `lower` is the largest below: climb while on a right side.
+          unsigned x = lower;
+          unsigned up = s.dad[x];
+          while (up < N && son[up][State::kRight] == x) {
+            x = up;
+            up = s.dad[x];
+          }
+          if (up == upper) {
+            parent = lower;
+            side = State::kRight;
+          }
+        } else if (son[upper][State::kLeft] == kNil) {
+          unsigned x = upper;
+          unsigned up = s.dad[x];
+          while (up < N && son[up][State::kLeft] == x) {
+            x = up;
+            up = s.dad[x];
+          }
+          if (up == lower) parent = upper;
+        }
+        if (parent != kNil) {
+          son[r][State::kLeft] = son[r][State::kRight] = kNil;
+          son[parent][side] = static_cast<uint16_t>(r);
+          s.dad[r] = static_cast<uint16_t>(parent);
+          s.replaced = kNil;
+          s.below = lower;
+          s.above = upper;
+          return;
+        }
+      }
+    }
+  }
   const uint8_t* key = &ring[r];
   // A string starts inside the ring proper, so its bytes 1 to 17 lie inside the mirror.
   // Words are tested for equality as they lie in memory and put in order only to choose
   // a side.
   const uint64_t raw1 = LoadWord(key + 1);
   const uint64_t key1 = BigEndian(raw1);
-  uint16_t (*son)[2] = s.son;
   uint16_t* link = &son[N + 1 + key[0]][State::kRight];
   son[r][State::kLeft] = son[r][State::kRight] = kNil;
   [[maybe_unused]] int best = 0;
@@ -143,6 +198,9 @@ template <bool kMatch>
   // below the best's bytes: when the difference is at most `within`. So the common step
   // tests one number and works out the length only when it beats the best.
   [[maybe_unused]] uint64_t within = ~uint64_t{0};
+  // The last nodes passed on either side: bound[kRight] lies below the string, bound[kLeft]
+  // above it.
+  unsigned bound[2] = {kNil, kNil};
   unsigned p;
   for (;;) {
     p = *link;
@@ -151,6 +209,8 @@ template <bool kMatch>
       // The link is a son of the last node passed; its place in the table names it.
       s.dad[r] = static_cast<uint16_t>(static_cast<size_t>(link - &son[0][0]) >> 1);
       s.replaced = kNil;
+      s.below = bound[State::kRight];
+      s.above = bound[State::kLeft];
       if constexpr (kMatch) {
         s.matchLength = best;
         s.matchPosition = static_cast<int>(bestPosition);
@@ -197,6 +257,7 @@ template <bool kMatch>
     }
     // The side is an index: the next link is known as soon as the comparison is, with no
     // jump to guess.
+    bound[side] = p;
     link = &son[p][side];
   }
   ReplaceNode(p, r);
@@ -208,6 +269,7 @@ void CLZSS::ReplaceNode(unsigned p, int r) {
   uint16_t (*son)[2] = s.son;
   s.matchPosition = static_cast<int>(p);
   s.matchLength = F;
+  s.Forget();
   s.replaced = p;
   const unsigned up = s.dad[p];
   son[r][State::kLeft] = son[p][State::kLeft];
@@ -261,7 +323,7 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
   State& s = *s_;
   InitTree();
   std::memset(s.ring, 0, sizeof s.ring);
-  s.replaced = kNil;
+  s.Forget();
   if (out) out->reserve(limit);
   uint8_t* const ring = s.ring;
   const uint16_t* const dad = s.dad;
@@ -281,10 +343,10 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
   // trees' shapes, and so which of equal matches is found, depend on the order. Going
   // down, a string does not follow the one before it.
   for (int i = 1; i <= F; ++i) {
-    s.replaced = kNil;
+    s.Forget();
     InsertNode<false>(r - i);
   }
-  s.replaced = kNil;
+  s.Forget();
   InsertNode<true>(r);
 
   auto flush = [&]() -> bool {
@@ -343,7 +405,7 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
       ringStart = (ringStart + 1) & (N - 1);
       r = (r + 1) & (N - 1);
       if (--len == 0) {
-        s.replaced = kNil;  // nothing goes in, so the next string follows none
+        s.Forget();  // nothing goes in, so the next string follows none
         continue;
       }
       if (i + 1 == lastMatchLength) {
