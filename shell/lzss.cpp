@@ -120,7 +120,7 @@ void CLZSS::InitTree() {
 // for each further byte a match covers, most of them) need only the tree, so they skip
 // the match's bookkeeping.
 template <bool kMatch>
-[[gnu::always_inline]] inline void CLZSS::InsertNode(int r) {
+void CLZSS::InsertNode(int r) {
   static_assert(F == 18, "two words and one byte cover bytes 1 to 17");
   State& s = *s_;
   const uint8_t* ring = s.ring;
@@ -386,25 +386,17 @@ int CLZSS::EncodeImpl(const uint8_t* in, size_t n, std::vector<uint8_t>* out,
     // the look-ahead shrinks instead) and the string at r goes in. Only the last of these
     // inserts decides the next item.
     const int lastMatchLength = s.matchLength;
-    int i = 0;
-    for (; i < lastMatchLength && next < n; ++i) {
+    for (int i = 0; i < lastMatchLength; ++i) {
       if (dad[ringStart] != kNil) DeleteNode(ringStart);
-      const uint8_t c = in[next++];
-      ring[ringStart] = c;
-      if (ringStart < F - 1) ring[ringStart + N] = c;
-      ringStart = (ringStart + 1) & (N - 1);
-      r = (r + 1) & (N - 1);
-      if (i + 1 == lastMatchLength) {
-        InsertNode<true>(r);
-      } else {
-        InsertNode<false>(r);
+      const bool reading = next < n;
+      if (reading) {
+        const uint8_t c = in[next++];
+        ring[ringStart] = c;
+        if (ringStart < F - 1) ring[ringStart + N] = c;
       }
-    }
-    for (; i < lastMatchLength; ++i) {
-      if (dad[ringStart] != kNil) DeleteNode(ringStart);
       ringStart = (ringStart + 1) & (N - 1);
       r = (r + 1) & (N - 1);
-      if (--len == 0) {
+      if (!reading && --len == 0) {
         s.Forget();  // nothing goes in, so the next string follows none
         continue;
       }
