@@ -152,7 +152,8 @@ void CLZSS::InsertNode(int r) {
         unsigned parent = kNil;
         int side = State::kLeft;
         if (son[lower][State::kRight] == kNil) {
-          // `upper` must be the node `lower` is the largest below: climb while on a right side.
+          // `upper` must be the next node after `lower`: the first one above it met when
+          // climbing off a left side.
           unsigned x = lower;
           unsigned up = s.dad[x];
           while (up < N && son[up][State::kRight] == x) {
@@ -164,6 +165,7 @@ void CLZSS::InsertNode(int r) {
             side = State::kRight;
           }
         } else if (son[upper][State::kLeft] == kNil) {
+          // `lower` must be the node just before `upper`, met the same way from the other side.
           unsigned x = upper;
           unsigned up = s.dad[x];
           while (up < N && son[up][State::kLeft] == x) {
