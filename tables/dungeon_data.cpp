@@ -1,5 +1,6 @@
 #include "tables/dungeon_data.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <utility>
@@ -127,15 +128,35 @@ void SDungeonData::OnIncludeBegin() {}
 void SDungeonData::OnIncludeEnd() {}
 
 std::string SDungeonData::NormalizeLine(std::string_view line) {
-  if (line.size() >= 2 && line[0] == '/' && line[1] == '/') return std::string();
   std::string out;
+  if (line.size() >= 2 && line[0] == '/' && line[1] == '/') return out;
+  // A line without quotes, comments, line feeds or NULs is its cells joined by the TABs
+  // it has already: only the trailing TABs go. Most lines of a table are such lines.
+  bool plain = true;
+  for (const char c : line) {
+    if (c == '"' || c == '/' || c == '\n' || c == '\0') {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    size_t length = line.size();
+    while (length > 0 && line[length - 1] == '\t') --length;
+    out.assign(line.data(), length);
+    return out;
+  }
   out.reserve(line.size());
   std::string_view cursor = line;
   bool first = true;
   while (!cursor.empty()) {
-    std::string cell = ReadTextField(cursor, true);
+    // Each cell is appended where it lies, with its quotes put back: every line of every
+    // table passes here, and a string per cell cost more than the rest of the reading.
+    const bool quoted = cursor[0] == '"';
+    const std::string_view cell = ReadTextCell(cursor);
     if (!first) out.push_back('\t');
-    out += cell;
+    if (quoted) out.push_back('"');
+    out.append(cell);
+    if (quoted) out.push_back('"');
     first = false;
   }
   // A cell read with its quotes kept never ends in a TAB, so these are the separators of
@@ -308,6 +329,14 @@ bool SDungeonData::ReadFile(IDungeonTableHost& host, ReadState& state, const std
     AppendInclude(host, state, entry, path, 0, out);
   }
 
+  // Room for this file's lines at once, rather than growing the list by doubling and
+  // moving every line read so far (an include makes room for its own when it is read).
+  if (const uint8_t* const bytes = file.GetMemory(); bytes != nullptr) {
+    const std::string_view image(reinterpret_cast<const char*>(bytes), file.GetSize());
+    const size_t need =
+        out.size() + static_cast<size_t>(std::count(image.begin(), image.end(), '\n')) + 2;
+    if (need > out.capacity()) out.reserve(std::max(need, out.capacity() * 2));
+  }
   while (file.ReadLine(line) == 0) {
     ++lineNumber;
     std::string normal = NormalizeLine(line);
@@ -316,9 +345,12 @@ bool SDungeonData::ReadFile(IDungeonTableHost& host, ReadState& state, const std
       continue;
     }
     std::string_view cursor = normal;
-    const std::string first = ReadTextField(cursor);
-    out.push_back(normal);
-    if (first == "include") AppendInclude(host, state, normal, path, lineNumber, out);
+    if (ReadTextCell(cursor) == "include") {
+      out.push_back(normal);
+      AppendInclude(host, state, normal, path, lineNumber, out);
+    } else {
+      out.push_back(std::move(normal));
+    }
   }
   return true;
 }

@@ -54,6 +54,20 @@ class BindingTable {
   std::map<std::string, Entry> m_entries;
 };
 
+// The setters behind the tables, for a field found by other means (tables/bound_keys.h).
+// Bool: false for an empty cell or exactly "off", true for any other text.
+void SetBoundFlag(bool& field, const std::string& cell);
+// EvaluateInt / EvaluateUint with the old value as base, then clamped to [low, high].
+void SetBoundInt(int32_t& field, int32_t low, int32_t high, const std::string& cell,
+                 CFormulaEvaluator& eval);
+void SetBoundUint(uint32_t& field, uint32_t low, uint32_t high, const std::string& cell,
+                  CFormulaEvaluator& eval);
+void SetBoundRange(SBoundedRange& field, const std::string& cell, CFormulaEvaluator& eval);
+// The list keeps its own clamp.
+void SetBoundModifiers(SValueModifierList& field, const std::string& cell,
+                       CFormulaEvaluator& eval);
+void SetBoundChance(SChance& field, const std::string& cell, CFormulaEvaluator& eval);
+
 // Configuration fields: an empty cell leaves the field; else the field becomes the
 // cell's modifier list (seeded with "set to the current value", so "base" stands for
 // it) applied to the field within [min, max].
