@@ -63,18 +63,20 @@ SDungeonData::KeptRowsCheck g_keptRowsCheck = nullptr;
 // The text's entries as the preprocessor walks them: each entry that does something, with
 // the log source it is read under, and every row already read.
 struct SDungeonData::SProgram {
+  // Kept small: a text has an entry per row, and the texts of define and set entries,
+  // which few rows are, lie in a list of their own.
   struct SStep {
     enum Kind : uint8_t { kDefine, kSet, kInclude, kIncludeEnd, kRow };
     Kind kind = kRow;
     int line = 0;
-    int file = 0;            // index into files
-    std::string text;        // kDefine: the definition; kSet: the variable's name
-    std::string expression;  // kSet
+    int file = 0;       // index into files
+    uint32_t text = 0;  // kDefine: the definition; kSet: the variable's name, then the
+                        // expression (indices into texts)
     std::unique_ptr<CRow> row;
 
     bool Same(const SStep& o) const {
       if (kind != o.kind || line != o.line || file != o.file || text != o.text ||
-          expression != o.expression || (row == nullptr) != (o.row == nullptr))
+          (row == nullptr) != (o.row == nullptr))
         return false;
       return row == nullptr || row->Same(*o.row);
     }
@@ -86,13 +88,16 @@ struct SDungeonData::SProgram {
 
   std::vector<std::string> files;  // log source file names; the first is fileName
   std::vector<SStep> steps;
+  std::vector<std::string> texts;  // of the define and set entries, in their order
+  // The text the rows were read from, held for the views they keep into it.
+  std::shared_ptr<const std::vector<std::string>> lines;
   // The source the last entry leaves (none for a text of no entry).
   bool hasEnd = false;
   int endLine = 0;
   int endFile = 0;
 
   bool Same(const SProgram& o) const {
-    if (files != o.files || hasEnd != o.hasEnd || endLine != o.endLine ||
+    if (files != o.files || texts != o.texts || hasEnd != o.hasEnd || endLine != o.endLine ||
         endFile != o.endFile || steps.size() != o.steps.size())
       return false;
     for (size_t i = 0; i < steps.size(); ++i)
@@ -410,10 +415,13 @@ std::shared_ptr<const SDungeonData::SProgram> SDungeonData::ReadProgram(
   program->revision = m_textRevision;
   program->names = GetNameLookupGeneration();
   program->fileName = fileName;
+  program->lines = m_lines;
   program->files.push_back(fileName);
   int file = 0;
   int counter = 0;
   std::vector<std::pair<int, int>> includes;  // file index and counter to go back to
+  // At most one entry per line: the list is made once, not grown by doubling.
+  program->steps.reserve(m_lines->size());
   for (const std::string& entry : *m_lines) {
     const int line = counter;
     const int fileIndex = file;
@@ -433,12 +441,14 @@ std::shared_ptr<const SDungeonData::SProgram> SDungeonData::ReadProgram(
     switch (DirectiveOf(first)) {
       case Directive::kDefine:
         step.kind = SProgram::SStep::kDefine;
-        step.text = std::string(cursor);
+        step.text = static_cast<uint32_t>(program->texts.size());
+        program->texts.emplace_back(cursor);
         break;
       case Directive::kSet:
         step.kind = SProgram::SStep::kSet;
-        step.text = ReadTextField(cursor);
-        step.expression = std::string(cursor);
+        step.text = static_cast<uint32_t>(program->texts.size());
+        program->texts.push_back(ReadTextField(cursor));
+        program->texts.emplace_back(cursor);
         break;
       case Directive::kInclude:
         step.kind = SProgram::SStep::kInclude;
@@ -477,10 +487,12 @@ void SDungeonData::RunProgram(IDungeonTableHost& host, const SProgram& program) 
     if (logging) log.SetSource(step.line, program.files[static_cast<size_t>(step.file)]);
     switch (step.kind) {
       case SStep::kDefine:
-        eval.Define(step.text);
+        eval.Define(program.texts[step.text]);
         break;
       case SStep::kSet:
-        eval.SetVariable(step.text, eval.Evaluate(step.expression, 0.0, INT_MIN, INT_MAX), false);
+        eval.SetVariable(program.texts[step.text],
+                         eval.Evaluate(program.texts[step.text + 1], 0.0, INT_MIN, INT_MAX),
+                         false);
         break;
       case SStep::kInclude:
         OnIncludeBegin();

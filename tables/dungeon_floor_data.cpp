@@ -594,7 +594,6 @@ void SDungeonFloorData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& ev
   int32_t to = INT32_MAX;
   if (!fromCell.empty()) eval.EvaluateInt(fromCell, from);
   if (!toCell.empty()) eval.EvaluateInt(toCell, to);
-  const std::string value = ReadTextField(cursor);
   const int floor = host.GetFloor();
 
   static const std::string& kBonusSection = SJ("@ボーナスフロア設定");
@@ -612,6 +611,8 @@ void SDungeonFloorData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& ev
     compared = host.GetSubFloor();
   }
   if (compared < from || compared > to) return;
+  // Only a row that applies needs its value cell.
+  const std::string value = ReadTextField(cursor);
   ApplyRow(host, eval, key, value, cursor);
 }
 

@@ -162,21 +162,22 @@ void ParseModifiedUint(uint32_t& field, const std::string& cell, CFormulaEvaluat
                 [](const SValueModifierList& l, uint32_t& f) { l.ApplyToUint(f); });
 }
 
-bool InRangeCells(int value, int secondValue, const std::string& minCell,
-                  const std::string& maxCell, const std::string& secondRangeCell,
+bool InRangeCells(int value, int secondValue, std::string_view minCell,
+                  std::string_view maxCell, std::string_view secondRangeCell,
                   CFormulaEvaluator& eval) {
-  const auto inRange = [&eval](int v, const std::string& lowCell, const std::string& highCell) {
+  // Most rows leave some of these cells empty: only a filled one is made a formula text.
+  const auto inRange = [&eval](int v, std::string_view lowCell, std::string_view highCell) {
     int32_t low = 1;
     int32_t high = INT32_MAX;
-    if (!lowCell.empty()) eval.EvaluateInt(lowCell, low);
-    if (!highCell.empty()) eval.EvaluateInt(highCell, high);
+    if (!lowCell.empty()) eval.EvaluateInt(std::string(lowCell), low);
+    if (!highCell.empty()) eval.EvaluateInt(std::string(highCell), high);
     return low <= v && v <= high;
   };
   const bool first = inRange(value, minCell, maxCell);
   if (secondRangeCell.empty() || !first) return first;
   const size_t comma = secondRangeCell.find(',');
-  const std::string lowCell = secondRangeCell.substr(0, comma);
-  const std::string highCell =
-      comma == std::string::npos ? std::string() : secondRangeCell.substr(comma + 1);
+  const std::string_view lowCell = secondRangeCell.substr(0, comma);
+  const std::string_view highCell =
+      comma == std::string_view::npos ? std::string_view() : secondRangeCell.substr(comma + 1);
   return inRange(secondValue, lowCell, highCell);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "tables/value_modifier.h"
@@ -81,6 +82,6 @@ void ParseModifiedUint(uint32_t& field, const std::string& cell, CFormulaEvaluat
 // Whether a row applies: low <= value <= high with low from the min cell (default 1)
 // and high from the max cell (default INT32_MAX); when the second range cell
 // ("min,max") is not empty, the second value must also lie in it.
-bool InRangeCells(int value, int secondValue, const std::string& minCell,
-                  const std::string& maxCell, const std::string& secondRangeCell,
+bool InRangeCells(int value, int secondValue, std::string_view minCell,
+                  std::string_view maxCell, std::string_view secondRangeCell,
                   CFormulaEvaluator& eval);
