@@ -349,8 +349,10 @@ bool SDungeonData::ReadFile(IDungeonTableHost& host, ReadState& state, const std
       out.emplace_back();
       continue;
     }
+    // Only a line that begins with the word, quoted or not, can be an include.
     std::string_view cursor = normal;
-    if (ReadTextCell(cursor) == "include") {
+    const bool mayInclude = cursor.starts_with("include") || cursor.starts_with("\"include");
+    if (mayInclude && ReadTextCell(cursor) == "include") {
       out.push_back(normal);
       AppendInclude(host, state, normal, path, lineNumber, out);
     } else {
