@@ -2,6 +2,7 @@
 // and the steps from the set-up of a run to the return to the base.
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "game/game_resource.h"
 #include "game/command_kinds.h"
@@ -90,8 +91,13 @@ bool SGameResource::IsStorageRun() const { return dungeonName == GetBuiltinDunge
 int SGameResource::GetDungeonNumber(const std::string& name) {
   for (int i = 0; i < kBuiltinDungeonCount; ++i)
     if (name == GetBuiltinDungeonTableName(i)) return i;
-  for (int i = 0; i < kBuiltinDungeonCount; ++i)
-    if (name == "Ex" + GetBuiltinDungeonTableName(i)) return i + 32;
+  // "Ex" and a built-in name: the rest is compared in place, as every table load of a
+  // run asks this and building each such name cost more than the load's own work.
+  if (name.size() > 2 && name.compare(0, 2, "Ex") == 0) {
+    const std::string_view rest = std::string_view(name).substr(2);
+    for (int i = 0; i < kBuiltinDungeonCount; ++i)
+      if (rest == GetBuiltinDungeonTableName(i)) return i + 32;
+  }
   return -1;
 }
 

@@ -40,31 +40,80 @@ enum SpecialKey {
   kPossessionFullness = 23,
 };
 
-const std::map<std::string, int>& SpecialKeys() {
-  static const std::map<std::string, int> keys = {
-      {SJ("識別状態"), kIdentify},
-      {SJ("モンスター出現ループ"), kMonsterLoop},
-      {SJ("所持品"), kStartingItems},
-      {SJ("目標アイテム"), kGoalItem},
-      {SJ("目標階数"), kGoalFloors},
-      {SJ("攻撃力計算式"), kAttackFormula},
-      {SJ("投擲攻撃力計算式"), kThrowAttackFormula},
-      {SJ("防御力計算式"), kDefenceFormula},
-      {SJ("ダメージ計算式"), kDamageFormula},
-      {SJ("お金投擲ダメージ計算式"), kGoldThrowFormula},
-      {SJ("武器攻撃力計算式"), kWeaponFormula},
-      {SJ("盾防御力計算式"), kShieldFormula},
-      {SJ("状態異常"), kPartyConditions},
-      {SJ("敵状態異常"), kMonsterConditions},
-      {SJ("合成特技の魔力消費量"), kCompositeSkillCost},
-      {SJ("箱の大きさ"), kBoxSizes},
-      {SJ("地震ダメージ計算式"), kEarthquakeFormula},
-      {SJ("装備から吸収できる魔力倍率"), kEquipmentMagicRatio},
-      {SJ("魂モンスター捕獲率計算式"), kSoulCaptureFormula},
-      {SJ("個別識別状態"), kIdentifiedKind},
-      {SJ("時間制限"), kTimeLimit},
-      {SJ("クリアメッセージ"), kClearMessage},
-      {SJ("憑依中の満腹度減少量"), kPossessionFullness},
+// Every keyword of the table, in the order the rows' keys are tried: the numbers, then
+// the other kinds of field, then the rows the table reads itself.
+const std::vector<SBoundKey<SDungeonBaseData>>& BaseKeys() {
+  using K = SBoundKey<SDungeonBaseData>;
+  static const std::vector<K> keys = {
+      K::Int("開始フロア", &SDungeonBaseData::startFloor, 1, 999),
+      K::Int("初期レベル", &SDungeonBaseData::initialLevel, 1, 999),
+      K::Int("初期ＨＰ", &SDungeonBaseData::initialHp, 1, 9999),
+      K::Int("初期HP", &SDungeonBaseData::initialHp, 1, 9999),
+      K::Int("初期ちから", &SDungeonBaseData::initialStrength, 0, 999),
+      K::Int("初期まもり", &SDungeonBaseData::initialDefence, 0, 999),
+      K::Int("初期魔力", &SDungeonBaseData::initialMagic, 0, 9999),
+      K::Int("初期満腹度", &SDungeonBaseData::initialFullness, 0, 999),
+      K::Int("仲間の初期レベル", &SDungeonBaseData::allyInitialLevel, 1, 999),
+      K::Int("経験値タイプ", &SDungeonBaseData::experienceType, 1, 9999),
+      K::Int("仲間経験値タイプ", &SDungeonBaseData::allyExperienceType, 1, 9999),
+      K::Int("レベルアップボーナス", &SDungeonBaseData::levelUpBonus, 0, 999),
+      K::Int("ＨＰボーナス量", &SDungeonBaseData::hpBonus, 0, 9999),
+      K::Int("HPボーナス量", &SDungeonBaseData::hpBonus, 0, 9999),
+      K::Int("ちからボーナス量", &SDungeonBaseData::strengthBonus, 0, 9999),
+      K::Int("まもりボーナス量", &SDungeonBaseData::defenceBonus, 0, 9999),
+      K::Int("満腹度ボーナス量", &SDungeonBaseData::fullnessBonus, 0, 9999),
+      K::Int("魔力ボーナス量", &SDungeonBaseData::magicBonus, 0, 9999),
+      K::Int("モンスターのレベルアップ", &SDungeonBaseData::monsterLevelUp, 0, INT32_MAX),
+      K::Int("次のレベルまでの経験値の最大", &SDungeonBaseData::maxExperienceToNextLevel, 0, INT32_MAX),
+      K::Int("ターン制限", &SDungeonBaseData::turnLimit, 0, INT32_MAX),
+      K::Int("フロアのターン制限", &SDungeonBaseData::floorTurnLimit, 0, 9999),
+      K::Int("マップ背景が変化する間隔", &SDungeonBaseData::mapBackgroundInterval, 1, 9999),
+      K::Uint("初期所持金", &SDungeonBaseData::initialMoney, 0u, 999999999u),
+      K::Range("ＨＰ成長", &SDungeonBaseData::hpGrowth),
+      K::Range("HP成長", &SDungeonBaseData::hpGrowth),
+      K::Modifiers("仲間のＨＰ成長量変化", &SDungeonBaseData::allyHpGrowthChange),
+      K::Modifiers("仲間のHP成長量変化", &SDungeonBaseData::allyHpGrowthChange),
+      K::Modifiers("仲間の攻撃力成長量変化", &SDungeonBaseData::allyAttackGrowthChange),
+      K::Modifiers("仲間の防御力成長量変化", &SDungeonBaseData::allyDefenceGrowthChange),
+      K::Chance("壺にヒビが入る確率", &SDungeonBaseData::potCrackChance),
+      K::Chance("壷にヒビが入る確率", &SDungeonBaseData::potCrackChance),
+      K::Flag("アイテムの性能が識別済み", &SDungeonBaseData::itemPerformanceIdentified),
+      K::Flag("アイテムのランクが識別済み", &SDungeonBaseData::itemRankIdentified),
+      K::Flag("レベル差で獲得経験値が変動", &SDungeonBaseData::experienceByLevelDifference),
+      K::Flag("泥棒失敗しても生き残る", &SDungeonBaseData::thiefSurvivesFailedTheft),
+      K::Flag("レベルが上がるとＨＰが全回復", &SDungeonBaseData::hpRestoredOnLevelUp),
+      K::Flag("仲間が倒れると終了", &SDungeonBaseData::endWhenAllyFalls),
+      K::Flag("モンスターがレベルアップで状態異常を回復", &SDungeonBaseData::monsterLevelUpCures),
+      K::Flag("モンスターが同士討ちでランクアップ", &SDungeonBaseData::monstersRankUpByFriendlyFire),
+      K::Flag("魂モンスターが憑依できる", &SDungeonBaseData::soulMonstersCanPossess),
+      K::Flag("ダメージで所持金が減る", &SDungeonBaseData::damageReducesMoney),
+      K::Flag("最後のフロアに店を出さない", &SDungeonBaseData::noShopOnLastFloor),
+      K::Flag("店のあるフロアに落とし穴を出さない", &SDungeonBaseData::noPitfallOnShopFloor),
+      K::Flag("最後のフロアに落とし穴を出さない", &SDungeonBaseData::noPitfallOnLastFloor),
+      K::Flag("デバッグモード", &SDungeonBaseData::debugMode),
+      K::Special("識別状態", kIdentify),
+      K::Special("モンスター出現ループ", kMonsterLoop),
+      K::Special("所持品", kStartingItems),
+      K::Special("目標アイテム", kGoalItem),
+      K::Special("目標階数", kGoalFloors),
+      K::Special("攻撃力計算式", kAttackFormula),
+      K::Special("投擲攻撃力計算式", kThrowAttackFormula),
+      K::Special("防御力計算式", kDefenceFormula),
+      K::Special("ダメージ計算式", kDamageFormula),
+      K::Special("お金投擲ダメージ計算式", kGoldThrowFormula),
+      K::Special("武器攻撃力計算式", kWeaponFormula),
+      K::Special("盾防御力計算式", kShieldFormula),
+      K::Special("状態異常", kPartyConditions),
+      K::Special("敵状態異常", kMonsterConditions),
+      K::Special("合成特技の魔力消費量", kCompositeSkillCost),
+      K::Special("箱の大きさ", kBoxSizes),
+      K::Special("地震ダメージ計算式", kEarthquakeFormula),
+      K::Special("装備から吸収できる魔力倍率", kEquipmentMagicRatio),
+      K::Special("魂モンスター捕獲率計算式", kSoulCaptureFormula),
+      K::Special("個別識別状態", kIdentifiedKind),
+      K::Special("時間制限", kTimeLimit),
+      K::Special("クリアメッセージ", kClearMessage),
+      K::Special("憑依中の満腹度減少量", kPossessionFullness),
   };
   return keys;
 }
@@ -120,76 +169,6 @@ void SplitAssignment(const std::string& cell, std::string& name, std::string& va
 }
 
 }  // namespace
-
-struct SDungeonBaseData::Bindings {
-  BindingTable ints;
-  BindingTable money;
-  BindingTable ranges;
-  BindingTable modifiers;
-  BindingTable chances;
-  BindingTable bools;
-
-  explicit Bindings(SDungeonBaseData& t) {
-    ints.AddInt(SJ("開始フロア"), &t.startFloor, 1, 999);
-    ints.AddInt(SJ("初期レベル"), &t.initialLevel, 1, 999);
-    ints.AddInt(SJ("初期ＨＰ"), &t.initialHp, 1, 9999);
-    ints.AddInt(SJ("初期HP"), &t.initialHp, 1, 9999);
-    ints.AddInt(SJ("初期ちから"), &t.initialStrength, 0, 999);
-    ints.AddInt(SJ("初期まもり"), &t.initialDefence, 0, 999);
-    ints.AddInt(SJ("初期魔力"), &t.initialMagic, 0, 9999);
-    ints.AddInt(SJ("初期満腹度"), &t.initialFullness, 0, 999);
-    ints.AddInt(SJ("仲間の初期レベル"), &t.allyInitialLevel, 1, 999);
-    ints.AddInt(SJ("経験値タイプ"), &t.experienceType, 1, 9999);
-    ints.AddInt(SJ("仲間経験値タイプ"), &t.allyExperienceType, 1, 9999);
-    ints.AddInt(SJ("レベルアップボーナス"), &t.levelUpBonus, 0, 999);
-    ints.AddInt(SJ("ＨＰボーナス量"), &t.hpBonus, 0, 9999);
-    ints.AddInt(SJ("HPボーナス量"), &t.hpBonus, 0, 9999);
-    ints.AddInt(SJ("ちからボーナス量"), &t.strengthBonus, 0, 9999);
-    ints.AddInt(SJ("まもりボーナス量"), &t.defenceBonus, 0, 9999);
-    ints.AddInt(SJ("満腹度ボーナス量"), &t.fullnessBonus, 0, 9999);
-    ints.AddInt(SJ("魔力ボーナス量"), &t.magicBonus, 0, 9999);
-    ints.AddInt(SJ("モンスターのレベルアップ"), &t.monsterLevelUp, 0, INT32_MAX);
-    ints.AddInt(SJ("次のレベルまでの経験値の最大"), &t.maxExperienceToNextLevel, 0, INT32_MAX);
-    ints.AddInt(SJ("ターン制限"), &t.turnLimit, 0, INT32_MAX);
-    ints.AddInt(SJ("フロアのターン制限"), &t.floorTurnLimit, 0, 9999);
-    ints.AddInt(SJ("マップ背景が変化する間隔"), &t.mapBackgroundInterval, 1, 9999);
-
-    money.AddInt(SJ("初期所持金"), &t.initialMoney, 0u, 999999999u);
-
-    ranges.Add(SJ("ＨＰ成長"), &t.hpGrowth);
-    ranges.Add(SJ("HP成長"), &t.hpGrowth);
-
-    modifiers.Add(SJ("仲間のＨＰ成長量変化"), &t.allyHpGrowthChange);
-    modifiers.Add(SJ("仲間のHP成長量変化"), &t.allyHpGrowthChange);
-    modifiers.Add(SJ("仲間の攻撃力成長量変化"), &t.allyAttackGrowthChange);
-    modifiers.Add(SJ("仲間の防御力成長量変化"), &t.allyDefenceGrowthChange);
-
-    chances.Add(SJ("壺にヒビが入る確率"), &t.potCrackChance);
-    chances.Add(SJ("壷にヒビが入る確率"), &t.potCrackChance);
-
-    bools.Add(SJ("アイテムの性能が識別済み"), &t.itemPerformanceIdentified);
-    bools.Add(SJ("アイテムのランクが識別済み"), &t.itemRankIdentified);
-    bools.Add(SJ("レベル差で獲得経験値が変動"), &t.experienceByLevelDifference);
-    bools.Add(SJ("泥棒失敗しても生き残る"), &t.thiefSurvivesFailedTheft);
-    bools.Add(SJ("レベルが上がるとＨＰが全回復"), &t.hpRestoredOnLevelUp);
-    bools.Add(SJ("仲間が倒れると終了"), &t.endWhenAllyFalls);
-    bools.Add(SJ("モンスターがレベルアップで状態異常を回復"), &t.monsterLevelUpCures);
-    bools.Add(SJ("モンスターが同士討ちでランクアップ"), &t.monstersRankUpByFriendlyFire);
-    bools.Add(SJ("魂モンスターが憑依できる"), &t.soulMonstersCanPossess);
-    bools.Add(SJ("ダメージで所持金が減る"), &t.damageReducesMoney);
-    bools.Add(SJ("最後のフロアに店を出さない"), &t.noShopOnLastFloor);
-    bools.Add(SJ("店のあるフロアに落とし穴を出さない"), &t.noPitfallOnShopFloor);
-    bools.Add(SJ("最後のフロアに落とし穴を出さない"), &t.noPitfallOnLastFloor);
-    bools.Add(SJ("デバッグモード"), &t.debugMode);
-  }
-};
-
-SDungeonBaseData::BindingsSlot::BindingsSlot() = default;
-SDungeonBaseData::BindingsSlot::BindingsSlot(const BindingsSlot&) {}
-SDungeonBaseData::BindingsSlot& SDungeonBaseData::BindingsSlot::operator=(const BindingsSlot&) {
-  return *this;  // keep the bindings over this object's own fields
-}
-SDungeonBaseData::BindingsSlot::~BindingsSlot() = default;
 
 SDungeonBaseData::SDungeonBaseData() { Reset(0, 0); }
 
@@ -285,29 +264,22 @@ void SDungeonBaseData::Reset(int, int) {
   debugMode = false;
 }
 
-SDungeonBaseData::Bindings& SDungeonBaseData::GetBindings() {
-  if (!m_bindings.bindings) m_bindings.bindings = std::make_unique<Bindings>(*this);
-  return *m_bindings.bindings;
+const std::vector<std::string_view>& SDungeonBaseData::Keywords() {
+  static const std::vector<std::string_view> keywords = KeywordsOf(BaseKeys());
+  return keywords;
 }
 
 void SDungeonBaseData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eval,
                                  const std::string& key, std::string_view cursor) {
   const std::string value = ReadTextField(cursor);
-  Bindings& b = GetBindings();
-  if (b.ints.SetInt(key, value, eval) == 0) return;
-  if (b.money.SetUint(key, value, eval) == 0) return;
-  if (b.ranges.SetRange(key, value, eval) == 0) return;
-  if (b.modifiers.SetModifierList(key, value, eval) == 0) return;
-  if (b.chances.SetChance(key, value, eval) == 0) return;
-  if (b.bools.SetBool(key, value, eval) == 0) return;
-
-  const auto& specials = SpecialKeys();
-  const auto found = specials.find(key);
-  if (found == specials.end()) {
+  const int found = m_keys.Find(key, Keywords());
+  if (found < 0) {
     host.GetErrorLog().ReportDetail(SJ("この項目はありません"), key);
     return;
   }
-  ParseSpecial(host, eval, found->second, value, cursor);
+  const SBoundKey<SDungeonBaseData>& bound = BaseKeys()[static_cast<size_t>(found)];
+  if (bound.Apply(*this, value, eval)) return;
+  ParseSpecial(host, eval, bound.special, value, cursor);
 }
 
 namespace {

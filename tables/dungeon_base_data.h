@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/bound_keys.h"
 #include "tables/chance.h"
 #include "tables/dungeon_data.h"
 #include "tables/item_spec.h"
@@ -100,7 +101,7 @@ struct SDungeonBaseData : SDungeonData {
   std::vector<std::string> clearMessages;           // "クリアメッセージ"
   bool debugMode = false;                           // "デバッグモード"
 
-  // A copy takes the values and shares the text; it binds its keys to its own fields.
+  // A copy takes the values and shares the text.
   SDungeonBaseData();
   ~SDungeonBaseData() override;
 
@@ -111,23 +112,16 @@ struct SDungeonBaseData : SDungeonData {
 
   static SConditionDurations DefaultPartyConditions();
   static SConditionDurations DefaultMonsterConditions();
+  // The keywords of the table's rows, in the order a row's key is tried.
+  static const std::vector<std::string_view>& Keywords();
 
  private:
-  struct Bindings;
-  Bindings& GetBindings();
   void ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& eval, int number,
                     const std::string& value, std::string_view cursor);
 
-  // Key bindings over this object's own fields, built on its first row. They point into
-  // the object, so a copy never takes them over: it builds its own.
-  struct BindingsSlot {
-    BindingsSlot();
-    BindingsSlot(const BindingsSlot&);
-    BindingsSlot& operator=(const BindingsSlot&);
-    ~BindingsSlot();
-    std::unique_ptr<Bindings> bindings;
-  };
-  BindingsSlot m_bindings;
+  // The rows' keys found so far among the keywords. The keywords name fields of the
+  // table's kind, not of one object, so a copy may take the answers over.
+  CKeyResolver m_keys;
 };
 
 // "時間制限": [[hours:]minutes:]seconds. Returns the seconds (saturated to 32 bits) and

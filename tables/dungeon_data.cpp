@@ -1,5 +1,6 @@
 #include "tables/dungeon_data.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <utility>
@@ -62,18 +63,20 @@ SDungeonData::KeptRowsCheck g_keptRowsCheck = nullptr;
 // The text's entries as the preprocessor walks them: each entry that does something, with
 // the log source it is read under, and every row already read.
 struct SDungeonData::SProgram {
+  // Kept small: a text has an entry per row, and the texts of define and set entries,
+  // which few rows are, lie in a list of their own.
   struct SStep {
     enum Kind : uint8_t { kDefine, kSet, kInclude, kIncludeEnd, kRow };
     Kind kind = kRow;
     int line = 0;
-    int file = 0;            // index into files
-    std::string text;        // kDefine: the definition; kSet: the variable's name
-    std::string expression;  // kSet
+    int file = 0;       // index into files
+    uint32_t text = 0;  // kDefine: the definition; kSet: the variable's name, then the
+                        // expression (indices into texts)
     std::unique_ptr<CRow> row;
 
     bool Same(const SStep& o) const {
       if (kind != o.kind || line != o.line || file != o.file || text != o.text ||
-          expression != o.expression || (row == nullptr) != (o.row == nullptr))
+          (row == nullptr) != (o.row == nullptr))
         return false;
       return row == nullptr || row->Same(*o.row);
     }
@@ -85,13 +88,16 @@ struct SDungeonData::SProgram {
 
   std::vector<std::string> files;  // log source file names; the first is fileName
   std::vector<SStep> steps;
+  std::vector<std::string> texts;  // of the define and set entries, in their order
+  // The text the rows were read from, held for the views they keep into it.
+  std::shared_ptr<const std::vector<std::string>> lines;
   // The source the last entry leaves (none for a text of no entry).
   bool hasEnd = false;
   int endLine = 0;
   int endFile = 0;
 
   bool Same(const SProgram& o) const {
-    if (files != o.files || hasEnd != o.hasEnd || endLine != o.endLine ||
+    if (files != o.files || texts != o.texts || hasEnd != o.hasEnd || endLine != o.endLine ||
         endFile != o.endFile || steps.size() != o.steps.size())
       return false;
     for (size_t i = 0; i < steps.size(); ++i)
@@ -127,15 +133,35 @@ void SDungeonData::OnIncludeBegin() {}
 void SDungeonData::OnIncludeEnd() {}
 
 std::string SDungeonData::NormalizeLine(std::string_view line) {
-  if (line.size() >= 2 && line[0] == '/' && line[1] == '/') return std::string();
   std::string out;
+  if (line.size() >= 2 && line[0] == '/' && line[1] == '/') return out;
+  // A line without quotes, comments, line feeds or NULs is its cells joined by the TABs
+  // it has already: only the trailing TABs go. Most lines of a table are such lines.
+  bool plain = true;
+  for (const char c : line) {
+    if (c == '"' || c == '/' || c == '\n' || c == '\0') {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    size_t length = line.size();
+    while (length > 0 && line[length - 1] == '\t') --length;
+    out.assign(line.data(), length);
+    return out;
+  }
   out.reserve(line.size());
   std::string_view cursor = line;
   bool first = true;
   while (!cursor.empty()) {
-    std::string cell = ReadTextField(cursor, true);
+    // Each cell is appended where it lies, with its quotes put back: every line of every
+    // table passes here, and a string per cell cost more than the rest of the reading.
+    const bool quoted = cursor[0] == '"';
+    const std::string_view cell = ReadTextCell(cursor);
     if (!first) out.push_back('\t');
-    out += cell;
+    if (quoted) out.push_back('"');
+    out.append(cell);
+    if (quoted) out.push_back('"');
     first = false;
   }
   // A cell read with its quotes kept never ends in a TAB, so these are the separators of
@@ -308,6 +334,14 @@ bool SDungeonData::ReadFile(IDungeonTableHost& host, ReadState& state, const std
     AppendInclude(host, state, entry, path, 0, out);
   }
 
+  // Room for this file's lines at once, rather than growing the list by doubling and
+  // moving every line read so far (an include makes room for its own when it is read).
+  if (const uint8_t* const bytes = file.GetMemory(); bytes != nullptr) {
+    const std::string_view image(reinterpret_cast<const char*>(bytes), file.GetSize());
+    const size_t need =
+        out.size() + static_cast<size_t>(std::count(image.begin(), image.end(), '\n')) + 2;
+    if (need > out.capacity()) out.reserve(std::max(need, out.capacity() * 2));
+  }
   while (file.ReadLine(line) == 0) {
     ++lineNumber;
     std::string normal = NormalizeLine(line);
@@ -315,10 +349,15 @@ bool SDungeonData::ReadFile(IDungeonTableHost& host, ReadState& state, const std
       out.emplace_back();
       continue;
     }
+    // Only a line that begins with the word, quoted or not, can be an include.
     std::string_view cursor = normal;
-    const std::string first = ReadTextField(cursor);
-    out.push_back(normal);
-    if (first == "include") AppendInclude(host, state, normal, path, lineNumber, out);
+    const bool mayInclude = cursor.starts_with("include") || cursor.starts_with("\"include");
+    if (mayInclude && ReadTextCell(cursor) == "include") {
+      out.push_back(normal);
+      AppendInclude(host, state, normal, path, lineNumber, out);
+    } else {
+      out.push_back(std::move(normal));
+    }
   }
   return true;
 }
@@ -378,10 +417,13 @@ std::shared_ptr<const SDungeonData::SProgram> SDungeonData::ReadProgram(
   program->revision = m_textRevision;
   program->names = GetNameLookupGeneration();
   program->fileName = fileName;
+  program->lines = m_lines;
   program->files.push_back(fileName);
   int file = 0;
   int counter = 0;
   std::vector<std::pair<int, int>> includes;  // file index and counter to go back to
+  // At most one entry per line: the list is made once, not grown by doubling.
+  program->steps.reserve(m_lines->size());
   for (const std::string& entry : *m_lines) {
     const int line = counter;
     const int fileIndex = file;
@@ -401,12 +443,14 @@ std::shared_ptr<const SDungeonData::SProgram> SDungeonData::ReadProgram(
     switch (DirectiveOf(first)) {
       case Directive::kDefine:
         step.kind = SProgram::SStep::kDefine;
-        step.text = std::string(cursor);
+        step.text = static_cast<uint32_t>(program->texts.size());
+        program->texts.emplace_back(cursor);
         break;
       case Directive::kSet:
         step.kind = SProgram::SStep::kSet;
-        step.text = ReadTextField(cursor);
-        step.expression = std::string(cursor);
+        step.text = static_cast<uint32_t>(program->texts.size());
+        program->texts.push_back(ReadTextField(cursor));
+        program->texts.emplace_back(cursor);
         break;
       case Directive::kInclude:
         step.kind = SProgram::SStep::kInclude;
@@ -445,10 +489,12 @@ void SDungeonData::RunProgram(IDungeonTableHost& host, const SProgram& program) 
     if (logging) log.SetSource(step.line, program.files[static_cast<size_t>(step.file)]);
     switch (step.kind) {
       case SStep::kDefine:
-        eval.Define(step.text);
+        eval.Define(program.texts[step.text]);
         break;
       case SStep::kSet:
-        eval.SetVariable(step.text, eval.Evaluate(step.expression, 0.0, INT_MIN, INT_MAX), false);
+        eval.SetVariable(program.texts[step.text],
+                         eval.Evaluate(program.texts[step.text + 1], 0.0, INT_MIN, INT_MAX),
+                         false);
         break;
       case SStep::kInclude:
         OnIncludeBegin();

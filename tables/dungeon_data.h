@@ -52,7 +52,8 @@ class SDungeonData {
     virtual bool Same(const CRow& other) const = 0;
   };
   // Null when the row does nothing whatever the floor. Only asked of a table whose
-  // ReadsRowsOnce is true; such a table's ParseLine is ReadRow and UseRow.
+  // ReadsRowsOnce is true; such a table's ParseLine is ReadRow and UseRow. The row may
+  // keep views into the cursor's text: it is used only while that text is held.
   virtual std::unique_ptr<CRow> ReadRow(const std::string& key, std::string_view cursor) const;
   // The row for the host's floor, exactly as ParseLine would parse its text.
   virtual void UseRow(IDungeonTableHost& host, CFormulaEvaluator& eval, const CRow& row);

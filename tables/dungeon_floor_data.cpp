@@ -48,31 +48,201 @@ enum FloorSpecialKey {
   kFixedMonsters = 30,
 };
 
-const std::map<std::string, int>& FloorSpecialKeys() {
-  static const std::map<std::string, int> keys = {
-      {SJ("マップ背景"), kMapImage},
-      {SJ("満腹度減少速度"), kFullnessDecrease},
-      {SJ("専門店"), kSpecialtyShop},
-      {SJ("自動回復の計算式"), kRecoveryFormula},
-      {SJ("仲間の自動回復の計算式"), kAllyRecoveryFormula},
-      {SJ("魂の壺の自動回復の計算式"), kSoulPotRecoveryFormula},
-      {SJ("魂の壷の自動回復の計算式"), kSoulPotRecoveryFormula},
-      {SJ("空腹ダメージの計算式"), kHungerFormula},
-      {SJ("窒息ダメージの計算式"), kSuffocationFormula},
-      {SJ("パズルダンジョン"), kPuzzle},
-      {SJ("アイテム強化値"), kItemValues},
-      {SJ("罠にかけたときのダメージ計算式"), kTrapDamageFormula},
-      {SJ("特殊フロア"), kSpecialFloor},
-      {SJ("罠出現"), kTraps},
-      {SJ("フロア移動時の魔力獲得量計算式"), kFloorMagicFormula},
-      {SJ("モンスター撃破時の魔力獲得量計算式"), kDefeatMagicFormula},
-      {SJ("箱出現率"), kBoxes},
-      {SJ("固定マップ"), kFixedMap},
-      {SJ("店の固定アイテム"), kShopFixedItems},
-      {SJ("固定アイテム"), kFixedItems},
-      {SJ("ご褒美アイテム"), kRewardItems},
-      {SJ("ボスモンスター"), kBossMonsters},
-      {SJ("固定モンスター"), kFixedMonsters},
+// Every keyword of the table, in the order the rows' keys are tried: the numbers, then
+// the other kinds of field, then the rows the table reads itself.
+const std::vector<SBoundKey<SDungeonFloorData>>& FloorKeys() {
+  using K = SBoundKey<SDungeonFloorData>;
+  static const std::vector<K> keys = {
+      K::Int("固定乱数", &SDungeonFloorData::fixedSeed, INT32_MIN, INT32_MAX),
+      K::Int("難易度", &SDungeonFloorData::difficulty, 0, 256),
+      K::Int("マップの広さ", &SDungeonFloorData::mapSize, 0, 256),
+      K::Int("部屋の多さ", &SDungeonFloorData::roomCount, 0, 256),
+      K::Int("部屋の大きさ", &SDungeonFloorData::roomSize, 0, 256),
+      K::Int("部屋連結頻度", &SDungeonFloorData::roomJoinFrequency, 0, 256),
+      K::Int("通路の多さ", &SDungeonFloorData::corridorAmount, 0, 256),
+      K::Int("壊せない壁の多さ", &SDungeonFloorData::unbreakableWalls, 0, 256),
+      K::Int("部屋連結最大数", &SDungeonFloorData::roomJoinMax, 0, 16),
+      K::Int("幅広通路頻度", &SDungeonFloorData::wideCorridorFrequency, 0, 256),
+      K::Int("モンスターハウス敵配置数最小", &SDungeonFloorData::houseMonsterMin, 0, 37),
+      K::Int("MH配置最小数", &SDungeonFloorData::houseMonsterMin, 0, 37),
+      K::Int("ＭＨ配置最小数", &SDungeonFloorData::houseMonsterMin, 0, 37),
+      K::Int("迷路の最大面積", &SDungeonFloorData::mazeMaxArea, 25, INT32_MAX),
+      K::Int("配置アイテムの封印の深さ", &SDungeonFloorData::placedSealDepth, 0, 3),
+      K::Int("ボーナスフロア出口階", &SDungeonFloorData::bonusExitFloor, 0, 1000),
+      K::Int("ボーナスフロア階数", &SDungeonFloorData::bonusFloorCount, 0, 99),
+      K::Int("限界レベル", &SDungeonFloorData::levelLimit, 1, 999),
+      K::Int("限界最大ＨＰ", &SDungeonFloorData::maxHpLimit, 1, 9999),
+      K::Int("限界最大HP", &SDungeonFloorData::maxHpLimit, 1, 9999),
+      K::Int("限界ちから", &SDungeonFloorData::strengthLimit, 1, 999),
+      K::Int("限界まもり", &SDungeonFloorData::defenceLimit, 1, 999),
+      K::Int("限界魔力", &SDungeonFloorData::magicLimit, 0, 9999),
+      K::Int("限界最大満腹度", &SDungeonFloorData::maxFullnessLimit, 0, 999),
+      K::Int("敵の限界レベル", &SDungeonFloorData::enemyLevelLimit, 0, 999),
+      K::Int("モンスター発生の間隔", &SDungeonFloorData::spawnInterval, 0, INT32_MAX),
+      K::Int("泥棒中のモンスター発生間隔", &SDungeonFloorData::thiefSpawnInterval, 0, INT32_MAX),
+      K::Int("モンスターの目覚めやすさ", &SDungeonFloorData::monsterWakefulness, 0, 16),
+      K::Int("モンスターの最大数", &SDungeonFloorData::maxMonsters, 0, 32),
+      K::Int("マップの状態がわかるまでのターン数", &SDungeonFloorData::turnsUntilMapKnown, 0, INT32_MAX),
+      K::Int("火柱の基本ダメージ", &SDungeonFloorData::firePillarBaseDamage, 0, 254),
+      K::Int("基本モンスター出現フロア", &SDungeonFloorData::baseMonsterFloor, 0, 1000),
+      K::Int("基本アイテム出現フロア", &SDungeonFloorData::baseItemFloor, 0, 1000),
+      K::Int("基本モンスターハウス出現フロア", &SDungeonFloorData::baseMonsterHouseFloor, 0, 1000),
+      K::Uint("ダメージ範囲の分母", &SDungeonFloorData::damageRangeDenominator, 1u, 16777215u),
+      K::Range("モンスター配置数", &SDungeonFloorData::monsterCount),
+      K::Range("アイテム配置数", &SDungeonFloorData::itemCount),
+      K::Range("お金配置数", &SDungeonFloorData::moneyCount),
+      K::Range("配置金額", &SDungeonFloorData::moneyAmount),
+      K::Range("罠配置数", &SDungeonFloorData::trapCount),
+      K::Range("モンスターハウス敵配置数", &SDungeonFloorData::houseMonsterCount),
+      K::Range("MH敵配置数", &SDungeonFloorData::houseMonsterCount),
+      K::Range("ＭＨ敵配置数", &SDungeonFloorData::houseMonsterCount),
+      K::Range("モンスターハウスアイテム配置数", &SDungeonFloorData::houseItemCount),
+      K::Range("MHアイテム配置数", &SDungeonFloorData::houseItemCount),
+      K::Range("ＭＨアイテム配置数", &SDungeonFloorData::houseItemCount),
+      K::Range("モンスターハウスお金配置数", &SDungeonFloorData::houseMoneyCount),
+      K::Range("MHお金配置数", &SDungeonFloorData::houseMoneyCount),
+      K::Range("ＭＨお金配置数", &SDungeonFloorData::houseMoneyCount),
+      K::Range("モンスターハウス罠配置数", &SDungeonFloorData::houseTrapCount),
+      K::Range("MH罠配置数", &SDungeonFloorData::houseTrapCount),
+      K::Range("ＭＨ罠配置数", &SDungeonFloorData::houseTrapCount),
+      K::Range("商品数", &SDungeonFloorData::shopGoodsCount),
+      K::Range("宝部屋のアイテム数", &SDungeonFloorData::treasureItemCount),
+      K::Range("固定アイテムの数", &SDungeonFloorData::fixedItemCount),
+      K::Range("ご褒美アイテムの数", &SDungeonFloorData::rewardItemCount),
+      K::Range("店の固定アイテムの数", &SDungeonFloorData::shopFixedItemCount),
+      K::Range("ボスモンスターの数", &SDungeonFloorData::bossMonsterCount),
+      K::Range("固定モンスターの数", &SDungeonFloorData::fixedMonsterCount),
+      K::Range("ダメージ範囲", &SDungeonFloorData::damageRange),
+      K::Chance("通路の行き止まりを部屋にする確率", &SDungeonFloorData::deadEndRoomChance),
+      K::Chance("部屋を丸める確率", &SDungeonFloorData::roundRoomChance),
+      K::Chance("店発生率", &SDungeonFloorData::shopChance),
+      K::Chance("モンスターハウス発生率", &SDungeonFloorData::monsterHouseChance),
+      K::Chance("MH発生率", &SDungeonFloorData::monsterHouseChance),
+      K::Chance("ＭＨ発生率", &SDungeonFloorData::monsterHouseChance),
+      K::Chance("特殊モンスターハウス発生率", &SDungeonFloorData::specialHouseChance),
+      K::Chance("特殊MH発生率", &SDungeonFloorData::specialHouseChance),
+      K::Chance("特殊ＭＨ発生率", &SDungeonFloorData::specialHouseChance),
+      K::Chance("宝部屋発生率", &SDungeonFloorData::treasureRoomChance),
+      K::Chance("宝部屋にお金のみ配置する確率", &SDungeonFloorData::treasureMoneyOnlyChance),
+      K::Chance("迷路発生率", &SDungeonFloorData::mazeChance),
+      K::Chance("水溜り部屋発生率", &SDungeonFloorData::puddleRoomChance),
+      K::Chance("池部屋発生率", &SDungeonFloorData::pondRoomChance),
+      K::Chance("コロシアム発生率", &SDungeonFloorData::arenaChance),
+      K::Chance("泉発生率", &SDungeonFloorData::springChance),
+      K::Chance("柱部屋発生率", &SDungeonFloorData::pillarRoomChance),
+      K::Chance("隠し部屋発生率", &SDungeonFloorData::hiddenRoomChance),
+      K::Chance("水路フロア率", &SDungeonFloorData::waterwayFloorChance),
+      K::Chance("水路分断部屋発生率", &SDungeonFloorData::waterSplitRoomChance),
+      K::Chance("溶岩フロア率", &SDungeonFloorData::lavaFloorChance),
+      K::Chance("氷フロア率", &SDungeonFloorData::iceFloorChance),
+      K::Chance("永遠フロア率", &SDungeonFloorData::eternalFloorChance),
+      K::Chance("全体水路フロア率", &SDungeonFloorData::fullWaterwayFloorChance),
+      K::Chance("半面水路フロア率", &SDungeonFloorData::halfWaterwayFloorChance),
+      K::Chance("柔らかい壁フロア率", &SDungeonFloorData::softWallFloorChance),
+      K::Chance("水路分断部屋にふっとびの罠を配置する確率", &SDungeonFloorData::blowAwayTrapInSplitRoomChance),
+      K::Chance("配置アイテムの呪い率", &SDungeonFloorData::placedCurseChance),
+      K::Chance("配置アイテムの封印率", &SDungeonFloorData::placedSealChance),
+      K::Chance("特殊大部屋の視界制限率", &SDungeonFloorData::bigRoomSightLimitChance),
+      K::Chance("視界制限率", &SDungeonFloorData::sightLimitChance),
+      K::Chance("ボーナス階段出現率", &SDungeonFloorData::bonusStairsChance),
+      K::Chance("仲間の攻撃命中率", &SDungeonFloorData::allyHitChance),
+      K::Chance("敵の攻撃命中率", &SDungeonFloorData::enemyHitChance),
+      K::Chance("投擲命中率", &SDungeonFloorData::throwHitChance),
+      K::Chance("罠発動率", &SDungeonFloorData::trapTriggerChance),
+      K::Chance("見えている罠発動率", &SDungeonFloorData::visibleTrapTriggerChance),
+      K::Chance("仲間の特技発動率", &SDungeonFloorData::allySkillChance),
+      K::Modifiers("獲得経験値変化", &SDungeonFloorData::experienceChange),
+      K::Modifiers("仲間が倒した敵の獲得経験値変化", &SDungeonFloorData::allyKillExperienceChange),
+      K::Modifiers("プレイヤーのHP変化", &SDungeonFloorData::playerHpChange),
+      K::Modifiers("プレイヤーのＨＰ変化", &SDungeonFloorData::playerHpChange),
+      K::Modifiers("プレイヤーの攻撃力変化", &SDungeonFloorData::playerAttackChange),
+      K::Modifiers("プレイヤーの防御力変化", &SDungeonFloorData::playerDefenceChange),
+      K::Modifiers("敵のHP変化", &SDungeonFloorData::enemyHpChange),
+      K::Modifiers("敵のＨＰ変化", &SDungeonFloorData::enemyHpChange),
+      K::Modifiers("敵の攻撃力変化", &SDungeonFloorData::enemyAttackChange),
+      K::Modifiers("敵の防御力変化", &SDungeonFloorData::enemyDefenceChange),
+      K::Modifiers("仲間のHP変化", &SDungeonFloorData::allyHpChange),
+      K::Modifiers("仲間のＨＰ変化", &SDungeonFloorData::allyHpChange),
+      K::Modifiers("仲間の攻撃力変化", &SDungeonFloorData::allyAttackChange),
+      K::Modifiers("仲間の防御力変化", &SDungeonFloorData::allyDefenceChange),
+      K::Modifiers("罠のダメージ変化", &SDungeonFloorData::trapDamageChange),
+      K::Modifiers("魂モンスターの初期レベル変化", &SDungeonFloorData::soulMonsterLevelChange),
+      K::Modifiers("仲間の限界レベル変化", &SDungeonFloorData::allyLevelLimitChange),
+      K::Modifiers("モンスターがアイテムを残す頻度変化", &SDungeonFloorData::monsterDropFrequencyChange),
+      K::Modifiers("罠にかけたときの経験値変化", &SDungeonFloorData::trapCatchExperienceChange),
+      K::Modifiers("罠で倒したときの経験値変化", &SDungeonFloorData::trapKillExperienceChange),
+      K::Modifiers("モンスター発生毎の間隔変化", &SDungeonFloorData::spawnIntervalChange),
+      K::Modifiers("火柱ダメージ", &SDungeonFloorData::firePillarDamage),
+      K::Flag("部屋連結は長方形のみ", &SDungeonFloorData::joinedRoomsRectangular),
+      K::Flag("強化値が負の装備品は呪われている", &SDungeonFloorData::negativeEquipmentCursed),
+      K::Flag("MHがあるときは通常モンスターを減らす", &SDungeonFloorData::fewerMonstersWithHouse),
+      K::Flag("ＭＨがあるときは通常モンスターを減らす", &SDungeonFloorData::fewerMonstersWithHouse),
+      K::Flag("孤立部屋があれば柔らかい壁にする", &SDungeonFloorData::softWallsForIsolatedRoom),
+      K::Flag("迷路にも罠を配置", &SDungeonFloorData::trapsInMazes),
+      K::Flag("部屋の入り口にも罠を配置", &SDungeonFloorData::trapsOnEntrances),
+      K::Flag("部屋の孤立を許可", &SDungeonFloorData::isolatedRoomsAllowed),
+      K::Flag("孤立した部屋にワープを設置", &SDungeonFloorData::warpInIsolatedRoom),
+      K::Flag("配置アイテムの呪い状態を隠す", &SDungeonFloorData::placedCurseHidden),
+      K::Flag("配置アイテムの封印状態を隠す", &SDungeonFloorData::placedSealHidden),
+      K::Flag("階段をＭＨに配置する", &SDungeonFloorData::stairsInMonsterHouse),
+      K::Flag("階段をMHに配置する", &SDungeonFloorData::stairsInMonsterHouse),
+      K::Flag("階段をモンスターハウスに配置する", &SDungeonFloorData::stairsInMonsterHouse),
+      K::Flag("必ずＭＨから開始する", &SDungeonFloorData::alwaysStartInMonsterHouse),
+      K::Flag("必ずMHから開始する", &SDungeonFloorData::alwaysStartInMonsterHouse),
+      K::Flag("必ずモンスターハウスから開始する", &SDungeonFloorData::alwaysStartInMonsterHouse),
+      K::Flag("ＭＨから開始しない", &SDungeonFloorData::neverStartInMonsterHouse),
+      K::Flag("MHから開始しない", &SDungeonFloorData::neverStartInMonsterHouse),
+      K::Flag("モンスターハウスから開始しない", &SDungeonFloorData::neverStartInMonsterHouse),
+      K::Flag("階段部屋から開始しない", &SDungeonFloorData::neverStartInStairsRoom),
+      K::Flag("開始部屋にモンスターがいない", &SDungeonFloorData::noMonsterInStartRoom),
+      K::Flag("ボーナス階段を壁の中に配置する", &SDungeonFloorData::bonusStairsInWall),
+      K::Flag("プレイヤーが倒した敵の経験値を仲間も得られる", &SDungeonFloorData::alliesShareKillExperience),
+      K::Flag("仲間が倒した敵の経験値をプレイヤーも得られる", &SDungeonFloorData::playerSharesAllyExperience),
+      K::Flag("罠が壊れる", &SDungeonFloorData::trapsBreak),
+      K::Flag("魔力使用", &SDungeonFloorData::magicUsed),
+      K::Flag("マップが初めから全表示", &SDungeonFloorData::mapShownFromStart),
+      K::Flag("アイテム位置が初めから全表示", &SDungeonFloorData::itemPositionsShownFromStart),
+      K::Flag("通路の状態が見える", &SDungeonFloorData::corridorsVisible),
+      K::Flag("モンスターの位置がわかる", &SDungeonFloorData::monsterPositionsKnown),
+      K::Flag("アイテムの位置がわかる", &SDungeonFloorData::itemPositionsKnown),
+      K::Flag("モンスターの固有アイテム", &SDungeonFloorData::monstersCarryOwnItems),
+      K::Flag("モンスターの姿が見えない", &SDungeonFloorData::monstersInvisible),
+      K::Flag("モンスターが撃った矢は拾えない", &SDungeonFloorData::monsterArrowsUnpickable),
+      K::Flag("すべての罠が見える", &SDungeonFloorData::allTrapsVisible),
+      K::Flag("敵が罠にかかる", &SDungeonFloorData::enemiesTriggerTraps),
+      K::Flag("罠を拾える", &SDungeonFloorData::trapsPickable),
+      K::Flag("投げた罠が足元で起動する", &SDungeonFloorData::thrownTrapTriggersUnderfoot),
+      K::Flag("仕掛けた罠を起動できる", &SDungeonFloorData::setTrapsTriggerable),
+      K::Flag("落とし穴で次のフロアに移動しない", &SDungeonFloorData::pitfallKeepsFloor),
+      K::Flag("同じ部屋にモンスターが発生する", &SDungeonFloorData::spawnInPlayerRoom),
+      K::Flag("強さをすべて初期化", &SDungeonFloorData::resetAllStrength),
+      K::Flag("見渡すことができる", &SDungeonFloorData::lookAroundPossible),
+      K::Flag("特殊フロアに特殊モンスターハウスを配置しない", &SDungeonFloorData::noSpecialHouseOnSpecialFloor),
+      K::Flag("特殊フロアに特殊MHを配置しない", &SDungeonFloorData::noSpecialHouseOnSpecialFloor),
+      K::Flag("特殊フロアに特殊ＭＨを配置しない", &SDungeonFloorData::noSpecialHouseOnSpecialFloor),
+      K::Special("マップ背景", kMapImage),
+      K::Special("満腹度減少速度", kFullnessDecrease),
+      K::Special("専門店", kSpecialtyShop),
+      K::Special("自動回復の計算式", kRecoveryFormula),
+      K::Special("仲間の自動回復の計算式", kAllyRecoveryFormula),
+      K::Special("魂の壺の自動回復の計算式", kSoulPotRecoveryFormula),
+      K::Special("魂の壷の自動回復の計算式", kSoulPotRecoveryFormula),
+      K::Special("空腹ダメージの計算式", kHungerFormula),
+      K::Special("窒息ダメージの計算式", kSuffocationFormula),
+      K::Special("パズルダンジョン", kPuzzle),
+      K::Special("アイテム強化値", kItemValues),
+      K::Special("罠にかけたときのダメージ計算式", kTrapDamageFormula),
+      K::Special("特殊フロア", kSpecialFloor),
+      K::Special("罠出現", kTraps),
+      K::Special("フロア移動時の魔力獲得量計算式", kFloorMagicFormula),
+      K::Special("モンスター撃破時の魔力獲得量計算式", kDefeatMagicFormula),
+      K::Special("箱出現率", kBoxes),
+      K::Special("固定マップ", kFixedMap),
+      K::Special("店の固定アイテム", kShopFixedItems),
+      K::Special("固定アイテム", kFixedItems),
+      K::Special("ご褒美アイテム", kRewardItems),
+      K::Special("ボスモンスター", kBossMonsters),
+      K::Special("固定モンスター", kFixedMonsters),
   };
   return keys;
 }
@@ -142,213 +312,6 @@ int32_t TruncateToInt(double v) { return std::isnan(v) ? 0 : SaturateDouble<int3
 
 }  // namespace
 
-struct SDungeonFloorData::Bindings {
-  BindingTable ints;
-  BindingTable uints;
-  BindingTable ranges;
-  BindingTable chances;
-  BindingTable modifiers;
-  BindingTable flags;
-
-  explicit Bindings(SDungeonFloorData& data) {
-    BindNumbers(data);
-    BindRanges(data);
-    BindChances(data);
-    BindModifiers(data);
-    BindFlags(data);
-  }
-
-  // Numbers with their clamps.
-  void BindNumbers(SDungeonFloorData& data) {
-    ints.AddInt(SJ("固定乱数"), &data.fixedSeed, INT32_MIN, INT32_MAX);
-    ints.AddInt(SJ("難易度"), &data.difficulty, 0, 256);
-    ints.AddInt(SJ("マップの広さ"), &data.mapSize, 0, 256);
-    ints.AddInt(SJ("部屋の多さ"), &data.roomCount, 0, 256);
-    ints.AddInt(SJ("部屋の大きさ"), &data.roomSize, 0, 256);
-    ints.AddInt(SJ("部屋連結頻度"), &data.roomJoinFrequency, 0, 256);
-    ints.AddInt(SJ("通路の多さ"), &data.corridorAmount, 0, 256);
-    ints.AddInt(SJ("壊せない壁の多さ"), &data.unbreakableWalls, 0, 256);
-    ints.AddInt(SJ("部屋連結最大数"), &data.roomJoinMax, 0, 16);
-    ints.AddInt(SJ("幅広通路頻度"), &data.wideCorridorFrequency, 0, 256);
-    for (const char* k : {"モンスターハウス敵配置数最小", "MH配置最小数", "ＭＨ配置最小数"}) {
-      ints.AddInt(SJ(k), &data.houseMonsterMin, 0, 37);
-    }
-    ints.AddInt(SJ("迷路の最大面積"), &data.mazeMaxArea, 25, INT32_MAX);
-    ints.AddInt(SJ("配置アイテムの封印の深さ"), &data.placedSealDepth, 0, 3);
-    ints.AddInt(SJ("ボーナスフロア出口階"), &data.bonusExitFloor, 0, 1000);
-    ints.AddInt(SJ("ボーナスフロア階数"), &data.bonusFloorCount, 0, 99);
-    ints.AddInt(SJ("限界レベル"), &data.levelLimit, 1, 999);
-    ints.AddInt(SJ("限界最大ＨＰ"), &data.maxHpLimit, 1, 9999);
-    ints.AddInt(SJ("限界最大HP"), &data.maxHpLimit, 1, 9999);
-    ints.AddInt(SJ("限界ちから"), &data.strengthLimit, 1, 999);
-    ints.AddInt(SJ("限界まもり"), &data.defenceLimit, 1, 999);
-    ints.AddInt(SJ("限界魔力"), &data.magicLimit, 0, 9999);
-    ints.AddInt(SJ("限界最大満腹度"), &data.maxFullnessLimit, 0, 999);
-    ints.AddInt(SJ("敵の限界レベル"), &data.enemyLevelLimit, 0, 999);
-    ints.AddInt(SJ("モンスター発生の間隔"), &data.spawnInterval, 0, INT32_MAX);
-    ints.AddInt(SJ("泥棒中のモンスター発生間隔"), &data.thiefSpawnInterval, 0, INT32_MAX);
-    ints.AddInt(SJ("モンスターの目覚めやすさ"), &data.monsterWakefulness, 0, 16);
-    ints.AddInt(SJ("モンスターの最大数"), &data.maxMonsters, 0, 32);
-    ints.AddInt(SJ("マップの状態がわかるまでのターン数"), &data.turnsUntilMapKnown, 0, INT32_MAX);
-    ints.AddInt(SJ("火柱の基本ダメージ"), &data.firePillarBaseDamage, 0, 254);
-    ints.AddInt(SJ("基本モンスター出現フロア"), &data.baseMonsterFloor, 0, 1000);
-    ints.AddInt(SJ("基本アイテム出現フロア"), &data.baseItemFloor, 0, 1000);
-    ints.AddInt(SJ("基本モンスターハウス出現フロア"), &data.baseMonsterHouseFloor, 0, 1000);
-
-    uints.AddInt(SJ("ダメージ範囲の分母"), &data.damageRangeDenominator, 1u, 16777215u);
-  }
-
-  void BindRanges(SDungeonFloorData& data) {
-    ranges.Add(SJ("モンスター配置数"), &data.monsterCount);
-    ranges.Add(SJ("アイテム配置数"), &data.itemCount);
-    ranges.Add(SJ("お金配置数"), &data.moneyCount);
-    ranges.Add(SJ("配置金額"), &data.moneyAmount);
-    ranges.Add(SJ("罠配置数"), &data.trapCount);
-    for (const char* k : {"モンスターハウス敵配置数", "MH敵配置数", "ＭＨ敵配置数"}) {
-      ranges.Add(SJ(k), &data.houseMonsterCount);
-    }
-    for (const char* k : {"モンスターハウスアイテム配置数", "MHアイテム配置数",
-                          "ＭＨアイテム配置数"}) {
-      ranges.Add(SJ(k), &data.houseItemCount);
-    }
-    for (const char* k : {"モンスターハウスお金配置数", "MHお金配置数", "ＭＨお金配置数"}) {
-      ranges.Add(SJ(k), &data.houseMoneyCount);
-    }
-    for (const char* k : {"モンスターハウス罠配置数", "MH罠配置数", "ＭＨ罠配置数"}) {
-      ranges.Add(SJ(k), &data.houseTrapCount);
-    }
-    ranges.Add(SJ("商品数"), &data.shopGoodsCount);
-    ranges.Add(SJ("宝部屋のアイテム数"), &data.treasureItemCount);
-    ranges.Add(SJ("固定アイテムの数"), &data.fixedItemCount);
-    ranges.Add(SJ("ご褒美アイテムの数"), &data.rewardItemCount);
-    ranges.Add(SJ("店の固定アイテムの数"), &data.shopFixedItemCount);
-    ranges.Add(SJ("ボスモンスターの数"), &data.bossMonsterCount);
-    ranges.Add(SJ("固定モンスターの数"), &data.fixedMonsterCount);
-    ranges.Add(SJ("ダメージ範囲"), &data.damageRange);
-  }
-
-  void BindChances(SDungeonFloorData& data) {
-    chances.Add(SJ("通路の行き止まりを部屋にする確率"), &data.deadEndRoomChance);
-    chances.Add(SJ("部屋を丸める確率"), &data.roundRoomChance);
-    chances.Add(SJ("店発生率"), &data.shopChance);
-    for (const char* k : {"モンスターハウス発生率", "MH発生率", "ＭＨ発生率"}) {
-      chances.Add(SJ(k), &data.monsterHouseChance);
-    }
-    for (const char* k : {"特殊モンスターハウス発生率", "特殊MH発生率", "特殊ＭＨ発生率"}) {
-      chances.Add(SJ(k), &data.specialHouseChance);
-    }
-    chances.Add(SJ("宝部屋発生率"), &data.treasureRoomChance);
-    chances.Add(SJ("宝部屋にお金のみ配置する確率"), &data.treasureMoneyOnlyChance);
-    chances.Add(SJ("迷路発生率"), &data.mazeChance);
-    chances.Add(SJ("水溜り部屋発生率"), &data.puddleRoomChance);
-    chances.Add(SJ("池部屋発生率"), &data.pondRoomChance);
-    chances.Add(SJ("コロシアム発生率"), &data.arenaChance);
-    chances.Add(SJ("泉発生率"), &data.springChance);
-    chances.Add(SJ("柱部屋発生率"), &data.pillarRoomChance);
-    chances.Add(SJ("隠し部屋発生率"), &data.hiddenRoomChance);
-    chances.Add(SJ("水路フロア率"), &data.waterwayFloorChance);
-    chances.Add(SJ("水路分断部屋発生率"), &data.waterSplitRoomChance);
-    chances.Add(SJ("溶岩フロア率"), &data.lavaFloorChance);
-    chances.Add(SJ("氷フロア率"), &data.iceFloorChance);
-    chances.Add(SJ("永遠フロア率"), &data.eternalFloorChance);
-    chances.Add(SJ("全体水路フロア率"), &data.fullWaterwayFloorChance);
-    chances.Add(SJ("半面水路フロア率"), &data.halfWaterwayFloorChance);
-    chances.Add(SJ("柔らかい壁フロア率"), &data.softWallFloorChance);
-    chances.Add(SJ("水路分断部屋にふっとびの罠を配置する確率"),
-                &data.blowAwayTrapInSplitRoomChance);
-    chances.Add(SJ("配置アイテムの呪い率"), &data.placedCurseChance);
-    chances.Add(SJ("配置アイテムの封印率"), &data.placedSealChance);
-    chances.Add(SJ("特殊大部屋の視界制限率"), &data.bigRoomSightLimitChance);
-    chances.Add(SJ("視界制限率"), &data.sightLimitChance);
-    chances.Add(SJ("ボーナス階段出現率"), &data.bonusStairsChance);
-    chances.Add(SJ("仲間の攻撃命中率"), &data.allyHitChance);
-    chances.Add(SJ("敵の攻撃命中率"), &data.enemyHitChance);
-    chances.Add(SJ("投擲命中率"), &data.throwHitChance);
-    chances.Add(SJ("罠発動率"), &data.trapTriggerChance);
-    chances.Add(SJ("見えている罠発動率"), &data.visibleTrapTriggerChance);
-    chances.Add(SJ("仲間の特技発動率"), &data.allySkillChance);
-  }
-
-  void BindModifiers(SDungeonFloorData& data) {
-    modifiers.Add(SJ("獲得経験値変化"), &data.experienceChange);
-    modifiers.Add(SJ("仲間が倒した敵の獲得経験値変化"), &data.allyKillExperienceChange);
-    modifiers.Add(SJ("プレイヤーのHP変化"), &data.playerHpChange);
-    modifiers.Add(SJ("プレイヤーのＨＰ変化"), &data.playerHpChange);
-    modifiers.Add(SJ("プレイヤーの攻撃力変化"), &data.playerAttackChange);
-    modifiers.Add(SJ("プレイヤーの防御力変化"), &data.playerDefenceChange);
-    modifiers.Add(SJ("敵のHP変化"), &data.enemyHpChange);
-    modifiers.Add(SJ("敵のＨＰ変化"), &data.enemyHpChange);
-    modifiers.Add(SJ("敵の攻撃力変化"), &data.enemyAttackChange);
-    modifiers.Add(SJ("敵の防御力変化"), &data.enemyDefenceChange);
-    modifiers.Add(SJ("仲間のHP変化"), &data.allyHpChange);
-    modifiers.Add(SJ("仲間のＨＰ変化"), &data.allyHpChange);
-    modifiers.Add(SJ("仲間の攻撃力変化"), &data.allyAttackChange);
-    modifiers.Add(SJ("仲間の防御力変化"), &data.allyDefenceChange);
-    modifiers.Add(SJ("罠のダメージ変化"), &data.trapDamageChange);
-    modifiers.Add(SJ("魂モンスターの初期レベル変化"), &data.soulMonsterLevelChange);
-    modifiers.Add(SJ("仲間の限界レベル変化"), &data.allyLevelLimitChange);
-    modifiers.Add(SJ("モンスターがアイテムを残す頻度変化"), &data.monsterDropFrequencyChange);
-    modifiers.Add(SJ("罠にかけたときの経験値変化"), &data.trapCatchExperienceChange);
-    modifiers.Add(SJ("罠で倒したときの経験値変化"), &data.trapKillExperienceChange);
-    modifiers.Add(SJ("モンスター発生毎の間隔変化"), &data.spawnIntervalChange);
-    modifiers.Add(SJ("火柱ダメージ"), &data.firePillarDamage);
-  }
-
-  void BindFlags(SDungeonFloorData& data) {
-    flags.Add(SJ("部屋連結は長方形のみ"), &data.joinedRoomsRectangular);
-    flags.Add(SJ("強化値が負の装備品は呪われている"), &data.negativeEquipmentCursed);
-    flags.Add(SJ("MHがあるときは通常モンスターを減らす"), &data.fewerMonstersWithHouse);
-    flags.Add(SJ("ＭＨがあるときは通常モンスターを減らす"), &data.fewerMonstersWithHouse);
-    flags.Add(SJ("孤立部屋があれば柔らかい壁にする"), &data.softWallsForIsolatedRoom);
-    flags.Add(SJ("迷路にも罠を配置"), &data.trapsInMazes);
-    flags.Add(SJ("部屋の入り口にも罠を配置"), &data.trapsOnEntrances);
-    flags.Add(SJ("部屋の孤立を許可"), &data.isolatedRoomsAllowed);
-    flags.Add(SJ("孤立した部屋にワープを設置"), &data.warpInIsolatedRoom);
-    flags.Add(SJ("配置アイテムの呪い状態を隠す"), &data.placedCurseHidden);
-    flags.Add(SJ("配置アイテムの封印状態を隠す"), &data.placedSealHidden);
-    for (const char* k : {"階段をＭＨに配置する", "階段をMHに配置する",
-                          "階段をモンスターハウスに配置する"}) {
-      flags.Add(SJ(k), &data.stairsInMonsterHouse);
-    }
-    for (const char* k : {"必ずＭＨから開始する", "必ずMHから開始する",
-                          "必ずモンスターハウスから開始する"}) {
-      flags.Add(SJ(k), &data.alwaysStartInMonsterHouse);
-    }
-    for (const char* k : {"ＭＨから開始しない", "MHから開始しない",
-                          "モンスターハウスから開始しない"}) {
-      flags.Add(SJ(k), &data.neverStartInMonsterHouse);
-    }
-    flags.Add(SJ("階段部屋から開始しない"), &data.neverStartInStairsRoom);
-    flags.Add(SJ("開始部屋にモンスターがいない"), &data.noMonsterInStartRoom);
-    flags.Add(SJ("ボーナス階段を壁の中に配置する"), &data.bonusStairsInWall);
-    flags.Add(SJ("プレイヤーが倒した敵の経験値を仲間も得られる"), &data.alliesShareKillExperience);
-    flags.Add(SJ("仲間が倒した敵の経験値をプレイヤーも得られる"), &data.playerSharesAllyExperience);
-    flags.Add(SJ("罠が壊れる"), &data.trapsBreak);
-    flags.Add(SJ("魔力使用"), &data.magicUsed);
-    flags.Add(SJ("マップが初めから全表示"), &data.mapShownFromStart);
-    flags.Add(SJ("アイテム位置が初めから全表示"), &data.itemPositionsShownFromStart);
-    flags.Add(SJ("通路の状態が見える"), &data.corridorsVisible);
-    flags.Add(SJ("モンスターの位置がわかる"), &data.monsterPositionsKnown);
-    flags.Add(SJ("アイテムの位置がわかる"), &data.itemPositionsKnown);
-    flags.Add(SJ("モンスターの固有アイテム"), &data.monstersCarryOwnItems);
-    flags.Add(SJ("モンスターの姿が見えない"), &data.monstersInvisible);
-    flags.Add(SJ("モンスターが撃った矢は拾えない"), &data.monsterArrowsUnpickable);
-    flags.Add(SJ("すべての罠が見える"), &data.allTrapsVisible);
-    flags.Add(SJ("敵が罠にかかる"), &data.enemiesTriggerTraps);
-    flags.Add(SJ("罠を拾える"), &data.trapsPickable);
-    flags.Add(SJ("投げた罠が足元で起動する"), &data.thrownTrapTriggersUnderfoot);
-    flags.Add(SJ("仕掛けた罠を起動できる"), &data.setTrapsTriggerable);
-    flags.Add(SJ("落とし穴で次のフロアに移動しない"), &data.pitfallKeepsFloor);
-    flags.Add(SJ("同じ部屋にモンスターが発生する"), &data.spawnInPlayerRoom);
-    flags.Add(SJ("強さをすべて初期化"), &data.resetAllStrength);
-    flags.Add(SJ("見渡すことができる"), &data.lookAroundPossible);
-    for (const char* k : {"特殊フロアに特殊モンスターハウスを配置しない",
-                          "特殊フロアに特殊MHを配置しない", "特殊フロアに特殊ＭＨを配置しない"}) {
-      flags.Add(SJ(k), &data.noSpecialHouseOnSpecialFloor);
-    }
-  }
-};
-
 bool SDungeonFloorData::SpecialFloorEntry::operator==(const SpecialFloorEntry& o) const {
   const auto same = [](const SChance& a, const SChance& b) {
     return a.numerator == b.numerator && a.denominator == b.denominator;
@@ -359,23 +322,15 @@ bool SDungeonFloorData::SpecialFloorEntry::operator==(const SpecialFloorEntry& o
          same(treasureRoomChance, o.treasureRoomChance);
 }
 
-SDungeonFloorData::BindingsSlot::BindingsSlot() = default;
-SDungeonFloorData::BindingsSlot::BindingsSlot(const BindingsSlot&) {}
-SDungeonFloorData::BindingsSlot& SDungeonFloorData::BindingsSlot::operator=(
-    const BindingsSlot&) {
-  return *this;  // keep the bindings over this object's own fields
-}
-SDungeonFloorData::BindingsSlot::~BindingsSlot() = default;
-
 SDungeonFloorData::SDungeonFloorData() { Reset(0, 0); }
 
 SDungeonFloorData::~SDungeonFloorData() = default;
 
 std::string SDungeonFloorData::GetFileName() const { return "floor.txt"; }
 
-SDungeonFloorData::Bindings& SDungeonFloorData::GetBindings() {
-  if (!m_bindings.bindings) m_bindings.bindings = std::make_unique<Bindings>(*this);
-  return *m_bindings.bindings;
+const std::vector<std::string_view>& SDungeonFloorData::Keywords() {
+  static const std::vector<std::string_view> keywords = KeywordsOf(FloorKeys());
+  return keywords;
 }
 
 namespace {
@@ -639,10 +594,10 @@ void SDungeonFloorData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& ev
   int32_t to = INT32_MAX;
   if (!fromCell.empty()) eval.EvaluateInt(fromCell, from);
   if (!toCell.empty()) eval.EvaluateInt(toCell, to);
-  const std::string value = ReadTextField(cursor);
   const int floor = host.GetFloor();
 
-  if (key == SJ("@ボーナスフロア設定")) {
+  static const std::string& kBonusSection = SJ("@ボーナスフロア設定");
+  if (key == kBonusSection) {
     bonusSectionActive = from <= floor && floor <= to;
     bonusSectionSkip = !bonusSectionActive;
     return;
@@ -656,27 +611,22 @@ void SDungeonFloorData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& ev
     compared = host.GetSubFloor();
   }
   if (compared < from || compared > to) return;
+  // Only a row that applies needs its value cell.
+  const std::string value = ReadTextField(cursor);
   ApplyRow(host, eval, key, value, cursor);
 }
 
 void SDungeonFloorData::ApplyRow(IDungeonTableHost& host, CFormulaEvaluator& eval,
                                  const std::string& key, const std::string& value,
                                  std::string_view cursor) {
-  Bindings& b = GetBindings();
-  if (b.ints.SetInt(key, value, eval) == 0) return;
-  if (b.uints.SetUint(key, value, eval) == 0) return;
-  if (b.ranges.SetRange(key, value, eval) == 0) return;
-  if (b.chances.SetChance(key, value, eval) == 0) return;
-  if (b.modifiers.SetModifierList(key, value, eval) == 0) return;
-  if (b.flags.SetBool(key, value, eval) == 0) return;
-
-  const auto& specials = FloorSpecialKeys();
-  const auto found = specials.find(key);
-  if (found == specials.end()) {
+  const int found = m_keys.Find(key, Keywords());
+  if (found < 0) {
     host.GetErrorLog().ReportDetail(SJ("この項目はありません"), key);
     return;
   }
-  ParseSpecial(host, eval, found->second, key, value, cursor);
+  const SBoundKey<SDungeonFloorData>& bound = FloorKeys()[static_cast<size_t>(found)];
+  if (bound.Apply(*this, value, eval)) return;
+  ParseSpecial(host, eval, bound.special, key, value, cursor);
 }
 
 void SDungeonFloorData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& eval,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/bound_keys.h"
 #include "tables/chance.h"
 #include "tables/dungeon_data.h"
 #include "tables/item_spec.h"
@@ -227,8 +228,7 @@ struct SDungeonFloorData : SDungeonData {
   std::deque<uint8_t> savedActive;
   std::deque<uint8_t> savedSkip;
 
-  // Ends with a reset for floor 0. A copy takes the values and shares the text; its key
-  // bindings are its own, built over its own fields on its first row.
+  // Ends with a reset for floor 0. A copy takes the values and shares the text.
   SDungeonFloorData();
   ~SDungeonFloorData() override;
 
@@ -244,9 +244,10 @@ struct SDungeonFloorData : SDungeonData {
   int GetMonsterTableFloor(int currentFloor) const;
   int GetMonsterHouseTableFloor(int currentFloor) const;
 
+  // The keywords of the table's rows, in the order a row's key is tried.
+  static const std::vector<std::string_view>& Keywords();
+
  private:
-  struct Bindings;
-  Bindings& GetBindings();
   void ApplyRow(IDungeonTableHost& host, CFormulaEvaluator& eval, const std::string& key,
                 const std::string& value, std::string_view cursor);
   void ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& eval, int code,
@@ -267,16 +268,7 @@ struct SDungeonFloorData : SDungeonData {
   void ParseFixedMap(IDungeonTableHost& host, const std::string& value);
   void SetPuzzleRules();
 
-  // The key bindings point at this object's fields, so they belong to this object alone:
-  // copying the slot gives an empty one, and the copy binds its own fields when it first
-  // parses a row.
-  class BindingsSlot {
-   public:
-    BindingsSlot();
-    BindingsSlot(const BindingsSlot&);
-    BindingsSlot& operator=(const BindingsSlot&);
-    ~BindingsSlot();
-    std::unique_ptr<Bindings> bindings;
-  };
-  BindingsSlot m_bindings;
+  // The rows' keys found so far among the keywords. The keywords name fields of the
+  // table's kind, not of one object, so a copy may take the answers over.
+  CKeyResolver m_keys;
 };

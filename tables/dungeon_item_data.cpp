@@ -36,16 +36,17 @@ void SDungeonItemData::Reset(int, int) {
 
 namespace {
 
-// An item table row as its text gives it.
+// An item table row as its text gives it. Its cells are views into the table's text,
+// which the rows read from it are kept with: a dungeon's item table has hundreds of rows.
 class CItemRow final : public SDungeonData::CRow {
  public:
   enum Kind : uint8_t { kKindsReset, kKindsAll, kKindsNone, kKindOne, kNone, kEntry };
 
   std::array<bool, 4> on{};  // floor, shop, change, treasure
-  std::string weightCell;
-  std::string firstFloor;
-  std::string lastFloor;
-  std::string subFloors;
+  std::string_view weightCell;
+  std::string_view firstFloor;
+  std::string_view lastFloor;
+  std::string_view subFloors;
   Kind kind = kEntry;
   int category = 0;          // kKindOne; 0 an unknown category
   std::string keyword;       // kKindOne, for the unknown category's entry
@@ -73,10 +74,10 @@ std::unique_ptr<SDungeonData::CRow> SDungeonItemData::ReadRow(const std::string&
   for (bool& s : row->on) s = SwitchOn(ReadTextCell(cursor));
   if (!row->on[0] && !row->on[1] && !row->on[2] && !row->on[3]) return nullptr;
 
-  row->weightCell = ReadTextField(cursor);
-  row->firstFloor = ReadTextField(cursor);
-  row->lastFloor = ReadTextField(cursor);
-  row->subFloors = ReadTextField(cursor);
+  row->weightCell = ReadTextCell(cursor);
+  row->firstFloor = ReadTextCell(cursor);
+  row->lastFloor = ReadTextCell(cursor);
+  row->subFloors = ReadTextCell(cursor);
 
   if (!key.empty() && key[0] == '@') {
     row->keyword = key.substr(1);

@@ -30,12 +30,47 @@ void BindingTable::Add(const std::string& key, SValueModifierList* field) {
 
 void BindingTable::Add(const std::string& key, SChance* field) { m_entries[key] = field; }
 
+void SetBoundFlag(bool& field, const std::string& cell) {
+  // Only an empty cell or exactly "off" switches off ("OFF" means on).
+  field = !(cell.empty() || cell == "off");
+}
+
+void SetBoundInt(int32_t& field, int32_t low, int32_t high, const std::string& cell,
+                 CFormulaEvaluator& eval) {
+  int32_t value = field;
+  eval.EvaluateInt(cell, value);
+  if (value < low) value = low;
+  if (value > high) value = high;
+  field = value;
+}
+
+void SetBoundUint(uint32_t& field, uint32_t low, uint32_t high, const std::string& cell,
+                  CFormulaEvaluator& eval) {
+  uint32_t value = field;
+  eval.EvaluateUint(cell, value);
+  if (value < low) value = low;
+  if (value > high) value = high;
+  field = value;
+}
+
+void SetBoundRange(SBoundedRange& field, const std::string& cell, CFormulaEvaluator& eval) {
+  eval.ParseRange(cell, field);
+}
+
+void SetBoundModifiers(SValueModifierList& field, const std::string& cell,
+                       CFormulaEvaluator& eval) {
+  eval.ParseModifierList(cell, field);
+}
+
+void SetBoundChance(SChance& field, const std::string& cell, CFormulaEvaluator& eval) {
+  eval.ParseChance(cell, field);
+}
+
 int BindingTable::SetBool(const std::string& key, const std::string& cell,
                           CFormulaEvaluator&) {
   bool** entry = Find<bool*>(key);
   if (entry == nullptr) return 1;
-  // Only an empty cell or exactly "off" switches off ("OFF" means on).
-  **entry = !(cell.empty() || cell == "off");
+  SetBoundFlag(**entry, cell);
   return 0;
 }
 
@@ -43,11 +78,7 @@ int BindingTable::SetInt(const std::string& key, const std::string& cell,
                          CFormulaEvaluator& eval) {
   SIntField* entry = Find<SIntField>(key);
   if (entry == nullptr) return 1;
-  int32_t value = *entry->field;
-  eval.EvaluateInt(cell, value);
-  if (value < entry->low) value = entry->low;
-  if (value > entry->high) value = entry->high;
-  *entry->field = value;
+  SetBoundInt(*entry->field, entry->low, entry->high, cell, eval);
   return 0;
 }
 
@@ -55,11 +86,7 @@ int BindingTable::SetUint(const std::string& key, const std::string& cell,
                           CFormulaEvaluator& eval) {
   SUintField* entry = Find<SUintField>(key);
   if (entry == nullptr) return 1;
-  uint32_t value = *entry->field;
-  eval.EvaluateUint(cell, value);
-  if (value < entry->low) value = entry->low;
-  if (value > entry->high) value = entry->high;
-  *entry->field = value;
+  SetBoundUint(*entry->field, entry->low, entry->high, cell, eval);
   return 0;
 }
 
@@ -67,7 +94,7 @@ int BindingTable::SetRange(const std::string& key, const std::string& cell,
                            CFormulaEvaluator& eval) {
   SBoundedRange** entry = Find<SBoundedRange*>(key);
   if (entry == nullptr) return 1;
-  eval.ParseRange(cell, **entry);
+  SetBoundRange(**entry, cell, eval);
   return 0;
 }
 
@@ -75,7 +102,7 @@ int BindingTable::SetModifierList(const std::string& key, const std::string& cel
                                   CFormulaEvaluator& eval) {
   SValueModifierList** entry = Find<SValueModifierList*>(key);
   if (entry == nullptr) return 1;
-  eval.ParseModifierList(cell, **entry);
+  SetBoundModifiers(**entry, cell, eval);
   return 0;
 }
 
@@ -83,7 +110,7 @@ int BindingTable::SetChance(const std::string& key, const std::string& cell,
                             CFormulaEvaluator& eval) {
   SChance** entry = Find<SChance*>(key);
   if (entry == nullptr) return 1;
-  eval.ParseChance(cell, **entry);
+  SetBoundChance(**entry, cell, eval);
   return 0;
 }
 
@@ -135,21 +162,22 @@ void ParseModifiedUint(uint32_t& field, const std::string& cell, CFormulaEvaluat
                 [](const SValueModifierList& l, uint32_t& f) { l.ApplyToUint(f); });
 }
 
-bool InRangeCells(int value, int secondValue, const std::string& minCell,
-                  const std::string& maxCell, const std::string& secondRangeCell,
+bool InRangeCells(int value, int secondValue, std::string_view minCell,
+                  std::string_view maxCell, std::string_view secondRangeCell,
                   CFormulaEvaluator& eval) {
-  const auto inRange = [&eval](int v, const std::string& lowCell, const std::string& highCell) {
+  // Most rows leave some of these cells empty: only a filled one is made a formula text.
+  const auto inRange = [&eval](int v, std::string_view lowCell, std::string_view highCell) {
     int32_t low = 1;
     int32_t high = INT32_MAX;
-    if (!lowCell.empty()) eval.EvaluateInt(lowCell, low);
-    if (!highCell.empty()) eval.EvaluateInt(highCell, high);
+    if (!lowCell.empty()) eval.EvaluateInt(std::string(lowCell), low);
+    if (!highCell.empty()) eval.EvaluateInt(std::string(highCell), high);
     return low <= v && v <= high;
   };
   const bool first = inRange(value, minCell, maxCell);
   if (secondRangeCell.empty() || !first) return first;
   const size_t comma = secondRangeCell.find(',');
-  const std::string lowCell = secondRangeCell.substr(0, comma);
-  const std::string highCell =
-      comma == std::string::npos ? std::string() : secondRangeCell.substr(comma + 1);
+  const std::string_view lowCell = secondRangeCell.substr(0, comma);
+  const std::string_view highCell =
+      comma == std::string_view::npos ? std::string_view() : secondRangeCell.substr(comma + 1);
   return inRange(secondValue, lowCell, highCell);
 }

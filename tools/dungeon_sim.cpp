@@ -170,7 +170,13 @@ struct SPartyChoice {
 
 void ChooseParty(SGameResource& game, const std::string& name, const SPartyChoice& choice) {
   game.dungeonName = name;
+  // The camp reads the header on its own. When the run's tables hold its text already for
+  // this built-in dungeon, a copy shares it and the file is not opened again (from the
+  // run's scratch folder, whose data folder is the same one); a built-in dungeon's reading
+  // logs nothing, so nobody can tell. A user's dungeon is read again, as its errors are.
   SDungeonHeaderData header;
+  if (game.IsBuiltinDungeon(name) && game.dungeonData.header.HoldsTextFor(game, std::string()))
+    header = game.dungeonData.header;
   const bool loaded = header.Load(game, std::string()) == 0;
   game.playerCharacter = 0;
   if (loaded && header.player != SDungeonHeaderData::kNoCharacter && header.player <= 3)

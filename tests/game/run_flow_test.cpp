@@ -21,7 +21,8 @@ TEST(GameDungeonIdentityTest, NumbersOfBuiltinExpertAndEditNames) {
       {"倉庫", 0},          {"初心の迷宮", 1},       {"絆の迷宮", 22},
       {"基本ダンジョン", 31}, {"Ex倉庫", 32},          {"Ex初心の迷宮", 33},
       {"Ex基本ダンジョン", 63}, {"わたしの迷宮", -1},  {"初心の迷宮 ", -1},
-      {"ex初心の迷宮", -1},   {"", -1},
+      {"ex初心の迷宮", -1},   {"", -1},                {"Ex", -1},
+      {"ExEx初心の迷宮", -1}, {"Ex初心の迷宮 ", -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SGameResource::GetDungeonNumber(SJ(c.name)), c.number) << c.name;

@@ -219,3 +219,45 @@ TEST(DungeonDataNameTest, OnlyOnePathComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line rebuilt from its cells as the tables have always done it: each cell read with its
+// quotes, joined by single TABs, the trailing TABs dropped.
+std::string NormalizeByCells(std::string_view line) {
+  if (line.size() >= 2 && line[0] == '/' && line[1] == '/') return std::string();
+  std::string out;
+  std::string_view cursor = line;
+  bool first = true;
+  while (!cursor.empty()) {
+    const std::string cell = ReadTextField(cursor, true);
+    if (!first) out.push_back('\t');
+    out += cell;
+    first = false;
+  }
+  while (!out.empty() && out.back() == '\t') out.pop_back();
+  return out;
+}
+
+TEST(DungeonDataNormalizeTest, EveryShortLineAsItsCellsRebuiltGiveIt) {
+  // Every line of up to five pieces over the bytes that end, quote or comment a cell, a
+  // CR, a CP932 pair and plain text.
+  const std::vector<std::string> pieces = {"a", "\t", "\"", "/", "\n", std::string(1, '\0'),
+                                           "\r", "\x83\x5C", "bc"};
+  std::vector<std::string> lines = {""};
+  size_t from = 0;
+  for (int length = 1; length <= 5; ++length) {
+    const size_t to = lines.size();
+    for (size_t i = from; i < to; ++i)
+      for (const std::string& piece : pieces) lines.push_back(lines[i] + piece);
+    from = to;
+  }
+  size_t differ = 0;
+  for (const std::string& line : lines) {
+    if (SDungeonData::NormalizeLine(line) == NormalizeByCells(line)) continue;
+    if (++differ <= 5) ADD_FAILURE() << "line of " << line.size() << " bytes differs";
+  }
+  EXPECT_EQ(differ, 0u);
+}
+
+}  // namespace
