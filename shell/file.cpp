@@ -512,6 +512,13 @@ uint32_t CFile::GetSize() const {
 }
 
 int CFile::ReadLine(std::string& line) {
+  std::string_view view;
+  const int code = ReadLineView(view);
+  if (code == 0) line.assign(view);
+  return code;
+}
+
+int CFile::ReadLineView(std::string_view& line) {
   if (!hasImage_) return 3;
   if (cursor_ >= End()) return 1;
   size_t start = cursor_;
@@ -530,7 +537,7 @@ int CFile::ReadLine(std::string& line) {
     if (p + 1 < end && image[p + 1] == '\n') break;
     ++p;
   }
-  line.assign(reinterpret_cast<const char*>(image + start), p - start);
+  line = std::string_view(reinterpret_cast<const char*>(image + start), p - start);
   cursor_ = p < end ? p + 2 : end;
   return 0;
 }
