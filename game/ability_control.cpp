@@ -21,7 +21,9 @@ const SAbilityData kZeroRecord = [] {
   return record;
 }();
 
-bool IsSkippedLine(std::string_view line) { return line.empty() || line.starts_with("//"); }
+bool IsSkippedLine(std::string_view line) {
+  return line.empty() || (line.size() >= 2 && line[0] == '/' && line[1] == '/');
+}
 
 // The first character of a text: two bytes for a lead byte with its trail, else one.
 std::string_view FirstCharacter(std::string_view text) {
@@ -108,6 +110,7 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
   std::vector<std::pair<int, uint16_t>> characterMarks;  // (position, id)
   // Per table: the position of each id's first record (the lookup is built from it).
   std::array<std::vector<uint16_t>, 3> firstPositions;
+  std::array<int, 3> maxIds{-1, -1, -1};
   uint16_t lastId = kNoId;
   int lastStage = 0;
 
@@ -155,11 +158,12 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
       continue;
     }
     std::string_view markText = ReadTextCell(cursor);
-    if (markText == "mg") {
+    using namespace std::string_view_literals;
+    if (markText == "mg"sv) {
       markText = magicMark;
       lastMagicOrSkill = markText;
       sawMagicOrSkill = true;
-    } else if (markText == "sk") {
+    } else if (markText == "sk"sv) {
       markText = skillMark;
       lastMagicOrSkill = markText;
       sawMagicOrSkill = true;
@@ -188,8 +192,9 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     record.position = static_cast<int16_t>(position);
     table.records.push_back(record);
     std::vector<uint16_t>& first = firstPositions[current];
-    if (id >= first.size()) first.resize(id + 1u, kNoId);
+    if (id >= first.size()) first.resize(std::max<size_t>(id + 1u, first.size() * 2), kNoId);
     if (first[id] == kNoId) first[id] = static_cast<uint16_t>(position);
+    maxIds[current] = std::max<int>(maxIds[current], id);
     if (current == 2) characterMarks.emplace_back(position, id);
     addText(table, id, 0, ReadTextCell(cursor));
     addAliases(cursor, table, id);
@@ -216,10 +221,10 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     // has no entry).
     const std::vector<uint16_t>& first = firstPositions[t];
     const auto positionOf = [&first](uint16_t id) { return id < first.size() ? first[id] : kNoId; };
-    size_t size = first.size();
+    size_t size = static_cast<size_t>(maxIds[t] + 1);
     if (!table.aliases.empty()) size = std::max<size_t>(size, table.aliases.rbegin()->first + 1u);
     table.lookup.assign(size, kNoId);
-    std::copy(first.begin(), first.end(), table.lookup.begin());
+    std::copy_n(first.begin(), std::min(first.size(), size), table.lookup.begin());
     for (const auto& [id, target] : table.aliases) table.lookup[id] = positionOf(target);
   }
 
