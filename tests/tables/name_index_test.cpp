@@ -9,14 +9,14 @@ namespace {
 
 class NameIndexTest : public ::testing::Test {
  protected:
+  auto NameOf() const {
+    return [this](uint32_t place) { return std::string_view(names_[place]); };
+  }
   void Add(const std::string& name) {
     names_.push_back(name);
     index_.Add(name, static_cast<uint32_t>(names_.size() - 1), NameOf());
   }
   uint32_t Find(const std::string& name) const { return index_.Find(name, NameOf()); }
-  auto NameOf() const {
-    return [this](uint32_t place) { return std::string_view(names_[place]); };
-  }
 
   std::vector<std::string> names_;
   CNameIndex index_;
