@@ -14,11 +14,12 @@
 namespace {
 
 struct SKeywordMaps {
-  std::map<std::string, uint16_t> attributes;
+  // Ordered with std::less<> so cells are looked up as views, without a copy.
+  std::map<std::string, uint16_t, std::less<>> attributes;
   std::map<uint16_t, std::string> attributeNames;
-  std::map<std::string, uint16_t> behaviours;
-  std::map<std::string, uint16_t> sleeps;
-  std::map<std::string, int> companions;
+  std::map<std::string, uint16_t, std::less<>> behaviours;
+  std::map<std::string, uint16_t, std::less<>> sleeps;
+  std::map<std::string, int, std::less<>> companions;
   std::vector<uint16_t> monsterSkillIds;
   std::vector<uint16_t> supportSkillIds;
   std::vector<uint16_t> monsterSkills;  // as used by the queries (ids or positions)
@@ -103,7 +104,7 @@ void Build() {
 }
 
 template <typename Map>
-auto Lookup(const Map& map, const std::string& key, decltype(map.begin()->second) none) {
+auto Lookup(const Map& map, std::string_view key, decltype(map.begin()->second) none) {
   const auto it = map.find(key);
   return it == map.end() ? none : it->second;
 }
@@ -120,7 +121,7 @@ bool Contains(const std::vector<uint16_t>& set, uint16_t value) {
 
 void BuildMonsterKeywordMaps() { std::call_once(g_buildOnce, Build); }
 
-uint16_t ParseMonsterAttribute(const std::string& keyword, CErrorLog* log) {
+uint16_t ParseMonsterAttribute(std::string_view keyword, CErrorLog* log) {
   BuildMonsterKeywordMaps();
   const auto& map = Maps().attributes;
   const auto it = map.find(keyword);
@@ -129,7 +130,7 @@ uint16_t ParseMonsterAttribute(const std::string& keyword, CErrorLog* log) {
   return 0;
 }
 
-uint16_t ParseMonsterAttributes(const std::string& text, CErrorLog* log) {
+uint16_t ParseMonsterAttributes(std::string_view text, CErrorLog* log) {
   uint16_t flags = 0;
   for (size_t i = 0; i < text.size();) {
     size_t len = sjis::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
@@ -139,7 +140,7 @@ uint16_t ParseMonsterAttributes(const std::string& text, CErrorLog* log) {
   return flags;
 }
 
-uint16_t ParseInitialSleep(const std::string& keyword, CErrorLog* log) {
+uint16_t ParseInitialSleep(std::string_view keyword, CErrorLog* log) {
   BuildMonsterKeywordMaps();
   const auto& map = Maps().sleeps;
   const auto it = map.find(keyword);
@@ -148,12 +149,12 @@ uint16_t ParseInitialSleep(const std::string& keyword, CErrorLog* log) {
   return 0;
 }
 
-bool IsInitialSleepKeyword(const std::string& keyword) {
+bool IsInitialSleepKeyword(std::string_view keyword) {
   BuildMonsterKeywordMaps();
   return Maps().sleeps.count(keyword) != 0;
 }
 
-uint16_t ParseBehaviour(const std::string& keyword, CErrorLog* log) {
+uint16_t ParseBehaviour(std::string_view keyword, CErrorLog* log) {
   BuildMonsterKeywordMaps();
   const auto& map = Maps().behaviours;
   const auto it = map.find(keyword);
@@ -176,7 +177,7 @@ std::string FormatMonsterAttributes(uint16_t flags) {
   return out.empty() ? Maps().attributeNames[0] : out;
 }
 
-int GetCompanionCode(const std::string& name) {
+int GetCompanionCode(std::string_view name) {
   BuildMonsterKeywordMaps();
   return Lookup(Maps().companions, name, 255);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CAbilityControl;
@@ -38,19 +39,19 @@ void BuildMonsterKeywordMaps();
 
 // Flag of one attribute keyword ("人" 1 ... "水" 32, also the long names); 0 for an
 // unknown keyword, reported with a log.
-uint16_t ParseMonsterAttribute(const std::string& keyword, CErrorLog* log = nullptr);
+uint16_t ParseMonsterAttribute(std::string_view keyword, CErrorLog* log = nullptr);
 // OR of the flags of every character of the text (two bytes for a lead byte).
-uint16_t ParseMonsterAttributes(const std::string& text, CErrorLog* log = nullptr);
+uint16_t ParseMonsterAttributes(std::string_view text, CErrorLog* log = nullptr);
 // Code of a sleep keyword; 0 for an unknown one (reported with a log).
-uint16_t ParseInitialSleep(const std::string& keyword, CErrorLog* log = nullptr);
+uint16_t ParseInitialSleep(std::string_view keyword, CErrorLog* log = nullptr);
 // True when the keyword is a sleep keyword.
-bool IsInitialSleepKeyword(const std::string& keyword);
+bool IsInitialSleepKeyword(std::string_view keyword);
 // Code of a behaviour keyword; 0 for an unknown one (reported with a log).
-uint16_t ParseBehaviour(const std::string& keyword, CErrorLog* log = nullptr);
+uint16_t ParseBehaviour(std::string_view keyword, CErrorLog* log = nullptr);
 // Names of the flags joined by "/", in bit order; "ノーマル" when none has a name.
 std::string FormatMonsterAttributes(uint16_t flags);
 // Companion code of a name ("ヴェルミラ" 0, "vaz" 1, "zid" 2, "voz" 3); 255 otherwise.
-int GetCompanionCode(const std::string& name);
+int GetCompanionCode(std::string_view name);
 std::string GetCompanionName(int code);
 
 // Frames of one animation step for speed classes 0-4 (speed levels -1 to 3).

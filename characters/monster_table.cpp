@@ -21,7 +21,7 @@ uint16_t AtLeastOne(int value) {
   return v == 0 ? 1 : v;
 }
 
-uint16_t SizeClassOf(const std::string& cell) {
+uint16_t SizeClassOf(std::string_view cell) {
   if (cell.empty()) return 0;
   switch (cell[0]) {
     case 'l': return 2;
@@ -47,17 +47,20 @@ int CMonsterTable::ReadMonsterTable(const std::string& path, const CAbilityContr
     return 1;
   }
   records_.clear();
-  nameToType_.clear();
+  nameToType_.Reset(0);
   for (auto& list : attributeLists_) list.clear();
   if (CheckDataHeader(file) != 0) return -1;
 
   const INameLookup& names = GetNameLookup();
+  // Room for a record a line: a family closed early adds blank records, so a strange
+  // file may still grow the array, but the shipped one never does.
+  records_.reserve(CountLines(file) + 3);
   int family = 0;
   int rank = 0;
-  std::string line;
-  while (file.ReadLine(line) == 0) {
+  std::string_view line;
+  while (file.ReadLineView(line) == 0) {
     std::string_view cursor(line);
-    const std::string name = line.rfind("//", 0) == 0 ? std::string() : ReadTextField(cursor);
+    const std::string_view name = line.starts_with("//") ? std::string_view() : ReadTextCell(cursor);
     if (name.empty()) {
       if (rank != 0) {
         while (rank < 4) {
@@ -75,9 +78,9 @@ int CMonsterTable::ReadMonsterTable(const std::string& path, const CAbilityContr
       family += 4;
       rank = 0;
     }
-    MonsterRecord record;
-    record.name = name;
-    record.promotable = ReadTextField(cursor).empty() ? 0 : 1;
+    MonsterRecord& record = records_.emplace_back();
+    record.name.assign(name);
+    record.promotable = ReadTextCell(cursor).empty() ? 0 : 1;
     record.baseLevel = AtLeastOne(ScanDecimal(ReadTextCell(cursor)));
     record.allyMaxLevel = AtLeastOne(ScanDecimal(ReadTextCell(cursor)));
     record.expGrowth = AtLeastOne(ScanDecimal(ReadTextCell(cursor)));
@@ -86,36 +89,31 @@ int CMonsterTable::ReadMonsterTable(const std::string& path, const CAbilityContr
     record.attack = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
     record.defence = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
     record.experience = static_cast<uint32_t>(ScanDecimal(ReadTextCell(cursor)));
-    record.attributes = ParseMonsterAttributes(ReadTextField(cursor));
+    record.attributes = ParseMonsterAttributes(ReadTextCell(cursor));
     record.dropChance = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
-    record.dropItem = names.GetItemKindByName(ReadTextField(cursor));
-    const std::string sleep = ReadTextField(cursor);
+    record.dropItem = names.GetItemKindByName(std::string(ReadTextCell(cursor)));
+    const std::string_view sleep = ReadTextCell(cursor);
     record.initialSleep = sleep.empty() ? uint16_t{kSleepDefault} : ParseInitialSleep(sleep);
-    record.behaviour = ParseBehaviour(ReadTextField(cursor));
-    const std::string heart = ReadTextField(cursor);
-    std::string_view heartCursor(heart);
+    record.behaviour = ParseBehaviour(ReadTextCell(cursor));
+    std::string_view heartCursor = ReadTextCell(cursor);
     record.heartAbility = abilities.ParseAbilityMark(heartCursor);
-    const std::string skills = ReadTextField(cursor);
-    std::string_view skillCursor(skills);
+    std::string_view skillCursor = ReadTextCell(cursor);
     for (int i = 0; i < MonsterRecord::kSkillCount && !skillCursor.empty(); ++i) {
       record.skills[static_cast<size_t>(i)] = abilities.ParseAbilityMark(skillCursor);
     }
     record.skillChance = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
-    record.shortName = ReadTextField(cursor);
-    record.description = ReadTextField(cursor);
-    record.sizeClass = SizeClassOf(ReadTextField(cursor));
+    record.shortName.assign(ReadTextCell(cursor));
+    record.description.assign(ReadTextCell(cursor));
+    record.sizeClass = SizeClassOf(ReadTextCell(cursor));
     record.extraValue = static_cast<uint16_t>(ScanDecimal(ReadTextCell(cursor)));
     record.present = 1;
 
     const auto type = static_cast<uint16_t>(family + rank);
-    records_.push_back(std::move(record));
-    const MonsterRecord& stored = records_.back();
-    nameToType_.emplace(stored.name, type);
-    if (type < 24 || stored.attributes == 0) {
+    if (type < 24 || record.attributes == 0) {
       attributeLists_[0].push_back(type);
     } else {
       for (int bit = 0; bit < 6; ++bit) {
-        if ((stored.attributes & (1u << bit)) != 0) {
+        if ((record.attributes & (1u << bit)) != 0) {
           attributeLists_[static_cast<size_t>(bit + 1)].push_back(type);
         }
       }
@@ -123,6 +121,14 @@ int CMonsterTable::ReadMonsterTable(const std::string& path, const CAbilityContr
     ++rank;
   }
   while (records_.size() % 4 != 0) records_.push_back(MonsterRecord{});
+  // Each name keeps its first type.
+  nameToType_.Reset(records_.size());
+  for (size_t type = 0; type < records_.size(); ++type) {
+    if (records_[type].present == 0) continue;
+    nameToType_.Add(records_[type].name, static_cast<uint32_t>(type), [this](uint32_t place) {
+      return std::string_view(records_[place].name);
+    });
+  }
   AssignCatalogueNumbers();
   return 0;
 }
@@ -178,8 +184,9 @@ int CMonsterTable::SetMonsterOverride(int type, const MonsterRecord& record) {
 }
 
 uint16_t CMonsterTable::FindMonsterIdByName(const std::string& name) const {
-  const auto it = nameToType_.find(name);
-  return it == nameToType_.end() ? kNoId : it->second;
+  const uint32_t place = nameToType_.Find(
+      name, [this](uint32_t p) { return std::string_view(records_[p].name); });
+  return place == CNameIndex::kNone ? kNoId : static_cast<uint16_t>(place);
 }
 
 const std::vector<uint16_t>& CMonsterTable::GetMonstersWithAttribute(uint32_t flag) const {

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <string>
 #include <vector>
 
+#include "tables/name_index.h"
 #include "tables/no_id.h"
 #include "tables/system_records.h"
 
@@ -69,7 +69,7 @@ class CMonsterTable {
 
   std::vector<MonsterRecord> records_;
   std::map<int, MonsterRecord> overrides_;
-  std::unordered_map<std::string, uint16_t> nameToType_;  // asked by every table row
+  CNameIndex nameToType_;  // type by name, asked by every table row
   std::array<std::vector<uint16_t>, kAttributeListCount> attributeLists_;
   uint64_t revision_ = NextRevision();
 };

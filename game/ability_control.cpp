@@ -21,14 +21,16 @@ const SAbilityData kZeroRecord = [] {
   return record;
 }();
 
-bool IsSkippedLine(const std::string& line) { return line.empty() || line.rfind("//", 0) == 0; }
+bool IsSkippedLine(std::string_view line) {
+  return line.empty() || (line.size() >= 2 && line[0] == '/' && line[1] == '/');
+}
 
 // The first character of a text: two bytes for a lead byte with its trail, else one.
-std::string FirstCharacter(std::string_view text) {
+std::string_view FirstCharacter(std::string_view text) {
   if (text.empty()) return {};
   const size_t len =
       sjis::IsLeadByte(static_cast<unsigned char>(text[0])) && text.size() >= 2 ? 2 : 1;
-  return std::string(text.substr(0, len));
+  return text.substr(0, len);
 }
 
 uint16_t MarkKey(std::string_view mark) {
@@ -64,43 +66,57 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
   }
   if (CheckDataHeader(abilityFile) != 0) return -1;
 
-  skillIds_.clear();
-  skillNames_.clear();
-  skillDescriptions_.clear();
+  skills_.clear();
+  skillText_.Clear();
+  skillIds_.Reset(0);
   CFile skillFile;
   if (skillFile.Read(skillPath) != 0) {
     Debug(SJ("skillファイルが読み込めませんでした"));
     return 2;
   }
   if (CheckDataHeader(skillFile) != 0) return -2;
-  std::string line;
-  uint16_t nextId = kFirstSkillId;
-  while (skillFile.ReadLine(line) == 0) {
+  // Every text is kept in one pool and every record in one array sized from the file, so
+  // reading makes a few allocations instead of a node and a string per line.
+  skillText_.Reserve(skillFile.GetSize());
+  skills_.reserve(CountLines(skillFile));
+  std::string_view line;
+  while (skillFile.ReadLineView(line) == 0) {
     if (IsSkippedLine(line)) continue;
     const size_t tab = line.find('\t');
-    const std::string name = line.substr(0, tab);
-    const std::string description = tab == std::string::npos ? std::string() : line.substr(tab + 1);
-    const uint16_t id = nextId++;
-    skillIds_.emplace(name, id);
-    skillNames_[id] = name;
-    if (!description.empty()) skillDescriptions_[id] = description;
+    SSkill skill;
+    skill.name = skillText_.Add(line.substr(0, tab));
+    if (tab != std::string_view::npos) skill.description = skillText_.Add(line.substr(tab + 1));
+    skills_.push_back(skill);
+  }
+  // Each name keeps its first id.
+  skillIds_.Reset(skills_.size());
+  const auto skillName = [this](uint32_t place) { return skillText_.View(skills_[place].name); };
+  for (size_t place = 0; place < skills_.size(); ++place) {
+    skillIds_.Add(skillName(static_cast<uint32_t>(place)), static_cast<uint32_t>(place), skillName);
   }
 
   for (STable& table : tables_) table = STable{};
+  tableText_.Clear();
+  tableText_.Reserve(abilityFile.GetSize());
   markToId_.clear();
 
   size_t current = 0;        // 0 weapon, 1 shield, 2 character
   int position = 0;
   bool sawMagicOrSkill = false;
-  std::string lastMagicOrSkill;
-  std::set<std::string> marksOfTable;
+  const std::string& magicMark = SJ("魔");
+  const std::string& skillMark = SJ("技");
+  std::string_view lastMagicOrSkill;
+  std::vector<uint16_t> marksOfTable;  // MarkKey of each mark, sorted
   std::vector<std::pair<int, uint16_t>> characterMarks;  // (position, id)
+  // Per table: the position of each id's first record (the lookup is built from it).
+  std::array<std::vector<uint16_t>, 3> firstPositions;
+  std::array<int, 3> maxIds{-1, -1, -1};
   uint16_t lastId = kNoId;
   int lastStage = 0;
 
   auto addAliases = [&](std::string_view& cursor, STable& table, uint16_t id) {
     while (!cursor.empty()) {
-      const std::string alias = ReadTextField(cursor);
+      const std::string alias(ReadTextCell(cursor));
       if (alias.empty()) continue;
       const uint16_t aliasId = LookupAbilityId(alias);
       if (aliasId == kNoId) {
@@ -110,8 +126,11 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
       table.aliases.emplace(aliasId, id);
     }
   };
+  auto addText = [&](STable& table, uint16_t id, int stage, std::string_view text) {
+    table.texts.push_back({id, stage, tableText_.Add(text)});
+  };
 
-  while (abilityFile.ReadLine(line) == 0) {
+  while (abilityFile.ReadLineView(line) == 0) {
     if (IsSkippedLine(line)) continue;
     if (line[0] == '@') {
       current = current == 0 ? 1 : 2;
@@ -122,13 +141,13 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     }
     STable& table = tables_[current];
     std::string_view cursor(line);
-    const std::string name = ReadTextField(cursor);
+    const std::string name(ReadTextCell(cursor));
     if (name.empty()) {
       // A continuation line: the next stage's text of the ability before it.
       if (lastId == kNoId) continue;
       for (int cell = 2; cell <= 6; ++cell) ReadTextCell(cursor);
       ++lastStage;
-      table.texts[{lastId, lastStage}] = ReadTextField(cursor);
+      addText(table, lastId, lastStage, ReadTextCell(cursor));
       addAliases(cursor, table, lastId);
       continue;
     }
@@ -138,13 +157,14 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
       lastId = kNoId;
       continue;
     }
-    std::string markText = ReadTextField(cursor);
-    if (markText == "mg") {
-      markText = SJ("魔");
+    std::string_view markText = ReadTextCell(cursor);
+    using namespace std::string_view_literals;
+    if (markText == "mg"sv) {
+      markText = magicMark;
       lastMagicOrSkill = markText;
       sawMagicOrSkill = true;
-    } else if (markText == "sk") {
-      markText = SJ("技");
+    } else if (markText == "sk"sv) {
+      markText = skillMark;
       lastMagicOrSkill = markText;
       sawMagicOrSkill = true;
     } else if (markText.empty()) {
@@ -157,34 +177,55 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     record.value = static_cast<int16_t>(ScanDecimal(ReadTextCell(cursor)));
     record.extra = ScanDecimal(ReadTextCell(cursor));
     // The mark field holds one character: a longer cell keeps its first character only.
-    const std::string mark = FirstCharacter(markText);
+    const std::string_view mark = FirstCharacter(markText);
     std::copy(mark.begin(), mark.end(), record.mark.begin());
-    if (!sawMagicOrSkill && !marksOfTable.insert(mark).second) {
-      Debug(SJ("印が被ってます:") + mark);
+    if (!sawMagicOrSkill) {
+      // A mark of at most two bytes without a NUL is told apart by its key alone.
+      const uint16_t key = MarkKey(mark);
+      const auto at = std::lower_bound(marksOfTable.begin(), marksOfTable.end(), key);
+      if (at != marksOfTable.end() && *at == key) {
+        Debug(SJ("印が被ってます:") + std::string(mark));
+      } else {
+        marksOfTable.insert(at, key);
+      }
     }
     record.position = static_cast<int16_t>(position);
     table.records.push_back(record);
-    table.index.emplace(id, static_cast<uint16_t>(position));
+    std::vector<uint16_t>& first = firstPositions[current];
+    if (id >= first.size()) first.resize(std::max<size_t>(id + 1u, first.size() * 2), kNoId);
+    if (first[id] == kNoId) first[id] = static_cast<uint16_t>(position);
+    maxIds[current] = std::max<int>(maxIds[current], id);
     if (current == 2) characterMarks.emplace_back(position, id);
-    table.texts[{id, 0}] = ReadTextField(cursor);
+    addText(table, id, 0, ReadTextCell(cursor));
     addAliases(cursor, table, id);
     ++position;
     lastId = id;
     lastStage = 0;
   }
 
-  for (STable& table : tables_) {
-    size_t size = 0;
-    if (!table.index.empty()) size = std::max<size_t>(size, table.index.rbegin()->first + 1u);
-    if (!table.aliases.empty()) size = std::max<size_t>(size, table.aliases.rbegin()->first + 1u);
-    // An id's own entry, unless it is an alias: then the entry it names (none when that id
-    // has no entry). Only the ids that have either are visited, not the whole range.
-    table.lookup.assign(size, kNoId);
-    for (const auto& [id, position] : table.index) table.lookup[id] = position;
-    for (const auto& [id, target] : table.aliases) {
-      const auto it = table.index.find(target);
-      table.lookup[id] = it != table.index.end() ? it->second : kNoId;
+  for (size_t t = 0; t < tables_.size(); ++t) {
+    STable& table = tables_[t];
+    // One text per (id, stage): the one read last, as the lines overwrite each other.
+    std::stable_sort(table.texts.begin(), table.texts.end(), [](const STextEntry& a, const STextEntry& b) {
+      return a.id != b.id ? a.id < b.id : a.stage < b.stage;
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < table.texts.size(); ++i) {
+      const bool lastOfKey = i + 1 == table.texts.size() || table.texts[i + 1].id != table.texts[i].id ||
+                             table.texts[i + 1].stage != table.texts[i].stage;
+      if (lastOfKey) table.texts[kept++] = table.texts[i];
     }
+    table.texts.resize(kept);
+
+    // An id's own entry, unless it is an alias: then the entry it names (none when that id
+    // has no entry).
+    const std::vector<uint16_t>& first = firstPositions[t];
+    const auto positionOf = [&first](uint16_t id) { return id < first.size() ? first[id] : kNoId; };
+    size_t size = static_cast<size_t>(maxIds[t] + 1);
+    if (!table.aliases.empty()) size = std::max<size_t>(size, table.aliases.rbegin()->first + 1u);
+    table.lookup.assign(size, kNoId);
+    std::copy_n(first.begin(), std::min(first.size(), size), table.lookup.begin());
+    for (const auto& [id, target] : table.aliases) table.lookup[id] = positionOf(target);
   }
 
   const STable& characters = tables_[2];
@@ -293,18 +334,31 @@ uint16_t CAbilityControl::LookupAbilityId(const std::string& name, CErrorLog* lo
 }
 
 uint16_t CAbilityControl::FindSkillId(const std::string& name) const {
-  const auto it = skillIds_.find(name);
-  return it == skillIds_.end() ? kNoId : it->second;
+  const uint32_t place = skillIds_.Find(
+      name, [this](uint32_t p) { return skillText_.View(skills_[p].name); });
+  return place == CNameIndex::kNone ? kNoId : static_cast<uint16_t>(kFirstSkillId + place);
+}
+
+const CAbilityControl::SSkill* CAbilityControl::SkillOf(uint16_t id, bool withDescription) const {
+  // Ids are 16 bits wide: in a list longer than that, later skills take the ids of earlier
+  // ones, and the latest one (holding a description, when one is asked for) answers.
+  const size_t first = static_cast<uint16_t>(id - kFirstSkillId);
+  if (first >= skills_.size()) return nullptr;
+  size_t place = first + (skills_.size() - 1 - first) / 0x10000 * 0x10000;
+  for (;; place -= 0x10000) {
+    if (!withDescription || skills_[place].description.size != 0) return &skills_[place];
+    if (place < 0x10000 + first) return nullptr;
+  }
 }
 
 std::string CAbilityControl::GetSkillName(uint16_t id) const {
-  const auto it = skillNames_.find(id);
-  return it == skillNames_.end() ? std::string() : it->second;
+  const SSkill* skill = SkillOf(id, false);
+  return skill == nullptr ? std::string() : std::string(skillText_.View(skill->name));
 }
 
 std::string CAbilityControl::GetSkillDescription(uint16_t id) const {
-  const auto it = skillDescriptions_.find(id);
-  return it == skillDescriptions_.end() ? std::string() : it->second;
+  const SSkill* skill = SkillOf(id, true);
+  return skill == nullptr ? std::string() : std::string(skillText_.View(skill->description));
 }
 
 std::string CAbilityControl::GetSkillCategoryName(int category) {
@@ -442,8 +496,13 @@ std::string CAbilityControl::GetAbilityText(int table, uint16_t id, int stage,
     const auto it = t->overrideTexts.find({main, stage});
     if (it != t->overrideTexts.end()) return it->second;
   }
-  const auto it = t->texts.find({main, stage});
-  if (it != t->texts.end()) return it->second;
+  const auto it = std::lower_bound(t->texts.begin(), t->texts.end(), std::make_pair(main, stage),
+                                   [](const STextEntry& e, const std::pair<uint16_t, int>& key) {
+                                     return e.id != key.first ? e.id < key.first : e.stage < key.second;
+                                   });
+  if (it != t->texts.end() && it->id == main && it->stage == stage) {
+    return std::string(tableText_.View(it->text));
+  }
   const char* what = table == kWeaponTable   ? "不正な武器能力テキストにアクセスしました"
                      : table == kShieldTable ? "不正な盾能力テキストにアクセスしました"
                                              : "不正なキャラクター能力テキストにアクセスしました";
@@ -474,7 +533,7 @@ void CAbilityControl::ClearOverrides() {
 
 uint16_t CAbilityControl::ParseAbilityMark(std::string_view& cursor, CErrorLog* log) const {
   if (cursor.empty()) return kNoId;
-  const std::string mark = FirstCharacter(cursor);
+  const std::string_view mark = FirstCharacter(cursor);
   cursor.remove_prefix(mark.size());
   const auto it = markToId_.find(MarkKey(mark));
   if (it != markToId_.end()) return it->second;

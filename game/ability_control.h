@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/composition_recipe.h"
+#include "tables/name_index.h"
 #include "tables/no_id.h"
 #include "tables/system_records.h"
 
@@ -271,30 +272,44 @@ class CAbilityControl {
   void ClearDebugMessages() { debug_.clear(); }
 
  private:
+  // The text of one stage of an ability, in the tables' text pool.
+  struct STextEntry {
+    uint16_t id;
+    int stage;
+    STextRef text;
+  };
   struct STable {
     std::vector<SAbilityData> records;
-    std::map<uint16_t, uint16_t> index;
-    std::map<std::pair<uint16_t, int>, std::string> texts;
+    std::vector<STextEntry> texts;  // sorted by (id, stage), one each
     std::map<uint16_t, uint16_t> aliases;
     std::map<int, SAbilityData> overrides;
     std::map<std::pair<uint16_t, int>, std::string> overrideTexts;
-    // id -> position with the aliases resolved, built from `index` and `aliases` once the
-    // list is read: the monsters ask for their abilities many times a turn.
+    // id -> position with the aliases resolved, built from the first position of each id
+    // and `aliases` once the list is read: the monsters ask for their abilities many times
+    // a turn.
     std::vector<uint16_t> lookup;
+  };
+  // One line of the skill list, in the skills' text pool; its id is kFirstSkillId plus its
+  // place in the list.
+  struct SSkill {
+    STextRef name;
+    STextRef description;
   };
 
   const STable* TableOf(int table) const;
   STable* TableOf(int table);
   int SlotState(int table, const uint16_t* sequence, int length, int slot) const;
   std::string SlotText(int table, uint16_t id, int state, bool firstLine) const;
+  const SSkill* SkillOf(uint16_t id, bool withDescription) const;
   void Debug(std::string message) const { debug_.push_back(std::move(message)); }
   void Revise();
   void PrepareCounts(const SItemAbilities& item, SItemAbilityCounts& counts) const;
 
   std::array<STable, 3> tables_;
-  std::unordered_map<std::string, uint16_t> skillIds_;  // asked by every table row
-  std::map<uint16_t, std::string> skillNames_;
-  std::map<uint16_t, std::string> skillDescriptions_;
+  CTextPool tableText_;
+  std::vector<SSkill> skills_;
+  CTextPool skillText_;
+  CNameIndex skillIds_;  // place in skills_ by name, asked by every table row
   std::map<uint16_t, uint16_t> markToId_;
   std::vector<SCompositionRecipe> recipes_;
   mutable std::vector<std::string> debug_;

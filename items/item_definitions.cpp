@@ -38,7 +38,7 @@ constexpr SDurationName kDurationNames[] = {
 
 CItemDefinitions::CItemDefinitions() { firstKind_.fill(-1); }
 
-int ParseSpellRangeName(const std::string& name) {
+int ParseSpellRangeName(std::string_view name) {
   static const char* const kNames[] = {"無し", "上", "部屋", "フロア", "味方"};
   for (int i = 0; i < 5; ++i) {
     if (name == SJ(kNames[i])) return i;
@@ -69,7 +69,7 @@ int CItemDefinitions::LoadItemDefinitions(const std::string& path) {
   CFile file;
   const auto clearAll = [this] {
     defs_.clear();
-    nameToKind_.clear();
+    nameToKind_.Reset(0);
     firstKind_.fill(-1);
     for (auto& list : falseNames_) list.clear();
     for (auto& list : falseNamePositions_) list.clear();
@@ -83,61 +83,50 @@ int CItemDefinitions::LoadItemDefinitions(const std::string& path) {
   if (CheckDataHeader(file) != 0) return -1;
   clearAll();
   // One definition for the money, one for each line: room made once, not grown by copying.
-  size_t lines = 0;
-  if (const auto* text = reinterpret_cast<const char*>(file.GetMemory()); text != nullptr) {
-    const char* const end = text + file.GetSize();
-    for (const char* at = text; at < end; ++at, ++lines) {
-      at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-      if (at == nullptr) break;
-    }
-  }
-  defs_.reserve(lines + 3);
+  defs_.reserve(CountLines(file) + 2);
 
-  SItemDef money;
+  SItemDef& money = defs_.emplace_back();
   money.category = 16;
   money.name = SJ("ゴールド");
   money.description = SJ("お金。\n店で買い物をするときなどに使用する。");
-  defs_.push_back(money);
-  nameToKind_.emplace(money.name, 0);
-  defs_.push_back(SItemDef{});  // the header line
+  defs_.emplace_back();  // the header line
 
   int category = 0;
-  std::string line;
-  while (file.ReadLine(line) == 0) {
+  std::string_view line;
+  while (file.ReadLineView(line) == 0) {
     const int kind = static_cast<int>(defs_.size());
-    if (line.rfind("//", 0) == 0) {
-      defs_.push_back(SItemDef{});
+    if (line.starts_with("//")) {
+      defs_.emplace_back();
       continue;
     }
-    if (line.rfind("<", 0) == 0) {
-      defs_.push_back(SItemDef{});
+    if (line.starts_with("<")) {
+      defs_.emplace_back();
       ++category;
       continue;
     }
     std::string_view cursor(line);
-    SItemDef def;
-    const std::string keyCell = ReadTextField(cursor);
+    const std::string_view keyCell = ReadTextCell(cursor);
     const uint16_t keyNumber = ToUshort(ScanDecimal(keyCell));
-    def.name = ReadTextField(cursor);
-    if (def.name.empty()) {
-      SItemDef empty;
-      empty.sortKey = keyNumber;
-      defs_.push_back(empty);
+    const std::string_view name = ReadTextCell(cursor);
+    SItemDef& def = defs_.emplace_back();
+    if (name.empty()) {
+      def.sortKey = keyNumber;
       continue;
     }
+    def.name.assign(name);
     def.sortKey = keyCell.empty() ? 0xFFFF : keyNumber;
     def.base = ToShort(ReadNumber(cursor));
     def.max = ToUshort(ReadNumber(cursor));
-    const std::string powerCell = ReadTextField(cursor);
+    const std::string_view powerCell = ReadTextCell(cursor);
     def.power =
         category == item_category::kPen ? ToUshort(ParseSpellRangeName(powerCell)) : ToUshort(ScanDecimal(powerCell));
     def.rank = ToUshort(ReadNumber(cursor));
     def.appearWeight = ToUshort(ReadNumber(cursor));
-    def.description = ReadTextField(cursor);
-    def.reading = ReadTextField(cursor);
+    def.description.assign(ReadTextCell(cursor));
+    def.reading.assign(ReadTextCell(cursor));
     if (category >= kFalseNameFirstCategory && category <= kFalseNameLastCategory) {
       const size_t slot = static_cast<size_t>(category - kFalseNameFirstCategory);
-      falseNames_[slot].push_back(ReadTextField(cursor));
+      falseNames_[slot].emplace_back(ReadTextCell(cursor));
       // The first kind of the category is this one when it has none yet.
       const int first = firstKind_[static_cast<size_t>(category)] < 0
                             ? kind
@@ -149,8 +138,12 @@ int CItemDefinitions::LoadItemDefinitions(const std::string& path) {
         firstKind_[static_cast<size_t>(category)] < 0) {
       firstKind_[static_cast<size_t>(category)] = kind;
     }
-    nameToKind_.emplace(def.name, ToUshort(kind));
-    defs_.push_back(std::move(def));
+  }
+  // Each name keeps its first kind; lines that define no item have no name.
+  nameToKind_.Reset(defs_.size());
+  for (size_t kind = 0; kind < defs_.size(); ++kind) {
+    if (defs_[kind].name.empty()) continue;
+    nameToKind_.Add(defs_[kind].name, static_cast<uint32_t>(kind), NameOf());
   }
   ComputeSortKeys();
   return 0;
@@ -272,8 +265,8 @@ int CItemDefinitions::GetWeaponMotion(int kind) const {
 }
 
 uint16_t CItemDefinitions::GetItemKindByName(const std::string& name) const {
-  const auto it = nameToKind_.find(name);
-  return it == nameToKind_.end() ? kNoId : it->second;
+  const uint32_t place = nameToKind_.Find(name, NameOf());
+  return place == CNameIndex::kNone ? kNoId : ToUshort(static_cast<int>(place));
 }
 
 int CItemDefinitions::GetFirstKindOfCategory(int category) const {

@@ -7,10 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tables/name_index.h"
 #include "tables/no_id.h"
 #include "tables/system_records.h"
 
@@ -71,7 +72,12 @@ class CItemDefinitions {
 
   std::vector<SItemDef> defs_;
   std::map<int, SItemDef> overrides_;
-  std::unordered_map<std::string, uint16_t> nameToKind_;  // asked by every table row
+  // The name of the definition at a place, for the name index.
+  auto NameOf() const {
+    return [this](uint32_t place) { return std::string_view(defs_[place].name); };
+  }
+
+  CNameIndex nameToKind_;  // kind by name, asked by every table row
   std::array<int, 20> firstKind_{};
   std::array<std::vector<std::string>, 7> falseNames_;
   std::array<std::vector<int>, 7> falseNamePositions_;
@@ -86,4 +92,4 @@ void ReplaceNumberPlaceholder(std::string& text, const std::string& placeholder,
                               long long value);
 // Spell range of a pen written as a name: "無し" 0, "上" 1, "部屋" 2, "フロア" 3,
 // "味方" 4; any other text 0.
-int ParseSpellRangeName(const std::string& name);
+int ParseSpellRangeName(std::string_view name);

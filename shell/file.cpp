@@ -108,6 +108,33 @@ bool ReadExact(FILE* f, void* dst, size_t n) {
   return n == 0 || std::fread(dst, 1, n, f) == n;
 }
 
+// Reads the whole of an open regular file of `fileSize` bytes into `image` (with a 0
+// after it) and closes it: a CFile::Read code.
+int ReadOpenFile(int fd, int64_t fileSize, std::vector<uint8_t>& image) {
+  if (fileSize < 0 || static_cast<uint64_t>(fileSize) >= 0xFFFFFFFFull) {
+    close(fd);
+    return kFileReadNoSize;
+  }
+  const auto size = static_cast<size_t>(fileSize);
+  try {
+    image.assign(size + 1, 0);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    return kFileReadNoMemory;
+  }
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = read(fd, image.data() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      close(fd);
+      return kFileReadFailed;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return close(fd) != 0 ? kFileReadCloseFailed : 0;
+}
+
 uint32_t Le32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
@@ -335,26 +362,18 @@ int CFile::ReadFromMemory(const void* data, size_t size, std::string_view name) 
 }
 
 int CFile::ReadPlainOrPack(const std::string& native) {
-  if (FILE* f = OpenRegular(native)) {
-    uint64_t size = 0;
-    if (!FileSize(f, &size) || size >= 0xFFFFFFFFull) {
-      std::fclose(f);
-      return kFileReadNoSize;
+  // A plain file is read with the system's own calls: one status query and reads straight
+  // into the image, without a stream, its buffer and the status queries a stream makes.
+  if (const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      const int code = ReadOpenFile(fd, st.st_size, image_);
+      if (code != 0) return code;
+      imageSize_ = static_cast<size_t>(st.st_size);
+      hasImage_ = true;
+      return 0;
     }
-    try {
-      image_.assign(static_cast<size_t>(size) + 1, 0);
-    } catch (const std::bad_alloc&) {
-      std::fclose(f);
-      return kFileReadNoMemory;
-    }
-    if (!ReadExact(f, image_.data(), static_cast<size_t>(size))) {
-      std::fclose(f);
-      return kFileReadFailed;
-    }
-    if (std::fclose(f) != 0) return kFileReadCloseFailed;
-    imageSize_ = static_cast<size_t>(size);
-    hasImage_ = true;
-    return 0;
+    close(fd);
   }
 
   // Walk up: each folder D above the file may be shipped as the pack D.dat (or D.rpl).
@@ -512,6 +531,13 @@ uint32_t CFile::GetSize() const {
 }
 
 int CFile::ReadLine(std::string& line) {
+  std::string_view view;
+  const int code = ReadLineView(view);
+  if (code == 0) line.assign(view);
+  return code;
+}
+
+int CFile::ReadLineView(std::string_view& line) {
   if (!hasImage_) return 3;
   if (cursor_ >= End()) return 1;
   size_t start = cursor_;
@@ -530,7 +556,7 @@ int CFile::ReadLine(std::string& line) {
     if (p + 1 < end && image[p + 1] == '\n') break;
     ++p;
   }
-  line.assign(reinterpret_cast<const char*>(image + start), p - start);
+  line = std::string_view(reinterpret_cast<const char*>(image + start), p - start);
   cursor_ = p < end ? p + 2 : end;
   return 0;
 }

@@ -119,6 +119,9 @@ class CFile {
   // Next line ending at CR LF (a lone CR or LF belongs to the line; the last line needs
   // no CR LF). 0 a line was read, 1 at the end, 3 no image.
   int ReadLine(std::string& line);
+  // The same line as a view into the image, valid until the image changes: for readers
+  // that only cut the line into cells, so no line is copied.
+  int ReadLineView(std::string_view& line);
   // Like ReadLine into a fixed buffer of `capacity` bytes (at most capacity - 1 bytes
   // and a 0). 0 a whole line was read, 1 end, 3 no image, 2 the line is longer: the
   // buffer holds its beginning and the next call goes on with the rest.

@@ -1,6 +1,7 @@
 #include "tables/system_data.h"
 
 #include <climits>
+#include <cstring>
 
 #include "shell/file.h"
 #include "tables/name_lookup.h"
@@ -13,13 +14,25 @@ int CheckDataHeader(CFile& file) {
       name.find("dungeon/") != std::string::npos) {
     return 0;
   }
-  std::string line;
-  if (file.ReadLine(line) != 0) return -1;
+  std::string_view line;
+  if (file.ReadLineView(line) != 0) return -1;
   size_t end = 0;
   while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\n') {
     ++end;
   }
   return std::string_view(line).substr(0, end) == kDataHeaderToken ? 0 : -1;
+}
+
+size_t CountLines(const CFile& file) {
+  const auto* text = reinterpret_cast<const char*>(file.GetMemory());
+  if (text == nullptr) return 0;
+  const char* const end = text + file.GetSize();
+  size_t lines = 1;
+  for (const char* at = text; at < end; ++at, ++lines) {
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (at == nullptr) break;
+  }
+  return lines;
 }
 
 int ScanDecimal(std::string_view text, bool* hasDigits) {

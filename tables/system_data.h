@@ -20,6 +20,10 @@ inline constexpr std::string_view kDataHeaderToken = "QRPX2";
 // dungeon folder need no header and nothing is read. 0 passes, -1 fails.
 int CheckDataHeader(CFile& file);
 
+// Lines of a read file, counted by their line feeds (0 without an image): room for one
+// record a line is made once, not grown by copying.
+size_t CountLines(const CFile& file);
+
 // Decimal scan of the system tables: an optional "-" then digits up to the first other
 // character. `hasDigits` (when given) tells whether any digit was read; without digits
 // the result is 0. Saturates at the int range instead of overflowing.

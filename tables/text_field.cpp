@@ -17,51 +17,69 @@ constexpr std::array<bool, 256> StopsAt(std::initializer_list<unsigned char> byt
 constexpr std::array<bool, 256> kPlainStops = StopsAt({'\t', '\n', '\0', '/'});
 constexpr std::array<bool, 256> kQuotedStops = StopsAt({'"', '\0', '/'});
 
-// Scans cursor[from...] up to the first byte that ends the cell (or the end of the text):
-// gives where it stopped, and in `textEnd` where the cell's text ends, at the first "//"
-// before that stop (whose second "/" may lie beyond it) or at the stop.
-size_t ScanCell(std::string_view cursor, size_t from, const std::array<bool, 256>& stops,
-                size_t& textEnd) {
-  const size_t n = cursor.size();
-  bool comment = false;
-  size_t at = from;
 #if defined(__SSE2__)
-  // Sixteen bytes a step while they lie inside the text: a cell's plain bytes are passed
-  // over together, and the byte loop below takes over at the first byte that may stop the
-  // scan (the same bytes as its table; a "/" is judged there).
-  {
-    const char* const bytes = cursor.data();
-    const bool plain = stops['\t'];
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i newline = _mm_set1_epi8('\n');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i slash = _mm_set1_epi8('/');
+// One bit per byte of the block that may stop a cell.
+template <bool kQuoted>
+inline unsigned StopMask(__m128i block) {
+  __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                             _mm_cmpeq_epi8(block, _mm_set1_epi8('/')));
+  if constexpr (kQuoted) {
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+  } else {
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                                         _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// Where the first byte at or after `at` that may stop the cell lies; `n` when none does.
+template <bool kQuoted>
+inline size_t FindStop(const char* text, size_t n, size_t at) {
+#if defined(__SSE2__)
+  // Sixteen bytes a step: most cells are passed over in one. The last bytes of a text of
+  // sixteen or more are taken as its final sixteen, the ones already passed masked out.
+  if (at < n && n >= 16) {
     while (at + 16 <= n) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-      __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(block, nul), _mm_cmpeq_epi8(block, slash));
-      hit = plain ? _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, newline)))
-                  : _mm_or_si128(hit, _mm_cmpeq_epi8(block, quote));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-      if (mask != 0) {
-        at += static_cast<size_t>(__builtin_ctz(mask));
-        break;
-      }
+      const unsigned mask =
+          StopMask<kQuoted>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)));
+      if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(mask));
       at += 16;
     }
+    if (at == n) return n;
+    const unsigned mask =
+        StopMask<kQuoted>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n - 16))) >>
+        (at - (n - 16));
+    return mask != 0 ? at + static_cast<size_t>(__builtin_ctz(mask)) : n;
   }
 #endif
-  for (; at < n; ++at) {
-    const auto c = static_cast<unsigned char>(cursor[at]);
-    if (!stops[c]) continue;
-    if (c != '/') break;
-    if (!comment && at + 1 < n && cursor[at + 1] == '/') {
-      comment = true;
-      textEnd = at;
-    }
-  }
-  if (!comment) textEnd = at;
+  const std::array<bool, 256>& stops = kQuoted ? kQuotedStops : kPlainStops;
+  while (at < n && !stops[static_cast<unsigned char>(text[at])]) ++at;
   return at;
+}
+
+// Scans text[from...] up to the first byte that ends the cell (or the end of the text):
+// gives where it stopped, and in `textEnd` where the cell's text ends, at the first "//"
+// before that stop or at the stop.
+template <bool kQuoted>
+inline size_t ScanCell(const char* text, size_t n, size_t from, size_t& textEnd) {
+  size_t at = from;
+  for (;;) {
+    at = FindStop<kQuoted>(text, n, at);
+    if (at == n || text[at] != '/') {
+      textEnd = at;
+      return at;
+    }
+    if (at + 1 < n && text[at + 1] == '/') {
+      // The rest of the cell is comment: on to its end, over any further "/".
+      textEnd = at;
+      do {
+        at = FindStop<kQuoted>(text, n, at + 1);
+      } while (at != n && text[at] == '/');
+      return at;
+    }
+    ++at;  // a lone "/" belongs to the text
+  }
 }
 
 }  // namespace
@@ -73,7 +91,7 @@ std::string_view ReadTextCell(std::string_view& cursor) {
   size_t textEnd = 0;
   const char* const text = cursor.data();
   if (n > 0 && text[0] == '"') {
-    const size_t end = ScanCell(cursor, 1, kQuotedStops, textEnd);
+    const size_t end = ScanCell<true>(text, n, 1, textEnd);
     const std::string_view out =
         textEnd > 1 ? std::string_view(text + 1, textEnd - 1) : std::string_view();
     if (end == n || text[end] == '\0') {
@@ -92,7 +110,7 @@ std::string_view ReadTextCell(std::string_view& cursor) {
     return out;
   }
 
-  const size_t end = ScanCell(cursor, 0, kPlainStops, textEnd);
+  const size_t end = ScanCell<false>(text, n, 0, textEnd);
   if (end == n || text[end] == '\0')
     cursor = std::string_view();
   else

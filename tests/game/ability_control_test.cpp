@@ -100,6 +100,26 @@ TEST_F(AbilityControlTest, TablesHoldRecordsMarksStagesAndAliases) {
   EXPECT_TRUE(HasDebug("CAbilityControl::ReadList 存在しないアイテムです"));
 }
 
+TEST_F(AbilityControlTest, ARepeatedAbilityKeepsItsFirstRecordAndTheTextsReadLast) {
+  folder_.Write("能力.txt",
+                "QRPX2\n"
+                "銅の剣\t銅\t2\t3\t10\t50\t一段目\n"
+                "\t\t\t\t\t\t二段目\n"
+                "こん棒\t棍\t0\t0\t0\t0\tこん棒の力\n"
+                "銅の剣\t刃\t4\t3\t20\t60\t新しい一段目\n"
+                "@\n@\n");
+  ASSERT_EQ(0, ReadList());
+  using C = CAbilityControl;
+  EXPECT_EQ(3, abilities_.GetTableSize(C::kWeaponTable));
+  EXPECT_EQ(0, abilities_.GetAbilityIndex(C::kWeaponTable, 4));
+  EXPECT_EQ(2, abilities_.GetAbility(C::kWeaponTable, 4).cost);
+  // Each stage's text is the one read last; a stage read only once keeps its text.
+  EXPECT_EQ(S("新しい一段目"), abilities_.GetAbilityText(C::kWeaponTable, 4, 0));
+  EXPECT_EQ(S("二段目"), abilities_.GetAbilityText(C::kWeaponTable, 4, 1));
+  EXPECT_EQ(S("こん棒の力"), abilities_.GetAbilityText(C::kWeaponTable, 3, 0));
+  EXPECT_EQ("", abilities_.GetAbilityText(C::kWeaponTable, 4, 2));
+}
+
 TEST_F(AbilityControlTest, MarksFindTheFirstCharacterAbilityWithThem) {
   ASSERT_EQ(0, ReadList());
   // 炎 is the mark of 炎の息 and, later, of 木の矢: the first wins.
