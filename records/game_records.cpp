@@ -219,13 +219,8 @@ int CGameRecords::InsertRanking(SGameResource& game, const SRankingData& entry) 
   // The run folder hears of the end first: from here on a kill leaves a run that the
   // restart resumes and ends again the same way (CheckResumeStamp), and the ranking file
   // takes the entry of a run once (CRankingList::InsertEntry).
-  endRankingFolder_.clear();
-  if (&entry == game.ranking.get()) {
-    if (WriteRunRankingEntry(game, RunFolderSlot(game), &endRankingBytes_) == 0)
-      endRankingFolder_ = GetRunFolder(game, RunFolderSlot(game));
-    else
-      LogFailure("the run folder's ranking entry could not be written");
-  }
+  if (&entry == game.ranking.get() && WriteRunRankingEntry(game, RunFolderSlot(game)) != 0)
+    LogFailure("the run folder's ranking entry could not be written");
   CRankingList list;
   return list.InsertEntry(entry);
 }
@@ -292,19 +287,13 @@ int CGameRecords::LoadSave(SGameResource& game) {
 std::string CGameRecords::PackReplay(SGameResource& game) {
   // The run folder stays until the end of the run has saved the slot (EndRun deletes it).
   std::string path;
-  const bool written = !endRankingFolder_.empty() && endRankingFolder_ == GetRunFolder(game, RunFolderSlot(game));
-  const int packed = ::PackReplay(game, path, false, written ? &endRankingBytes_ : nullptr);
-  endRankingFolder_.clear();
-  endRankingBytes_.clear();
-  return packed == 0 ? path : std::string();
+  return ::PackReplay(game, path, false) == 0 ? path : std::string();
 }
 
 void CGameRecords::DeleteRunFolder(SGameResource& game) {
   // The appends the log holds reach its file before the file goes, as they would have.
   ActionLogOf(game).WriteHeldAppends();
   if (game.saveSlot < 0) return;
-  endRankingFolder_.clear();
-  endRankingBytes_.clear();
   // First the stamp: from here on the slot's body is saved by a run that is not suspended.
   ::ClearPendingResumeStamp(game);
   DeleteFolderFiles(GetRunFolder(game, game.saveSlot), false);

@@ -4,9 +4,7 @@
 // and resume_guard.h) the replay packages, floor snapshots and the resume guard.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "game/game_services.h"
 
@@ -79,8 +77,4 @@ class CGameRecords : public IGameRecords {
  private:
   static int ReadSaveHeaderFile(SGameResource& game, const std::string& head);
   std::string bodyPath_;
-  // The run folder whose ranking entry the end of the run wrote, and the bytes: the
-  // package made next packs them without writing the file again.
-  std::string endRankingFolder_;
-  std::vector<uint8_t> endRankingBytes_;
 };

@@ -119,14 +119,11 @@ std::vector<uint8_t> RunRankingEntryBytes(SRankingData& entry) {
 
 }  // namespace
 
-int WriteRunRankingEntry(SGameResource& game, int slot, std::vector<uint8_t>* written) {
+int WriteRunRankingEntry(SGameResource& game, int slot) {
   const std::string folder = GetRunFolder(game, slot);
   std::error_code ec;
   if (!fs::is_directory(ToNativePath(folder), ec)) return 1;
-  std::vector<uint8_t> bytes = RunRankingEntryBytes(*game.ranking);
-  if (CFile().WriteBytes(folder + "\\ranking", bytes) != 0) return 1;
-  if (written != nullptr) *written = std::move(bytes);
-  return 0;
+  return CFile().WriteBytes(folder + "\\ranking", RunRankingEntryBytes(*game.ranking)) == 0 ? 0 : 1;
 }
 
 bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
@@ -190,8 +187,7 @@ std::string RunTableCopyFolder(const SGameResource& game) {
   return IsWholeCopySet(folder, game) ? folder : std::string();
 }
 
-int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder,
-               const std::vector<uint8_t>* rankingInFolder) {
+int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
   // The floor's log goes into the package whole: the appends it holds are written first.
   ActionLogOf(game).WriteHeldAppends();
   const int slot = RunFolderSlot(game);
@@ -210,12 +206,7 @@ int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder,
     held.push_back({name, std::move(bytes)});
     return 0;
   };
-  // The end of a run has written the entry into the folder a moment ago: the same bytes
-  // are packed without writing the file over with them again.
-  if (std::vector<uint8_t> ranking = RunRankingEntryBytes(*game.ranking);
-      rankingInFolder != nullptr && *rankingInFolder == ranking)
-    held.push_back({"ranking", std::move(ranking)});
-  else if (writeHeld("ranking", std::move(ranking)) != 0)
+  if (writeHeld("ranking", RunRankingEntryBytes(*game.ranking)) != 0)
     LogFailure("the run's ranking entry could not be written");
   if (writeHeld("rule.cfg", game.specialRule.FileBytes()) != 0) LogFailure("the run's special rules could not be written");
   if (writeHeld("result.ply", game.runPlayData->FileBytes(false)) != 0)

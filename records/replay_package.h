@@ -31,9 +31,8 @@ int RunFolderSlot(const SGameResource& game);
 // The run's ranking entry as the run folder keeps it ("<run folder>\ranking": u32 0, the
 // entry, the save CRC). Written first thing when a run ends, so that a restart after a
 // kill knows how the run ended and ends it again the same way; the package carries it.
-// 0 written; 1 no run folder (nothing written) or the write failed. `written`, when given,
-// receives the bytes of a successful write.
-[[nodiscard]] int WriteRunRankingEntry(SGameResource& game, int slot, std::vector<uint8_t>* written = nullptr);
+// 0 written; 1 no run folder (nothing written) or the write failed.
+[[nodiscard]] int WriteRunRankingEntry(SGameResource& game, int slot);
 // Reads it back: true with the entry of a run that has ended (an entry of a package made
 // from a suspended save has the end cause -1: false).
 bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry);
@@ -53,10 +52,7 @@ std::string RunTableCopyFolder(const SGameResource& game);
 // 0 made, `outPath` = "temp\<file name>"; 1 the pack writer failed; 2 the package could
 // not be moved to its name. With `deleteFolder` the run folder goes afterwards, else only
 // the table copies are taken out of it. The action log is closed (except for -1).
-// `rankingInFolder`: the bytes this process has just written the run folder's ranking entry
-// with (the end of the run); the folder's file is not written again when the entry is the same.
-int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder,
-               const std::vector<uint8_t>* rankingInFolder = nullptr);
+int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder);
 
 // The pending list as (file name, description) pairs, oldest first; empty lines are left
 // out and a line without a comma has an empty description.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <csignal>
@@ -288,41 +287,6 @@ TEST_F(CReplayRecordsTest, APackageMadeFromMemoryIsThePackOfTheFolderWithItsFile
   EXPECT_GT(copies, 0);
   ASSERT_EQ(WritePackOrld("temp\\0001"), 0);
   EXPECT_EQ(dir.Read("temp/0001.dat"), package);
-}
-
-// The end of a run writes the folder's ranking entry first; the package made right after
-// packs those bytes and leaves the file as it was written. An entry changed since is
-// written again.
-TEST_F(CReplayRecordsTest, ThePackageTakesTheRankingEntryTheEndHasJustWritten) {
-  StartFloor(1, 0);
-  PlayTurns(1);
-  game.ranking->FillFromRun(game);
-  game.records->InsertRanking(game, *game.ranking);
-  const std::filesystem::path entry = dir.path() / "temp/0001/ranking";
-  struct stat before {};
-  ASSERT_EQ(::stat(entry.c_str(), &before), 0);
-  const std::string written = dir.Read("temp/0001/ranking");
-  const std::string package = game.records->PackReplay(game);
-  ASSERT_FALSE(package.empty());
-  struct stat after {};
-  ASSERT_EQ(::stat(entry.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "the entry was written over with its own bytes";
-  EXPECT_EQ(dir.Read("temp/0001/ranking"), written);
-  std::filesystem::copy_file(dir.path() / "temp/0001Aki0001.rpl", dir.path() / "replay/Run.rpl");
-  CFile member;
-  ASSERT_EQ(member.Read("replay\\Run\\ranking"), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(member.GetMemory()), member.GetSize()), written);
-
-  // Written, then changed before the package: the package and the folder hold the change.
-  StartFloor(2, 0);
-  game.records->InsertRanking(game, *game.ranking);
-  game.ranking->PlayerName = "Bea";
-  ASSERT_FALSE(game.records->PackReplay(game).empty());
-  CSerialize folder;
-  ASSERT_EQ(folder.LoadFile("temp\\0001\\ranking"), 0);
-  const std::string changed(folder.GetBuffer().begin(), folder.GetBuffer().end());
-  EXPECT_NE(changed, written);
-  EXPECT_NE(changed.find("Bea"), std::string::npos);
 }
 
 // A kill while the package was being made leaves the folder with empty files under the
