@@ -1,5 +1,6 @@
 #include "records/data_folder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,7 +31,9 @@ int EnsureFolder(const std::string& path) {
   const fs::path native = ToNativePath(path);
   std::error_code ec;
   if (fs::is_directory(native, ec)) return 0;
-  fs::create_directory(native, ec);
+  // A folder just made is one; only a failed make asks what stands there now (another
+  // process may have made it meanwhile).
+  if (::mkdir(native.c_str(), 0777) == 0) return 0;
   return fs::is_directory(native, ec) ? 0 : 1;
 }
 

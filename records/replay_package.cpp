@@ -146,9 +146,12 @@ std::string TableCopyPath(const std::string& folder, const SDungeonData& table) 
   return folder + "\\" + table.GetFileName();
 }
 
+// The run folder is always a folder of plain files: a pack under its name (what an end cut
+// short left on its way to the replay package) never stands in for the copies, or a new
+// run in the slot would take an earlier run's tables for its own.
 bool IsWholeCopySet(const std::string& folder, const SGameResource& game) {
   CFile header;
-  return header.Read(TableCopyPath(folder, game.dungeonData.header)) == 0 && header.GetSize() > 0;
+  return header.ReadPlain(TableCopyPath(folder, game.dungeonData.header)) == 0 && header.GetSize() > 0;
 }
 
 }  // namespace

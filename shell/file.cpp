@@ -1,5 +1,6 @@
 #include "shell/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +86,44 @@ Resolved Resolve(std::string_view name) {
   return r;
 }
 
+// Reads a whole regular file into `image` (its bytes and a 0 after them) through one
+// descriptor: one open, one status, the reads and the close. -1 when there is no regular
+// file to open (the caller then looks for a pack), else a file read code.
+int ReadRegular(const std::string& native, std::vector<uint8_t>& image, size_t& size) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) >= 0xFFFFFFFFull) {
+    ::close(fd);
+    return kFileReadNoSize;
+  }
+  const size_t wanted = static_cast<size_t>(st.st_size);
+  try {
+    image.assign(wanted + 1, 0);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    return kFileReadNoMemory;
+  }
+  size_t done = 0;
+  while (done < wanted) {
+    const ssize_t n = ::read(fd, image.data() + done, wanted - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // Shorter than its size said: the file changed under the read, or the read failed.
+      ::close(fd);
+      return kFileReadFailed;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return kFileReadCloseFailed;
+  size = wanted;
+  return 0;
+}
+
 // Opens for reading only an existing regular file.
 FILE* OpenRegular(const std::string& native) {
   FILE* f = std::fopen(native.c_str(), "rb");
@@ -108,33 +147,6 @@ bool ReadExact(FILE* f, void* dst, size_t n) {
   return n == 0 || std::fread(dst, 1, n, f) == n;
 }
 
-// Reads the whole of an open regular file of `fileSize` bytes into `image` (with a 0
-// after it) and closes it: a CFile::Read code.
-int ReadOpenFile(int fd, int64_t fileSize, std::vector<uint8_t>& image) {
-  if (fileSize < 0 || static_cast<uint64_t>(fileSize) >= 0xFFFFFFFFull) {
-    close(fd);
-    return kFileReadNoSize;
-  }
-  const auto size = static_cast<size_t>(fileSize);
-  try {
-    image.assign(size + 1, 0);
-  } catch (const std::bad_alloc&) {
-    close(fd);
-    return kFileReadNoMemory;
-  }
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t got = read(fd, image.data() + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      close(fd);
-      return kFileReadFailed;
-    }
-    done += static_cast<size_t>(got);
-  }
-  return close(fd) != 0 ? kFileReadCloseFailed : 0;
-}
-
 uint32_t Le32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
@@ -145,16 +157,26 @@ FILE* OpenReplaySuffixAnyCase(const std::string& folder) {
   const size_t slash = folder.rfind('/');
   const std::string parent = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
   const std::string leaf = slash == std::string::npos ? folder : folder.substr(slash + 1);
-  std::error_code ec;
-  std::filesystem::directory_iterator it(parent, ec);
-  if (ec) return nullptr;
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) return nullptr;
-    const std::string name = it->path().filename().string();
-    if (name.size() != leaf.size() + 4 || name.compare(0, leaf.size(), leaf) != 0) continue;
-    if (LowerAscii(std::string_view(name).substr(leaf.size())) != ".rpl") continue;
-    return OpenRegular(parent + name);
+  // Every file looked for and not found asks this of its folders, so the folder is read
+  // straight from its descriptor in small steps, without a directory stream's buffer.
+  const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  alignas(8) char entries[2048];
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, entries, sizeof entries);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      if (name.size() != leaf.size() + 4 || name.compare(0, leaf.size(), leaf) != 0) continue;
+      if (LowerAscii(name.substr(leaf.size())) != ".rpl") continue;
+      ::close(fd);
+      return OpenRegular(parent + std::string(name));
+    }
   }
+  ::close(fd);
   return nullptr;
 }
 
@@ -343,6 +365,22 @@ int CFile::Read(std::string_view name) {
   return 0;
 }
 
+int CFile::ReadPlain(std::string_view name) {
+  if (name.empty()) return kFileReadEmptyName;
+  Close();
+  name_ = std::string(name);
+  size_t size = 0;
+  const int code = ReadRegular(ToNativePath(name), image_, size);
+  if (code != 0) {
+    ReleaseImage();
+    return code < 0 ? kFileReadNotFound : code;
+  }
+  imageSize_ = size;
+  hasImage_ = true;
+  Unscramble();
+  return 0;
+}
+
 int CFile::ReadFromMemory(const void* data, size_t size, std::string_view name) {
   Close();
   name_ = std::string(name);
@@ -362,18 +400,12 @@ int CFile::ReadFromMemory(const void* data, size_t size, std::string_view name) 
 }
 
 int CFile::ReadPlainOrPack(const std::string& native) {
-  // A plain file is read with the system's own calls: one status query and reads straight
-  // into the image, without a stream, its buffer and the status queries a stream makes.
-  if (const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      const int code = ReadOpenFile(fd, st.st_size, image_);
-      if (code != 0) return code;
-      imageSize_ = static_cast<size_t>(st.st_size);
-      hasImage_ = true;
-      return 0;
-    }
-    close(fd);
+  size_t size = 0;
+  if (const int plain = ReadRegular(native, image_, size); plain >= 0) {
+    if (plain != 0) return plain;
+    imageSize_ = size;
+    hasImage_ = true;
+    return 0;
   }
 
   // Walk up: each folder D above the file may be shipped as the pack D.dat (or D.rpl).

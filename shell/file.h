@@ -98,6 +98,8 @@ class CFile {
   // 4 reading or decoding failed, 5 closing failed. A name beginning with "!" is an
   // ordinary file name. On failure the image is empty.
   int Read(std::string_view name);
+  // Read of the file itself: no pack stands in for a missing file (1 then).
+  int ReadPlain(std::string_view name);
   // Takes a copy of caller memory as the image; the name only serves GetName/GetSuffix.
   // The content is used as it is (no scramble header check). Returns 0, or 3 when the
   // copy cannot be allocated.

@@ -52,6 +52,11 @@
 // compared (and the first difference), after the run's lines; a difference makes it exit 5.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -896,6 +901,35 @@ void PrepareWorkFolders() {
 // outlive a crash, so its files are written as the game writes them but not flushed to
 // the disk.
 class CScratchFolder {
+  // Removes everything inside the open folder: links (the linked data and dungeons) are
+  // removed as links, never followed.
+  static void RemoveContents(int folder) {
+    alignas(8) char entries[4096];
+    for (;;) {
+      const ssize_t n = ::getdents64(folder, entries, sizeof entries);
+      if (n <= 0) return;
+      for (ssize_t at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+        at += entry->d_reclen;
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+          struct stat st;
+          isFolder = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isFolder) {
+          const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          if (inner >= 0) {
+            RemoveContents(inner);
+            ::close(inner);
+          }
+        }
+        ::unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0);
+      }
+    }
+  }
+
  public:
   CScratchFolder() = default;
   CScratchFolder(const CScratchFolder&) = delete;
@@ -903,6 +937,14 @@ class CScratchFolder {
   ~CScratchFolder() {
     if (path_.empty()) return;
     SetScratchFolder("");
+    // The folder holds a few small folders of the run's files: they are read and emptied
+    // through their descriptors, which a short run's start-up feels. Whatever that leaves
+    // (nothing, as a rule) the library's removal takes.
+    if (const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+      RemoveContents(fd);
+      ::close(fd);
+      if (::rmdir(path_.c_str()) == 0) return;
+    }
     std::error_code error;
     std::filesystem::remove_all(path_, error);
   }

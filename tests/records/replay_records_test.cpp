@@ -582,6 +582,34 @@ TEST_F(CReplayRecordsTest, ANewRunStartsWithoutTheFloorsOfAnEarlierOne) {
   EXPECT_EQ(ReadBytes("temp/0001/floor").size(), 4u);
 }
 
+// An end cut short between packing the run folder and moving the pack to its replay name
+// leaves "temp/0001.dat" behind. The next run of the slot writes its own table copies and
+// continues with them: that pack never stands in for the run folder.
+TEST_F(CReplayRecordsTest, APackLeftByAnEndCutShortNeverStandsInForTheNextRunsCopies) {
+  // A dungeon with a header: its copy is the one that tells a whole set of copies.
+  dir.Write("dungeon/試しの洞窟/header.txt", sjis::FromUtf8("難易度\t1\r\n"));
+  game.SetupRun(SJ("試しの洞窟"), 99, 7);
+  game.StartRun();
+  StartFloor(1, 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "temp/0001" / game.dungeonData.header.GetFileName()));
+  ASSERT_EQ(WritePackOrld("temp\\0001"), 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "temp/0001.dat"));
+  // The author changes the dungeon before the next run.
+  dir.Write("dungeon/試しの洞窟/base.txt",
+            sjis::FromUtf8("初期レベル\t15\r\n初期所持金\t300\r\n目標階数\t9\r\n"));
+  game.SetupRun(SJ("試しの洞窟"), 5, 6);
+  game.StartRun();
+  StartFloor(1, 0);
+  const std::string header = game.dungeonData.header.GetFileName();
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "temp/0001" / header));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "temp/0001" / game.dungeonData.base.GetFileName()));
+  // A continue reads the run's tables from its folder: the new run's, not the packed ones.
+  game.runTablesFolder = RunTableCopyFolder(game);
+  ASSERT_EQ(game.runTablesFolder, "temp\\0001");
+  ASSERT_FALSE(game.dungeonData.base.Load(game, game.TableCopyFolder()));
+  EXPECT_EQ(game.dungeonData.base.initialLevel, 15);
+}
+
 TEST_F(CReplayRecordsTest, TablesInAPackageIncludeNothingFromOutsideIt) {
   // A dungeon beside the package that an include line names.
   dir.Write("dungeon/outside/base.txt", sjis::FromUtf8("初期レベル\t7\r\n"));

@@ -319,6 +319,37 @@ TEST_F(PackTest, AReplayPackageIsFoundWhateverTheCaseOfItsSuffix) {
   EXPECT_EQ(Read("replay/Run/000100.flr"), "<1>");
 }
 
+// The folder is read in several steps when its entries do not fit in one: the package is
+// found after a hundred long names.
+TEST_F(PackTest, AReplayPackageIsFoundAfterManyEntriesOfItsFolder) {
+  for (int i = 0; i < 100; ++i)
+    dir.Write("replay/" + std::string(60, 'a') + std::to_string(i) + ".txt", "x");
+  dir.Write("replay/Run/000100.flr", "snapshot");
+  ASSERT_EQ(WritePackOrld("replay/Run"), 0);
+  fs::remove_all(dir.path() / "replay" / "Run");
+  fs::rename(dir.path() / "replay" / "Run.dat", dir.path() / "replay" / "Run.rPL");
+  EXPECT_EQ(Read("replay/Run/000100.flr"), "snapshot");
+}
+
+// A read of the file itself finds the plain file only: a pack of its folder never stands
+// in for it.
+TEST_F(PackTest, APlainReadTakesNoMemberOfAPack) {
+  dir.Write("x/a.txt", "packed");
+  ASSERT_EQ(WritePackOrld("x"), 0);
+  fs::remove_all(dir.path() / "x");
+  CFile packed;
+  ASSERT_EQ(packed.Read("x/a.txt"), 0);
+  EXPECT_TRUE(packed.IsFromPack());
+  CFile plain;
+  EXPECT_EQ(plain.ReadPlain("x/a.txt"), kFileReadNotFound);
+  EXPECT_FALSE(plain.HasImage());
+  dir.Write("x/a.txt", "plain");
+  ASSERT_EQ(plain.ReadPlain("x/a.txt"), 0);
+  EXPECT_FALSE(plain.IsFromPack());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.GetMemory()), plain.GetSize()), "plain");
+  EXPECT_EQ(plain.GetMemory()[plain.GetSize()], 0);
+}
+
 // A caller that holds some members' bytes packs them without their files being read: the
 // pack is the one the folder gives when those files hold the bytes. A held member stands in
 // for a file of its name whatever that file holds (here an empty one), a held member the
