@@ -252,7 +252,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
     int16_t invisible = 0, oneDamageTenth = 0, hovers = 0, fireNature = 0;
     int16_t iceNature = 0, lightSleeper = 0, throwsGold = 0, swallows = 0;
   };
-  const SFrequentCounts& FrequentCounts() const {
+  // In place in every caller: it is asked hundreds of times a turn, and the call was a good
+  // part of its cost.
+  [[gnu::always_inline]] const SFrequentCounts& FrequentCounts() const {
     if (!cachecheck::On()) {
       // Without a type (the heroine in her own body) nothing counts: her maximum HP, asked
       // on every pass of a turn, reads these, and nothing is kept to look at.
