@@ -216,4 +216,9 @@ void BM_CrowdedTurns(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdedTurns)->Arg(0)->Arg(8)->Arg(16)->Arg(30)->Unit(benchmark::kMicrosecond);
 
+// The same commands a fixed number of times, so that two builds counted under callgrind
+// (instructions inside the turn) play exactly the same commands on the same floors.
+void BM_CrowdedTurnsCounted(benchmark::State& state) { BM_CrowdedTurns(state); }
+BENCHMARK(BM_CrowdedTurnsCounted)->Arg(0)->Arg(8)->Arg(16)->Arg(30)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

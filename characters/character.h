@@ -252,13 +252,17 @@ struct SCharacter : public SObjectBase, public ICharacter {
     int16_t invisible = 0, oneDamageTenth = 0, hovers = 0, fireNature = 0;
     int16_t iceNature = 0, lightSleeper = 0, throwsGold = 0, swallows = 0;
   };
-  const SFrequentCounts& FrequentCounts() const {
-    if (bad.seal == 0 && bad.substitute == 0 && !cachecheck::On())
-      if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts(); kept != nullptr && kept->made == frequentCounts_.made)
-        return frequentCounts_.counts;
-    // Without a type (the heroine in her own body) nothing counts: her maximum HP, asked on
-    // every pass of a turn, reads these.
-    if (characters::IsNone16(monsterType) && !cachecheck::On()) return kNoFrequentCounts;
+  // In place in every caller: it is asked hundreds of times a turn, and the call was a good
+  // part of its cost.
+  [[gnu::always_inline]] const SFrequentCounts& FrequentCounts() const {
+    if (!cachecheck::On()) {
+      // Without a type (the heroine in her own body) nothing counts: her maximum HP, asked
+      // on every pass of a turn, reads these, and nothing is kept to look at.
+      if (characters::IsNone16(monsterType)) return kNoFrequentCounts;
+      if (bad.seal == 0 && bad.substitute == 0)
+        if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts(); kept != nullptr && kept->made == frequentCounts_.made)
+          return frequentCounts_.counts;
+    }
     return FrequentCountsAnew();
   }
   static const SFrequentCounts kNoFrequentCounts;
@@ -564,7 +568,8 @@ struct SCharacter : public SObjectBase, public ICharacter {
   const SCharacterAbilityCounts* KeptAbilityCounts(const CAbilityControl& table) const;
   // The kept preparation when it is current (with a type and the tables): null otherwise,
   // and the counts are then read through KeptAbilityCounts, which makes it again.
-  const SCharacterAbilityCounts* CurrentAbilityCounts() const {
+  // Read in place by every count: as a call of its own it cost as much again as its test.
+  [[gnu::always_inline]] const SCharacterAbilityCounts* CurrentAbilityCounts() const {
     const SRosterTables* tables = owner_.tables;
     if (tables == nullptr || tables->abilities == nullptr || characters::IsNone16(monsterType))
       return nullptr;

@@ -582,7 +582,10 @@ bool SCharacter::DrawCharacter(CPlane& plane, int sx, int sy, SGameResource& gam
 
 void CCharacterControl::TickDrawClocks() {
   ++player_.frame;
-  for (int i = 0; i < GetUsedCount(); ++i) ++GetSlot(i).frame;
+  // Every pass of a turn ticks them: the used slots are read in place, the count once (a
+  // slot past the array is the blank record, reset on its next access anyway).
+  const size_t used = std::min<size_t>(usedCount_, kSlots);
+  for (size_t i = 0; i < used; ++i) ++slots_[i].frame;
 }
 
 void CCharacterControl::DrawAll(CPlane& plane, SGameResource& game, bool showAll) {

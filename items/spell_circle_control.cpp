@@ -84,9 +84,9 @@ void CSpellCircleControl::Remove(SGameResource& game, int x, int y) {
   circles_.erase(it);
 }
 
-int CSpellCircleControl::CountAffecting(int kind, const SGameResource& game,
-                                        const ICharacter& character, bool stopAtFirst) const {
-  if (circles_.empty() || character.GetX() < 0 || character.GetY() < 0) return 0;
+int CSpellCircleControl::CountAffectingAny(int kind, const SGameResource& game,
+                                           const ICharacter& character, bool stopAtFirst) const {
+  if (character.GetX() < 0 || character.GetY() < 0) return 0;
   int count = 0;
   for (const SCircle& circle : circles_) {
     if (circle.kind != kind || !Covers(circle, character, *game.map)) continue;

@@ -40,9 +40,12 @@ class CSpellCircleControl : public ISpellCircleControl, public OrlendGameBase::C
     return CountAffecting(kind, game, character, false);
   }
   // With stopAtFirst the count ends at the first covering circle (callers that only ask
-  // whether the character is covered).
+  // whether the character is covered). A floor without circles answers here: speeds,
+  // levels and steps ask it hundreds of times a turn, and most floors have none.
   int CountAffecting(int kind, const SGameResource& game, const ICharacter& character,
-                     bool stopAtFirst) const;
+                     bool stopAtFirst) const {
+    return circles_.empty() ? 0 : CountAffectingAny(kind, game, character, stopAtFirst);
+  }
   // Removes every range-1 circle drawn 300 or more units of the floor's turn counter ago,
   // each with its message.
   void ExpireCircles(SGameResource& game);
@@ -59,6 +62,9 @@ class CSpellCircleControl : public ISpellCircleControl, public OrlendGameBase::C
 
  private:
   std::vector<SCircle> circles_;
+  // CountAffecting over the circles there are.
+  int CountAffectingAny(int kind, const SGameResource& game, const ICharacter& character,
+                        bool stopAtFirst) const;
   std::map<uint32_t, int> expiry_;
 };
 
