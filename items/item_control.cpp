@@ -620,16 +620,19 @@ void CItemControl::SerializeStorage(CSerialize& archive, bool partial, int versi
       soulData_.FreeFrom(0);
       soulCount_ = souls;
     }
-    // Each record goes through a copy, so that writing the unused ones (most of them)
-    // and reading back free ones sets up none.
+    // The records never set up (most of them) are written from a free one and read into
+    // one, so that neither direction sets them up; a read record that is not free is kept.
+    SSoulData scratch;
     for (size_t m = 0; m < soulCount_; ++m) {
-      SSoulData soul = std::as_const(soulData_)[m];
+      const bool storing = archive.IsStoring();
+      if (!storing) scratch = SSoulData();
+      SSoulData& soul = storing && m < soulData_.PreparedCount() ? soulData_[m] : scratch;
       archive.Serialize(soul.magic);
       archive.Serialize(soul.experience);
       archive.Serialize(soul.growthClass);
       SerializeText(archive, soul.name, 256);
       for (uint16_t& a : soul.abilities) archive.Serialize(a);
-      if (!archive.IsStoring() && !(soul == soulData_.FreeRecord())) soulData_[m] = std::move(soul);
+      if (!storing && !(scratch == soulData_.FreeRecord())) soulData_[m] = std::move(scratch);
       if (archive.IsFailed()) return;
     }
   } else {
