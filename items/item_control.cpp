@@ -1,8 +1,8 @@
 #include "items/item_control.h"
 
-#include <string>
-
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
@@ -140,9 +140,10 @@ void CItemControl::Reset() {
   highWater_ = 0;
   storageCount_ = 0;
   storageOrderCount_ = 0;
-  pool_.assign(kPoolSize, SItem());
-  storage_.assign(kStorageSize, SItem());
-  storageOrder_.assign(kStorageSize, kNoId);
+  // Only what an earlier run set up is let go; the rest was never written.
+  pool_.FreeFrom(0);
+  storage_.FreeFrom(0);
+  storageOrder_.FreeFrom(0);
   for (auto& row : storageFloor_) row.fill(kNoId);
   ClearBoxes();
   kindUserNames.clear();
@@ -155,7 +156,8 @@ void CItemControl::Reset() {
   keptShield_.Clear();
   itemMemos.clear();
   storageMemos.clear();
-  soulData_.assign(kMonsterKinds, SSoulData());
+  soulData_.FreeFrom(0);
+  soulCount_ = kMonsterKinds;
   floorChoiceMasks_.clear();
 }
 
@@ -191,11 +193,16 @@ void CItemControl::SetStorageFloor(int x, int y, uint16_t index) {
 
 CItemControl::SSoulData& CItemControl::GetSoulData(int monsterKind) {
   static SSoulData dummy;
-  if (monsterKind < 0 || static_cast<size_t>(monsterKind) >= soulData_.size()) {
+  if (monsterKind < 0 || static_cast<size_t>(monsterKind) >= soulCount_) {
     dummy = SSoulData();
     return dummy;
   }
-  return soulData_[monsterKind];
+  return soulData_[static_cast<size_t>(monsterKind)];
+}
+
+const CItemControl::SSoulData& CItemControl::GetSoulData(int monsterKind) const {
+  if (monsterKind < 0 || static_cast<size_t>(monsterKind) >= soulCount_) return soulData_.FreeRecord();
+  return soulData_[static_cast<size_t>(monsterKind)];
 }
 
 uint16_t CItemControl::GetBoxItem(int box, int slot) const {
@@ -208,17 +215,20 @@ void CItemControl::SetBoxItem(int box, int slot, uint16_t index) {
   boxes_[box][slot] = index;
 }
 
-uint16_t CItemControl::FindFreeSlot() const {
-  for (size_t i = 0; i < kPoolSize; ++i)
-    if (pool_[i].IsFree()) return static_cast<uint16_t>(i);
-  return kNoId;
+namespace {
+
+// The lowest free record: one below the mark, else the mark itself (free by definition).
+uint16_t LowestFree(const CPreparedRecords<SItem>& records) {
+  for (const SItem& item : records.Prepared())
+    if (item.IsFree()) return static_cast<uint16_t>(&item - records.Prepared().data());
+  return records.PreparedCount() < records.size() ? static_cast<uint16_t>(records.PreparedCount()) : kNoId;
 }
 
-uint16_t CItemControl::FindFreeStorageSlot() const {
-  for (size_t i = 0; i < kStorageSize; ++i)
-    if (storage_[i].IsFree()) return static_cast<uint16_t>(i);
-  return kNoId;
-}
+}  // namespace
+
+uint16_t CItemControl::FindFreeSlot() const { return LowestFree(pool_); }
+
+uint16_t CItemControl::FindFreeStorageSlot() const { return LowestFree(storage_); }
 
 void CItemControl::Touch(uint16_t index) {
   if (index < kPoolSize && highWater_ < index + 1) highWater_ = index + 1;
@@ -512,14 +522,14 @@ void CItemControl::MakeWet(uint16_t index) {
 
 std::vector<uint16_t> CItemControl::GetUsedItems() const {
   std::vector<uint16_t> used;
-  for (size_t i = 0; i < kPoolSize; ++i)
+  for (size_t i = 0; i < pool_.PreparedCount(); ++i)
     if (!pool_[i].IsFree()) used.push_back(static_cast<uint16_t>(i));
   return used;
 }
 
 std::vector<uint16_t> CItemControl::GetUsedStorage() const {
   std::vector<uint16_t> used;
-  for (size_t i = 0; i < kStorageSize; ++i)
+  for (size_t i = 0; i < storage_.PreparedCount(); ++i)
     if (!storage_[i].IsFree()) used.push_back(static_cast<uint16_t>(i));
   return used;
 }
@@ -553,7 +563,7 @@ void CItemControl::SerializeFloorBlock(CSerialize& archive) {
       return;
     }
     highWater_ = static_cast<int>(count);
-    for (size_t i = count; i < kPoolSize; ++i) pool_[i].Clear();
+    pool_.FreeFrom(count);
     // A pool is read back at a floor start: the floor's variant draws begin anew.
     floorChoiceMasks_.clear();
   }
@@ -595,7 +605,7 @@ void CItemControl::SerializeStorage(CSerialize& archive, bool partial, int versi
         return;
       }
       storageCount_ = static_cast<int>(count);
-      for (size_t i = count; i < kStorageSize; ++i) storage_[i].Clear();
+      storage_.FreeFrom(count);
     }
     for (uint32_t i = 0; i < count; ++i) storage_[i].Serialize(archive);
     uint32_t order = static_cast<uint32_t>(storageOrderCount_);
@@ -604,15 +614,25 @@ void CItemControl::SerializeStorage(CSerialize& archive, bool partial, int versi
     for (uint32_t i = 0; i < order; ++i) archive.Serialize(storageOrder_[i]);
     for (int y = 0; y < kStorageFloorSize; ++y)
       for (int x = 0; x < kStorageFloorSize; ++x) archive.Serialize(storageFloor_[x][y]);
-    uint32_t souls = static_cast<uint32_t>(soulData_.size());
+    uint32_t souls = static_cast<uint32_t>(soulCount_);
     if (!ReadCount(archive, souls, kMonsterKinds)) return;
-    if (!archive.IsStoring()) soulData_.assign(souls, SSoulData());
-    for (SSoulData& soul : soulData_) {
+    if (!archive.IsStoring()) {
+      soulData_.FreeFrom(0);
+      soulCount_ = souls;
+    }
+    // The records never set up (most of them) are written from a free one and read into
+    // one, so that neither direction sets them up; a read record that is not free is kept.
+    SSoulData scratch;
+    for (size_t m = 0; m < soulCount_; ++m) {
+      const bool storing = archive.IsStoring();
+      if (!storing) scratch = SSoulData();
+      SSoulData& soul = storing && m < soulData_.PreparedCount() ? soulData_[m] : scratch;
       archive.Serialize(soul.magic);
       archive.Serialize(soul.experience);
       archive.Serialize(soul.growthClass);
       SerializeText(archive, soul.name, 256);
       for (uint16_t& a : soul.abilities) archive.Serialize(a);
+      if (!storing && !(scratch == soulData_.FreeRecord())) soulData_[m] = std::move(scratch);
       if (archive.IsFailed()) return;
     }
   } else {

@@ -19,6 +19,7 @@
 
 #include "game/game_services.h"
 #include "items/item.h"
+#include "items/prepared_records.h"
 #include "tables/chance.h"
 #include "tables/no_id.h"
 
@@ -49,6 +50,7 @@ class CItemControl : public IItemControl {
     uint8_t growthClass = 255;  // 255: no data
     std::string name;
     SSoulData() { abilities.fill(kNoId); }
+    bool operator==(const SSoulData&) const = default;
     bool InUse() const { return growthClass != 255; }
     void CopyFromItem(const SItem& item, const CItemControl& control);
   };
@@ -130,6 +132,7 @@ class CItemControl : public IItemControl {
   uint16_t GetStorageFloor(int x, int y) const;
   void SetStorageFloor(int x, int y, uint16_t index);
   SSoulData& GetSoulData(int monsterKind);
+  const SSoulData& GetSoulData(int monsterKind) const;
   const SItem& GetKeptWeapon() const { return keptWeapon_; }
   const SItem& GetKeptShield() const { return keptShield_; }
   uint16_t GetBoxItem(int box, int slot) const;
@@ -349,22 +352,26 @@ class CItemControl : public IItemControl {
   int MonsterBaseLevel(const SGameResource& game, const SItem& item) const;
   int AbilityExtra(const SGameResource& game, int table, uint16_t id) const;
   void StoreRegisteredFromPool(SItem& item);
-  uint16_t MoveOutOfPool(std::vector<SItem>& from, std::vector<SItem>& to, uint16_t index,
+  uint16_t MoveOutOfPool(CPreparedRecords<SItem>& from, CPreparedRecords<SItem>& to, uint16_t index,
                          const std::vector<uint16_t>& freeSlots);
 
   const CItemDefinitions* defs_ = nullptr;
   CAbilityControl* abilities_ = nullptr;
-  std::vector<SItem> pool_;
-  std::vector<SItem> storage_;
+  // The records of both pools and the storage order are set up only as far as they are
+  // used; a fresh or reset control writes none of them.
+  CPreparedRecords<SItem> pool_{kPoolSize, SItem()};
+  CPreparedRecords<SItem> storage_{kStorageSize, SItem()};
   int highWater_ = 0;
   int storageCount_ = 0;
   int storageOrderCount_ = 0;
   // The storage memo count of the last snapshot read (a snapshot keeps no memo texts).
   int snapshotStorageMemos_ = 0;
-  std::vector<uint16_t> storageOrder_;
+  CPreparedRecords<uint16_t> storageOrder_{kStorageSize, kNoId};
   std::array<std::array<uint16_t, kStorageFloorSize>, kStorageFloorSize> storageFloor_{};
   std::array<std::array<uint16_t, kBoxSlots>, kBoxes> boxes_{};
-  std::vector<SSoulData> soulData_;
+  // One record per monster kind; `soulCount_` of them are in use (a save may hold fewer).
+  CPreparedRecords<SSoulData> soulData_{kMonsterKinds, SSoulData()};
+  size_t soulCount_ = kMonsterKinds;
   SItem keptWeapon_;
   SItem keptShield_;
   std::map<int, uint32_t> floorChoiceMasks_;

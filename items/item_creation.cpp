@@ -274,7 +274,7 @@ int CItemControl::InitRandomized(SGameResource& game, SItem& item, int kind) {
   if (kind == item_kind::kSurprisePot) {
     // The pot that holds one item gets its content from the floor table.
     SItem* self = &item;
-    const size_t selfIndex = static_cast<size_t>(self - pool_.data());
+    const size_t selfIndex = pool_.IndexOf(self);
     for (int draw = 0; draw < 255; ++draw) {
       const SItemSpec spec = game.dungeonData.item.floorItems.Choose(game.rand);
       if (spec.typeFlag || spec.appear != SItemSpec::kFixed || spec.item == kNoId) break;

@@ -1,6 +1,7 @@
 // Tidying the bag, a pot and a box (group items of a kind, merge stacks, then order by
 // category and rank), and ordering the storage list by its packed sort key.
 #include <algorithm>
+#include <utility>
 
 #include "game/game_resource.h"
 #include "game/trigger_kinds.h"
@@ -127,9 +128,10 @@ void CItemControl::SortStorage(const SGameResource& game, std::vector<uint16_t>*
     order(*list);
     return;
   }
-  std::vector<uint16_t> entries(storageOrder_.begin(), storageOrder_.begin() + storageOrderCount_);
+  std::vector<uint16_t> entries;
+  for (int i = 0; i < storageOrderCount_; ++i) entries.push_back(std::as_const(storageOrder_)[static_cast<size_t>(i)]);
   order(entries);
-  std::fill(storageOrder_.begin(), storageOrder_.end(), kNoId);
-  std::copy(entries.begin(), entries.end(), storageOrder_.begin());
+  storageOrder_.FreeFrom(0);
+  for (size_t i = 0; i < entries.size(); ++i) storageOrder_[i] = entries[i];
   storageOrderCount_ = static_cast<int>(entries.size());
 }

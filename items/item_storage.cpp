@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/character_control.h"
@@ -80,14 +81,20 @@ void CItemControl::StoreRegisteredFromPool(SItem& item) { KeepRegisteredCopy(ite
 
 void CItemControl::CompactPool(SGameResource& game) {
   std::vector<bool> keep(kPoolSize, false);
+  // The records to go through: those set up, and any kept one beyond them.
+  size_t end = pool_.PreparedCount();
   const auto keepWithContents = [&](uint16_t index) {
-    if (index >= kPoolSize || pool_[index].IsFree()) return;
+    if (index >= kPoolSize || std::as_const(pool_)[index].IsFree()) return;
     keep[index] = true;
+    end = std::max<size_t>(end, index + 1u);
     const SItem& item = pool_[index];
     if (item.category != cat::kPot) return;
     for (int s = 0; s < PotCapacity(item); ++s) {
       if (item.slots[s] == kNoId) break;
-      if (item.slots[s] < kPoolSize) keep[item.slots[s]] = true;
+      if (item.slots[s] < kPoolSize) {
+        keep[item.slots[s]] = true;
+        end = std::max<size_t>(end, item.slots[s] + 1u);
+      }
     }
   };
   for (uint16_t held : game.bag) {
@@ -100,7 +107,7 @@ void CItemControl::CompactPool(SGameResource& game) {
 
   std::vector<uint16_t> renumber(kPoolSize, kNoId);
   uint16_t next = 0;
-  for (size_t i = 0; i < kPoolSize; ++i) {
+  for (size_t i = 0; i < end; ++i) {
     SItem& item = pool_[i];
     if (!keep[i]) {
       if (!item.IsFree()) KeepRegisteredCopy(item);
@@ -110,12 +117,14 @@ void CItemControl::CompactPool(SGameResource& game) {
     item.flags &= static_cast<uint16_t>(~kShopGoods);
     renumber[i] = next++;
   }
-  for (size_t i = 0; i < kPoolSize; ++i) {
+  for (size_t i = 0; i < end; ++i) {
     if (renumber[i] == kNoId || renumber[i] == i) continue;
     pool_[renumber[i]] = pool_[i];
     pool_[i].Clear();
   }
   highWater_ = next;
+  // Every record from `next` on is free now.
+  pool_.FreeFrom(next);
   const auto map = [&](uint16_t& ref) { ref = ref < kPoolSize ? renumber[ref] : kNoId; };
   const auto mapContents = [&](uint16_t index) {
     if (index >= kPoolSize) return;
@@ -196,7 +205,7 @@ bool CItemControl::FindFreeStorageSlots(int n, std::vector<uint16_t>* out) const
   return found >= n;
 }
 
-uint16_t CItemControl::MoveOutOfPool(std::vector<SItem>& from, std::vector<SItem>& to, uint16_t index,
+uint16_t CItemControl::MoveOutOfPool(CPreparedRecords<SItem>& from, CPreparedRecords<SItem>& to, uint16_t index,
                                      const std::vector<uint16_t>& freeSlots) {
   SItem& item = from[index];
   if (item.category == cat::kPot) {
@@ -287,7 +296,8 @@ uint16_t CItemControl::MoveFromStorage(uint16_t storageIndex) {
 
 void CItemControl::CompactStorage() {
   std::map<uint16_t, uint16_t> moves;
-  int low = 0, high = static_cast<int>(kStorageSize) - 1;
+  // Records at and above the mark are free: the search from the top starts below it.
+  int low = 0, high = static_cast<int>(storage_.PreparedCount()) - 1;
   while (true) {
     while (low < high && !storage_[low].IsFree()) ++low;
     while (high > low && storage_[high].IsFree()) --high;
@@ -307,16 +317,17 @@ void CItemControl::CompactStorage() {
   for (auto& column : storageFloor_)
     for (uint16_t& cell : column) map(cell);
   storageCount_ = 0;
-  for (size_t i = 0; i < kStorageSize; ++i) {
+  for (size_t i = 0; i < storage_.PreparedCount(); ++i) {
     if (storage_[i].IsFree()) continue;
     storageCount_ = static_cast<int>(i) + 1;
     if (storage_[i].category == cat::kPot)
       for (int s = 0; s < 8; ++s) map(storage_[i].slots[s]);
   }
+  storage_.FreeFrom(static_cast<size_t>(storageCount_));
   int written = 0;
   for (int i = 0; i < storageOrderCount_; ++i)
     if (storageOrder_[i] != kNoId) storageOrder_[written++] = storageOrder_[i];
-  for (int i = written; i < static_cast<int>(kStorageSize); ++i) storageOrder_[i] = kNoId;
+  storageOrder_.FreeFrom(static_cast<size_t>(written));
   storageOrderCount_ = written;
   std::set<int> used;
   for (int i = 0; i < storageCount_; ++i)
@@ -369,14 +380,10 @@ void CItemControl::ShapeStorageForReplay() {
   SItem placeholder;
   placeholder.Clear();
   placeholder.kind = 0;
-  for (size_t i = 0; i < kStorageSize; ++i) {
-    if (static_cast<int>(i) < storageCount_) {
-      storage_[i] = placeholder;
-    } else {
-      storage_[i].Clear();
-    }
-  }
-  std::fill(storageOrder_.begin(), storageOrder_.end(), kNoId);
+  const size_t kept = std::min<size_t>(static_cast<size_t>(std::max(storageCount_, 0)), kStorageSize);
+  storage_.FreeFrom(kept);
+  for (size_t i = 0; i < kept; ++i) storage_[i] = placeholder;
+  storageOrder_.FreeFrom(0);
   for (auto& column : storageFloor_) column.fill(kNoId);
   storageMemos.clear();
   for (int id : LowestFreeMemoIds(itemMemos, static_cast<size_t>(std::max(snapshotStorageMemos_, 0))))
@@ -395,7 +402,7 @@ void CItemControl::ListStorageByCategory(int key, std::vector<uint16_t>& out) co
 int CItemControl::Register(SItem& item) {
   if (item.category == cat::kWeapon || item.category == cat::kShield) {
     for (auto* pool : {&pool_, &storage_})
-      for (SItem& other : *pool)
+      for (SItem& other : pool->Prepared())
         if (!other.IsFree() && other.category == item.category) other.flags &= static_cast<uint16_t>(~kRegistered);
     item.flags |= kRegistered;
     (item.category == cat::kWeapon ? keptWeapon_ : keptShield_) = item;
@@ -403,7 +410,7 @@ int CItemControl::Register(SItem& item) {
   }
   if (item.category == cat::kSoul && item.monsterKind != kNoId) {
     for (auto* pool : {&pool_, &storage_})
-      for (SItem& other : *pool)
+      for (SItem& other : pool->Prepared())
         if (other.category == cat::kSoul && other.monsterKind == item.monsterKind)
           other.flags &= static_cast<uint16_t>(~kRegistered);
     item.flags |= kRegistered;
@@ -426,7 +433,7 @@ int CItemControl::RestoreRegisteredItems(SGameResource* game) {
   bool weapon = false, shield = false;
   std::set<int> souls;
   for (auto* pool : {&pool_, &storage_}) {
-    for (SItem& item : *pool) {
+    for (SItem& item : pool->Prepared()) {
       if (item.IsFree() || !item.Has(kRegistered)) continue;
       if (item.category == cat::kWeapon) {
         keptWeapon_ = item;
@@ -452,8 +459,8 @@ int CItemControl::RestoreRegisteredItems(SGameResource* game) {
   };
   if (!weapon && !keptWeapon_.IsFree() && !place(keptWeapon_)) return 2;
   if (!shield && !keptShield_.IsFree() && !place(keptShield_)) return 2;
-  for (int m = 0; m < static_cast<int>(soulData_.size()); ++m) {
-    const SSoulData& data = soulData_[m];
+  for (int m = 0; m < static_cast<int>(soulCount_); ++m) {
+    const SSoulData& data = std::as_const(soulData_)[static_cast<size_t>(m)];
     if (!data.InUse() || souls.count(m)) continue;
     bool allyHolds = false;
     if (game != nullptr) {

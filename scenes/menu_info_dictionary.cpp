@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kDictionaryPerPage = 10;
 
-bool IsSoulRegistered(SGameResource& game, uint16_t type) { return ItemsOf(game).GetSoulData(type).InUse(); }
+bool IsSoulRegistered(const SGameResource& game, uint16_t type) { return ItemsOf(game).GetSoulData(type).InUse(); }
 
 std::string FamilyLine(const SGameResource& game, uint16_t type) {
   const int rank = type % 4;

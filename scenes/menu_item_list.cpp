@@ -205,7 +205,7 @@ bool CMenuItemList::IsRowGrey(const SListEntries& list, int row) const {
     case kMenuStateRegisterSoulPotList: {
       if (r.category != item_category::kSoul) return false;
       if (r.monsterKind == kNoId) return true;
-      return const_cast<CItemControl&>(items).GetSoulData(r.monsterKind).growthClass != 255;
+      return items.GetSoulData(r.monsterKind).growthClass != 255;
     }
     case kMenuStateUnregisterList: return !r.Has(item_flag::kRegistered);
     default:

@@ -183,6 +183,88 @@ TEST_F(ItemPersistenceTest, ABadIndexHandsOutAFreshBlankRecord) {
   for (int s = 0; s < 10; ++s) EXPECT_EQ(items().GetBoxItem(0, s), 0xFFFF);
 }
 
+// Every field of the record as a free one holds it.
+bool IsFreeRecord(const SItem& item) {
+  const SItem free;
+  return item.kind == free.kind && item.flags == free.flags && item.category == free.category &&
+         item.slotCount == free.slotCount && item.wear == free.wear && item.value == free.value &&
+         item.slots == free.slots && item.extraA == free.extraA && item.extraB == free.extraB &&
+         item.extraC == free.extraC && item.monsterKind == free.monsterKind && item.nameId == free.nameId;
+}
+
+// Records of a run, far up both pools, in the storage order and in a soul record.
+void UseFarRecords(CItemControl& items, SGameResource& game) {
+  items.GetItem(1500).kind = kSword;
+  items.GetItem(1500).category = 1;
+  items.Touch(1500);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(items.MoveToStorage(game, items.CreateItem(game, kStaff, false)), 0xFFFF);
+  items.GetStorageItem(4200).kind = kShield;
+  items.GetSoulData(200).growthClass = 1;
+}
+
+// A new run (and a continued one, which resets first) starts from a control in which
+// nothing of the run before is left: every record of both pools reads free, through the
+// reading and the writing access alike, and the control saves as a fresh one does.
+TEST_F(ItemPersistenceTest, AResetLeavesNoRecordOfTheRunBefore) {
+  CItemControl fresh;
+  fresh.SetDefinitions(&defs);
+  CSerialize freshBytes;
+  fresh.Serialize(freshBytes, false, 100);
+
+  Make(kPot);
+  Make(kSword);
+  UseFarRecords(items(), game);
+  items().Reset();
+
+  EXPECT_TRUE(items().GetUsedItems().empty());
+  EXPECT_TRUE(items().GetUsedStorage().empty());
+  const CItemControl& view = items();
+  for (uint16_t i = 0; i < CItemControl::kPoolSize; ++i) ASSERT_TRUE(IsFreeRecord(view.Get(i))) << i;
+  for (uint16_t i = 0; i < CItemControl::kStorageSize; ++i) ASSERT_TRUE(IsFreeRecord(view.GetStorage(i))) << i;
+  EXPECT_EQ(items().FindFreeSlot(), 0);
+  EXPECT_EQ(items().FindFreeStorageSlot(), 0);
+  EXPECT_EQ(items().GetStorageOrderEntry(0), 0xFFFF);
+  EXPECT_FALSE(view.GetSoulData(40).InUse());
+  // Records written again over the old ones start free, the last one of each pool too.
+  for (uint16_t i : {0, 3, 1500, 1999}) EXPECT_TRUE(IsFreeRecord(items().GetItem(i))) << i;
+  for (uint16_t i : {0, 1, 4200, 4999}) EXPECT_TRUE(IsFreeRecord(items().GetStorageItem(i))) << i;
+  EXPECT_FALSE(items().GetSoulData(200).InUse());
+  EXPECT_EQ(items().GetStorageOrderEntry(1), 0xFFFF);
+  CSerialize after;
+  items().Serialize(after, false, 100);
+  EXPECT_EQ(after.GetBuffer(), freshBytes.GetBuffer());
+}
+
+// A save read over a control that held more keeps no record beyond what the save holds.
+TEST_F(ItemPersistenceTest, ALoadLeavesNoRecordBeyondTheSavedOnes) {
+  Populate();
+  const std::vector<uint8_t> saved = Save(false, 100);
+  CItemControl other;
+  other.SetDefinitions(&defs);
+  CSerialize into;
+  into.GetBuffer() = saved;
+  into.SetStoring(false);
+  other.Serialize(into, false, 100);
+  ASSERT_FALSE(into.IsFailed());
+  const std::vector<uint16_t> usedItems = other.GetUsedItems();
+  const std::vector<uint16_t> usedStorage = other.GetUsedStorage();
+
+  UseFarRecords(items(), game);
+  CSerialize archive;
+  archive.GetBuffer() = saved;
+  archive.SetStoring(false);
+  items().Serialize(archive, false, 100);
+  ASSERT_FALSE(archive.IsFailed());
+
+  EXPECT_EQ(items().GetUsedItems(), usedItems);
+  EXPECT_EQ(items().GetUsedStorage(), usedStorage);
+  for (uint16_t i : {6, 7, 1500}) EXPECT_TRUE(IsFreeRecord(items().GetItem(i))) << i;
+  for (uint16_t i : {1, 2, 3, 4200}) EXPECT_TRUE(IsFreeRecord(items().GetStorageItem(i))) << i;
+  EXPECT_FALSE(items().GetSoulData(200).InUse());
+  EXPECT_TRUE(items().GetSoulData(40).InUse());
+  EXPECT_EQ(Save(false, 100), saved);
+}
+
 class ItemDictionaryTest : public ItemFixture {
  protected:
   // The fixture's game folder takes the save folder.
