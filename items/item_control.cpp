@@ -159,6 +159,9 @@ void CItemControl::Reset() {
   soulData_.FreeFrom(0);
   soulCount_ = kMonsterKinds;
   floorChoiceMasks_.clear();
+  // Grant knowledge waiting for its kind to be identified belongs to the data it was
+  // learned in; left here, a later commit would teach it to the next one.
+  queuedGrantKnowledge.clear();
 }
 
 void CItemControl::ClearBoxes() {
@@ -177,8 +180,10 @@ const SItem& CItemControl::GetStorage(uint16_t index) const {
   return index < kStorageSize ? storage_[index] : Blank();
 }
 
+// The order ends at its count: what lies past it (entries a load over a fuller storage
+// did not overwrite) is no entry.
 uint16_t CItemControl::GetStorageOrderEntry(uint16_t index) const {
-  return index < kStorageSize ? storageOrder_[index] : kNoId;
+  return index < storageOrderCount_ ? storageOrder_[index] : kNoId;
 }
 
 uint16_t CItemControl::GetStorageFloor(int x, int y) const {
@@ -610,7 +615,10 @@ void CItemControl::SerializeStorage(CSerialize& archive, bool partial, int versi
     for (uint32_t i = 0; i < count; ++i) storage_[i].Serialize(archive);
     uint32_t order = static_cast<uint32_t>(storageOrderCount_);
     if (!ReadCount(archive, order, kStorageSize)) return;
-    if (!archive.IsStoring()) storageOrderCount_ = static_cast<int>(order);
+    if (!archive.IsStoring()) {
+      storageOrderCount_ = static_cast<int>(order);
+      storageOrder_.FreeFrom(order);
+    }
     for (uint32_t i = 0; i < order; ++i) archive.Serialize(storageOrder_[i]);
     for (int y = 0; y < kStorageFloorSize; ++y)
       for (int x = 0; x < kStorageFloorSize; ++x) archive.Serialize(storageFloor_[x][y]);

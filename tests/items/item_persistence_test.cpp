@@ -214,6 +214,7 @@ TEST_F(ItemPersistenceTest, AResetLeavesNoRecordOfTheRunBefore) {
   Make(kPot);
   Make(kSword);
   UseFarRecords(items(), game);
+  items().queuedGrantKnowledge.insert(static_cast<uint16_t>(kStaff << 2 | 1));
   items().Reset();
 
   EXPECT_TRUE(items().GetUsedItems().empty());
@@ -258,6 +259,11 @@ TEST_F(ItemPersistenceTest, ALoadLeavesNoRecordBeyondTheSavedOnes) {
 
   EXPECT_EQ(items().GetUsedItems(), usedItems);
   EXPECT_EQ(items().GetUsedStorage(), usedStorage);
+  // The withdraw list pages through the order past its count: nothing of the fuller
+  // storage shows there.
+  const int order = other.GetStorageOrderCount();
+  EXPECT_EQ(items().GetStorageOrderCount(), order);
+  for (int k = order; k < order + 4; ++k) EXPECT_EQ(items().GetStorageOrderEntry(static_cast<uint16_t>(k)), 0xFFFF) << k;
   for (uint16_t i : {6, 7, 1500}) EXPECT_TRUE(IsFreeRecord(items().GetItem(i))) << i;
   for (uint16_t i : {1, 2, 3, 4200}) EXPECT_TRUE(IsFreeRecord(items().GetStorageItem(i))) << i;
   EXPECT_FALSE(items().GetSoulData(200).InUse());
