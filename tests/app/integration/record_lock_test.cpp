@@ -32,10 +32,10 @@ std::string Value(const std::string& out, const std::string& key) {
 std::map<std::string, std::string> Listing(const fs::path& folder) {
   std::map<std::string, std::string> entries;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    std::string what = entry.is_symlink() ? "link" : entry.is_directory() ? "dir" : std::to_string(entry.file_size());
-    what += " " + std::to_string(fs::symlink_status(entry.path()).type() == fs::file_type::symlink
-                                     ? 0
-                                     : entry.last_write_time().time_since_epoch().count());
+    std::string what = "link";
+    if (!entry.is_symlink())
+      what = (entry.is_directory() ? "dir " : std::to_string(entry.file_size()) + " ") +
+             std::to_string(entry.last_write_time().time_since_epoch().count());
     entries[entry.path().lexically_relative(folder).string()] = what;
   }
   return entries;
