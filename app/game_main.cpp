@@ -43,8 +43,8 @@ int PrepareGameStart(const SGameStart& start, platform::CInstanceLock& lock) {
     RunDeleteSave();
     return 0;
   }
-  // One instance per program path: copies in other folders run side by side.
-  const std::string key = start.lockKey.empty() ? folder + "velmira" : start.lockKey;
+  // One instance per game folder: copies in other folders run side by side.
+  const std::string key = start.lockKey.empty() ? platform::GameFolderLockKey(folder) : start.lockKey;
   if (lock.Acquire(key, start.lockFolder) == 1) return 0;
   // Writes that a kill cut short leave their temporary files; nothing else removes them.
   RemoveStaleTemporaryFiles();

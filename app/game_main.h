@@ -15,7 +15,8 @@ struct SGameStart {
   // The game folder (UTF-8); relative data paths resolve against it. Empty: the
   // program's folder.
   std::string gameFolder;
-  // What the single-instance lock is named after; empty: the program's full path.
+  // What the single-instance lock is named after; empty: the game folder
+  // (platform::GameFolderLockKey), as the simulator's recording runs name it too.
   std::string lockKey;
   // Folder of the lock file; empty: the user's runtime folder.
   std::string lockFolder;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/sjis.h"
@@ -96,6 +97,17 @@ void CInstanceLock::Release() {
   flock(fd_, LOCK_UN);
   close(fd_);
   fd_ = -1;
+}
+
+std::string GameFolderLockKey(const std::string& folderUtf8) {
+  // The links of the part that exists are resolved; a part not made yet is taken as named.
+  std::error_code error;
+  std::string folder =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(folderUtf8.empty() ? "." : folderUtf8, error), error)
+          .string();
+  if (error || folder.empty()) folder = folderUtf8;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder == "/" ? "/velmira" : folder + "/velmira";
 }
 
 int OpenWithDesktop(const std::string& targetUtf8, const std::string& handler) {

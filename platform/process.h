@@ -36,6 +36,12 @@ class CInstanceLock {
   std::string path_;
 };
 
+// What the game's single-instance lock is named after for a game folder (UTF-8): the
+// folder's full path with its links resolved, then "/velmira". The game and a tool that
+// writes into a game folder as the game does take the lock under this key, so they meet
+// however the folder was spelled (relative, with a trailing slash, through a link).
+std::string GameFolderLockKey(const std::string& folderUtf8);
+
 // Opens a file or URL (UTF-8) with the desktop's handler, passed as one argument, never
 // through a shell. Returns 0 when the handler started, 1 when no handler program exists,
 // 2 when it could not be started. `handler` is the program to run (tests change it).

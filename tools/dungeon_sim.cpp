@@ -32,7 +32,9 @@
 // prints one line per turn before that, and "floor F left after T turns" when the heroine
 // leaves a floor ("ended after" for the floor the run ends on). Every floor leaves its
 // snapshot and log in a run folder, as the game's do; the run's files go with the run.
-// With --record they are kept in the game folder's "temp\0001" instead, and the end of the
+// With --record they are kept in the game folder's "temp\0001" instead (the run takes the
+// game's lock on that folder first: while the game or another recording has the folder,
+// it prints "the game folder is in use by another copy: DIR" and exits 1), and the end of the
 // run (its death, or giving up when the turns are spent) packs them; `package P` names the
 // package (none for a visit to the storage, which records nothing). Recorded or not, the same seeds play the same
 // run. `replay` re-executes a package without drawing and prints one line per floor
@@ -101,6 +103,7 @@
 #include "turn/turn_engine.h"
 #include "tables/dungeon_header_data.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 #include "platform/user_store.h"
 #include "records/data_folder.h"
 #include "records/recorded_run.h"
@@ -1365,6 +1368,16 @@ int RunMain(SCommandLine& line, const std::string& gameDir, const std::string& d
   }
   std::vector<SCommand> script;
   if (options.count("script") && !ReadScript(options["script"], script)) return 2;
+  // A recording plays in the game folder itself (its slot's run folder, its saves, the
+  // settings, the dictionary, the ranking), so it takes the game's own lock on that folder
+  // before it writes anything there and holds it to the end of the run: a game or another
+  // recording in the same folder would write the same files under it. A lock file that
+  // cannot be made does not stop the game either.
+  platform::CInstanceLock lock;
+  if (record && lock.Acquire(platform::GameFolderLockKey(gameDir)) == 1) {
+    std::printf("the game folder is in use by another copy: %s\n", gameDir.c_str());
+    return 1;
+  }
   CSimulation sim;
   if (sim.Start(gameDir) != 0 ||
       sim.LoadDungeon(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second)) != 0) {

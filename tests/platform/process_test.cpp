@@ -41,12 +41,40 @@ TEST(InstanceLockTest, LockIsReleasedWithItsOwner) {
   EXPECT_EQ(bad.Acquire("key", folder + "/no/such/folder"), 2);
 }
 
+// Every spelling of one game folder names one lock, so the game and a recording simulator
+// started on that folder meet; another folder names another.
+TEST(InstanceLockTest, EverySpellingOfAGameFolderNamesOneLock) {
+  testsupport::TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path() / "game" / "data");
+  fs::create_directories(dir.path() / "other");
+  fs::create_directory_symlink(dir.path() / "game", dir.path() / "link");
+  const std::string real = fs::canonical(dir.path() / "game").string();
+  const std::string key = GameFolderLockKey(real);
+  EXPECT_EQ(key, real + "/velmira") << "the key the game has always taken for its program folder";
+  const std::string spellings[] = {real + "/", real + "//", dir / "game/data/..", dir / "link", dir / "link/"};
+  for (const std::string& spelling : spellings) EXPECT_EQ(GameFolderLockKey(spelling), key) << spelling;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  EXPECT_EQ(GameFolderLockKey("game"), key);
+  EXPECT_EQ(GameFolderLockKey("./link/"), key);
+  fs::current_path(real);
+  EXPECT_EQ(GameFolderLockKey(""), key) << "no folder: the current one";
+  fs::current_path(before);
+  EXPECT_NE(GameFolderLockKey(dir / "other"), key);
+  // A folder not made yet is named by its full path all the same.
+  EXPECT_EQ(GameFolderLockKey(dir / "new/"), fs::canonical(dir.path()).string() + "/new/velmira");
+  EXPECT_EQ(GameFolderLockKey("/"), "/velmira");
+}
+
 TEST(ProcessTest, ProgramFolderHoldsTheRunningProgram) {
   const std::string folder = GetProgramFolderUtf8();
   ASSERT_FALSE(folder.empty());
   EXPECT_NE(folder.back(), '/');
   EXPECT_TRUE(std::filesystem::exists(folder + "/test_platform"));
   EXPECT_EQ(GetProgramFolder(), folder);  // an ASCII path is the same in CP932
+  // The game's lock on its own folder keeps the name it had before the key was shared.
+  EXPECT_EQ(GameFolderLockKey(folder), folder + "/velmira");
 }
 
 TEST(ProcessTest, OpenWithDesktopReportsAMissingHandler) {
