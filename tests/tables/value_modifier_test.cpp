@@ -405,71 +405,52 @@ struct SBoundRecord {
   SChance chance{0, 1};
 };
 
-class BindingTableTest : public ::testing::Test {
+class BoundSetterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    table.Add("flag", &record.flag);
-    table.AddInt("level", &record.level, 1, 99);
-    table.AddInt("money", &record.money, 10u, 1000u);
-    table.Add("range", &record.range);
-    table.Add("list", &record.list);
-    table.Add("chance", &record.chance);
-  }
   SBoundRecord record;
-  BindingTable table;
   CFormulaEvaluator eval;
 };
 
-TEST_F(BindingTableTest, EachSetterHandlesOnlyItsOwnKind) {
-  EXPECT_EQ(table.SetBool("level", "off", eval), 1);
-  EXPECT_EQ(table.SetInt("flag", "3", eval), 1);
-  EXPECT_EQ(table.SetUint("level", "3", eval), 1);
-  EXPECT_EQ(table.SetRange("nothing", "3", eval), 1);
-  EXPECT_EQ(table.Set("nothing", "3", eval), 1);
-  EXPECT_EQ(record.level, 5);
+TEST_F(BoundSetterTest, BoolIsOffOnlyForEmptyOrExactOff) {
+  SetBoundFlag(record.flag, "off");
+  EXPECT_FALSE(record.flag);
+  SetBoundFlag(record.flag, "OFF");
+  EXPECT_TRUE(record.flag);
+  SetBoundFlag(record.flag, "");
+  EXPECT_FALSE(record.flag);
+  SetBoundFlag(record.flag, "on");
   EXPECT_TRUE(record.flag);
 }
 
-TEST_F(BindingTableTest, BoolIsOffOnlyForEmptyOrExactOff) {
-  EXPECT_EQ(table.SetBool("flag", "off", eval), 0);
-  EXPECT_FALSE(record.flag);
-  table.SetBool("flag", "OFF", eval);
-  EXPECT_TRUE(record.flag);
-  table.SetBool("flag", "", eval);
-  EXPECT_FALSE(record.flag);
-  table.Set("flag", "on", eval);
-  EXPECT_TRUE(record.flag);
-}
-
-TEST_F(BindingTableTest, NumbersUseTheOldValueAsBaseAndAreClamped) {
-  EXPECT_EQ(table.SetInt("level", "base*3", eval), 0);
+TEST_F(BoundSetterTest, NumbersUseTheOldValueAsBaseAndAreClamped) {
+  SetBoundInt(record.level, 1, 99, "base*3", eval);
   EXPECT_EQ(record.level, 15);
-  table.SetInt("level", "base*100", eval);
+  SetBoundInt(record.level, 1, 99, "base*100", eval);
   EXPECT_EQ(record.level, 99);
-  table.Set("level", "-4", eval);
+  SetBoundInt(record.level, 1, 99, "-4", eval);
   EXPECT_EQ(record.level, 1);
 
-  EXPECT_EQ(table.SetUint("money", "base+5", eval), 0);
+  SetBoundUint(record.money, 10u, 1000u, "base+5", eval);
   EXPECT_EQ(record.money, 105u);
-  table.SetUint("money", "base*100", eval);
+  SetBoundUint(record.money, 10u, 1000u, "base*100", eval);
   EXPECT_EQ(record.money, 1000u);
-  table.SetUint("money", "base-2000", eval);  // refused: the old value stays
+  SetBoundUint(record.money, 10u, 1000u, "base-2000", eval);  // refused: the old value stays
   EXPECT_EQ(record.money, 1000u);
   EXPECT_EQ(Codes(eval), std::vector<int>{7});
 }
 
-TEST_F(BindingTableTest, RangeListAndChance) {
-  table.Set("range", "2,200,3", eval);
+TEST_F(BoundSetterTest, RangeListAndChance) {
+  SetBoundRange(record.range, "2,200,3", eval);
   EXPECT_EQ(record.range.low, 2);
   EXPECT_EQ(record.range.high, 99);
   EXPECT_EQ(record.range.count, 3u);
 
   record.list.max = 10;
-  table.Set("list", "+=2;base", eval);
+  SetBoundModifiers(record.list, "+=2;base", eval);
   ASSERT_EQ(record.list.items.size(), 1u);
   EXPECT_EQ(record.list.max, 10);
 
-  table.Set("chance", "1,8", eval);
+  SetBoundChance(record.chance, "1,8", eval);
   EXPECT_EQ(record.chance.numerator, 1u);
   EXPECT_EQ(record.chance.denominator, 8);
 }
