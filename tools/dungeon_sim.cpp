@@ -34,7 +34,9 @@
 // snapshot and log in a run folder, as the game's do; the run's files go with the run.
 // With --record they are kept in the game folder's "temp\0001" instead (the run takes the
 // game's lock on that folder first: while the game or another recording has the folder,
-// it prints "the game folder is in use by another copy: DIR" and exits 1), and the end of the
+// it prints "the game folder is in use by another copy: DIR" and exits 1; when slot 1 holds
+// the save data of another player, "slot 1 of the game folder holds the save data of another
+// player: NAME" and exits 1), and the end of the
 // run (its death, or giving up when the turns are spent) packs them; `package P` names the
 // package (none for a visit to the storage, which records nothing). Recorded or not, the same seeds play the same
 // run. `replay` re-executes a package without drawing and prints one line per floor
@@ -1001,6 +1003,22 @@ struct SRunOptions {
 
 // The player the run is played by: the test bot or the careful player (a script is played
 // as it stands).
+// The name of save data in slot 1 of the game folder other than the recording's own
+// ("0001NAME.head" or ".main" with NAME not "sim"), or "" when the slot is free or its own.
+std::string OtherPlayerInSlotOne(const std::string& gameDir) {
+  std::error_code ec;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(gameDir) / "save", ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.size() <= 9 || file.compare(0, 4, "0001") != 0) continue;
+    const std::string ext = file.substr(file.size() - 5);
+    if (ext != ".head" && ext != ".main") continue;
+    const std::string name = file.substr(4, file.size() - 9);
+    if (name != "sim") return name;
+  }
+  return {};
+}
+
 std::unique_ptr<sim::IPlayer> MakePlayer(const SRunOptions& options) {
   if (options.careful) return std::make_unique<sim::CCarefulPlayer>(options.botSeed);
   return std::make_unique<CBot>(options.botSeed);
@@ -1376,6 +1394,12 @@ int RunMain(SCommandLine& line, const std::string& gameDir, const std::string& d
   platform::CInstanceLock lock;
   if (record && lock.Acquire(platform::GameFolderLockKey(gameDir)) == 1) {
     std::printf("the game folder is in use by another copy: %s\n", gameDir.c_str());
+    return 1;
+  }
+  // Slot 1's run folder and the title's entry for the slot are the recording's: save data
+  // of a player in that slot would lose its run and be hidden behind "sim".
+  if (const std::string other = record ? OtherPlayerInSlotOne(gameDir) : std::string(); !other.empty()) {
+    std::printf("slot 1 of the game folder holds the save data of another player: %s\n", other.c_str());
     return 1;
   }
   CSimulation sim;

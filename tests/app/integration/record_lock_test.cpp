@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -102,6 +103,27 @@ TEST_F(CRecordLockTest, ARecordingRunOnAFreeFolderPlaysAndLetsTheFolderGoAfter) 
       RunSim("replay '" + (Folder() / "temp" / package.substr(5)).string() + "' --game '" + Folder().string() + "'");
   EXPECT_EQ(replay.status, 0) << replay.out;
   EXPECT_EQ(Value(replay.out, "state"), Value(recorded.out, "state")) << replay.out;
+}
+
+// Slot 1 is the recording's: a player's save data there would lose its run folder to the
+// recording and be listed as "sim" on the title.
+TEST_F(CRecordLockTest, ARecordingRunIsRefusedWhereSlotOneHoldsAnotherPlayersData) {
+  fs::create_directories(Folder() / "save");
+  for (const char* file : {"0001みら.head", "0001みら.main"}) std::ofstream(Folder() / "save" / file) << "data";
+  fs::create_directories(Folder() / "temp" / "0001");
+  std::ofstream(Folder() / "temp" / "0001" / "000100.act") << "run";
+  const std::map<std::string, std::string> before = Listing(Folder());
+  const testsupport::SSimRun run = RunSim(Run(Folder().string(), " --record"));
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.out, "slot 1 of the game folder holds the save data of another player: みら\n");
+  EXPECT_EQ(Listing(Folder()), before) << "the refused recording wrote into the folder";
+  // Its own data in the slot is no obstacle: a second recording plays over the first.
+  fs::remove_all(Folder() / "save");
+  fs::remove_all(Folder() / "temp");
+  ASSERT_EQ(RunSim(Run(Folder().string(), " --record")).status, 0);
+  ASSERT_TRUE(fs::exists(Folder() / "save" / "0001sim.head"));
+  const testsupport::SSimRun again = RunSim(Run(Folder().string(), " --record"));
+  EXPECT_EQ(again.status, 0) << again.out;
 }
 
 }  // namespace record_lock_test
