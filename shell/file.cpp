@@ -13,6 +13,7 @@
 #include <new>
 
 #include "platform/sjis.h"
+#include "shell/folder_entries.h"
 #include "shell/lzss.h"
 #include "shell/temp_files.h"
 
@@ -157,27 +158,18 @@ FILE* OpenReplaySuffixAnyCase(const std::string& folder) {
   const size_t slash = folder.rfind('/');
   const std::string parent = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
   const std::string leaf = slash == std::string::npos ? folder : folder.substr(slash + 1);
-  // Every file looked for and not found asks this of its folders, so the folder is read
-  // straight from its descriptor in small steps, without a directory stream's buffer.
+  // Every file looked for and not found asks this of its folders.
   const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  alignas(8) char entries[2048];
-  for (;;) {
-    const ssize_t n = ::getdents64(fd, entries, sizeof entries);
-    if (n <= 0) break;
-    for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
-      at += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      if (name == "." || name == "..") continue;
-      if (name.size() != leaf.size() + 4 || name.compare(0, leaf.size(), leaf) != 0) continue;
-      if (LowerAscii(name.substr(leaf.size())) != ".rpl") continue;
-      ::close(fd);
-      return OpenRegular(parent + std::string(name));
-    }
-  }
+  std::string found;
+  ForEachFolderEntry(fd, [&](std::string_view name, unsigned char) {
+    if (name.size() != leaf.size() + 4 || name.compare(0, leaf.size(), leaf) != 0) return true;
+    if (LowerAscii(name.substr(leaf.size())) != ".rpl") return true;
+    found = name;
+    return false;
+  });
   ::close(fd);
-  return nullptr;
+  return found.empty() ? nullptr : OpenRegular(parent + found);
 }
 
 }  // namespace

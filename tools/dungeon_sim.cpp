@@ -90,6 +90,7 @@
 #include "platform/sjis.h"
 #include "records/game_service_factory.h"
 #include "shell/file.h"
+#include "shell/folder_entries.h"
 #include "shell/temp_files.h"
 #include "tools/game_floor_population.h"
 #include "tools/sim/blow_survey.h"
@@ -909,30 +910,23 @@ class CScratchFolder {
   // Removes everything inside the open folder: links (the linked data and dungeons) are
   // removed as links, never followed.
   static void RemoveContents(int folder) {
-    alignas(8) char entries[4096];
-    for (;;) {
-      const ssize_t n = ::getdents64(folder, entries, sizeof entries);
-      if (n <= 0) return;
-      for (ssize_t at = 0; at < n;) {
-        const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
-        at += entry->d_reclen;
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-          struct stat st;
-          isFolder = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (isFolder) {
-          const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-          if (inner >= 0) {
-            RemoveContents(inner);
-            ::close(inner);
-          }
-        }
-        ::unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0);
+    ForEachFolderEntry(folder, [folder](std::string_view entry, unsigned char type) {
+      const char* name = entry.data();
+      bool isFolder = type == DT_DIR;
+      if (type == DT_UNKNOWN) {
+        struct stat st;
+        isFolder = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
       }
-    }
+      if (isFolder) {
+        const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner >= 0) {
+          RemoveContents(inner);
+          ::close(inner);
+        }
+      }
+      ::unlinkat(folder, name, isFolder ? AT_REMOVEDIR : 0);
+      return true;
+    });
   }
 
  public:
