@@ -105,6 +105,7 @@
 #include "turn/run_events.h"
 #include "turn/turn_engine.h"
 #include "tables/dungeon_header_data.h"
+#include "platform/large_page_heap.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/user_store.h"
@@ -1515,6 +1516,8 @@ int FloorsMain(SCommandLine& line, const std::string& gameDir, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Most of a start is page faults: the first 2 MiB of the heap take one instead of 125.
+  platform::PrepareLargePageHeap();
   if (argc < 2) {
     PrintUsage();
     return 2;
