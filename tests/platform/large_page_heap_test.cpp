@@ -103,8 +103,9 @@ int CheckTheHeapAfterPreparing() {
   }
 #if defined(__GLIBC__) && !defined(SANITIZER_ALLOCATOR)
   // With the C library's own allocator the preparation either happens or finds the heap laid
-  // out otherwise; it is never refused.
-  if (result == ELargePageHeap::kNotAvailable) {
+  // out otherwise; it is refused only by a kernel built without transparent huge pages.
+  if (result == ELargePageHeap::kNotAvailable &&
+      access("/sys/kernel/mm/transparent_hugepage", F_OK) == 0) {
     std::fprintf(stderr, "refused with the C library's allocator\n");
     return 1;
   }
