@@ -5,7 +5,9 @@ set -e
 cd "$(dirname "$0")"
 source ./setup.sh
 velmira_setup
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMIRA_TESTS=OFF >/dev/null
+# Neither the tests nor the benchmarks: a change to the code they measure must never keep
+# the game from building.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMIRA_TESTS=OFF -DVELMIRA_BENCH=OFF >/dev/null
 cmake --build build
 case "${1:-}" in
   tessark) shift; exec ./build/game/Tessark "$@" ;;

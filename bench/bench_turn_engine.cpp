@@ -67,7 +67,7 @@ void BM_TurnsOfWalking(benchmark::State& state) {
     do {
       engine.Frame(game, 0, outcome);
       AdvanceFloorFrame(game);
-      game.messages->Reset();
+      game.messages.Reset();
       ++frames;
     } while ((engine.turn.turnPhase != 0 || !game.commandQueue.empty()) &&
              frames < CHeadlessTurns::kMaxFrames);
