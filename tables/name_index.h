@@ -24,11 +24,8 @@ class CNameIndex {
   void Add(std::string_view name, uint32_t place, const NameOf& nameOf) {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
     const uint32_t hash = Hash(name);
-    size_t at = hash & (slots_.size() - 1);
-    while (slots_[at].place != kNone) {
-      if (slots_[at].hash == hash && nameOf(slots_[at].place) == name) return;
-      at = (at + 1) & (slots_.size() - 1);
-    }
+    const size_t at = Probe(name, hash, nameOf);
+    if (slots_[at].place != kNone) return;
     slots_[at] = {hash, place};
     ++used_;
   }
@@ -37,13 +34,7 @@ class CNameIndex {
   template <class NameOf>
   uint32_t Find(std::string_view name, const NameOf& nameOf) const {
     if (slots_.empty()) return kNone;
-    const uint32_t hash = Hash(name);
-    size_t at = hash & (slots_.size() - 1);
-    while (slots_[at].place != kNone) {
-      if (slots_[at].hash == hash && nameOf(slots_[at].place) == name) return slots_[at].place;
-      at = (at + 1) & (slots_.size() - 1);
-    }
-    return kNone;
+    return slots_[Probe(name, Hash(name), nameOf)].place;
   }
 
  private:
@@ -53,6 +44,15 @@ class CNameIndex {
   };
   static uint32_t Hash(std::string_view name);
   void Grow();
+  // The slot that holds the name, or else the empty slot where its probe ends.
+  template <class NameOf>
+  size_t Probe(std::string_view name, uint32_t hash, const NameOf& nameOf) const {
+    size_t at = hash & (slots_.size() - 1);
+    while (slots_[at].place != kNone &&
+           !(slots_[at].hash == hash && nameOf(slots_[at].place) == name))
+      at = (at + 1) & (slots_.size() - 1);
+    return at;
+  }
 
   std::vector<SSlot> slots_;  // a power of two, at most half used
   size_t used_ = 0;
