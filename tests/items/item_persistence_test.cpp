@@ -41,6 +41,13 @@ class ItemPersistenceTest : public ItemFixture {
     items().Serialize(archive, partial, version);
     return archive.GetBuffer();
   }
+  // Reads `bytes` into `into` as a load does; `archive` is left for the checks on it.
+  static void Load(CItemControl& into, const std::vector<uint8_t>& bytes, bool partial, int version,
+                   CSerialize& archive) {
+    archive.GetBuffer() = bytes;
+    archive.SetStoring(false);
+    into.Serialize(archive, partial, version);
+  }
 };
 
 TEST_F(ItemPersistenceTest, APoolRoundTripsByteForByte) {
@@ -49,9 +56,7 @@ TEST_F(ItemPersistenceTest, APoolRoundTripsByteForByte) {
   CItemControl other;
   other.SetDefinitions(&defs);
   CSerialize archive;
-  archive.GetBuffer() = first;
-  archive.SetStoring(false);
-  other.Serialize(archive, false, 100);
+  Load(other, first, false, 100, archive);
   ASSERT_FALSE(archive.IsFailed());
   EXPECT_EQ(archive.Remaining(), 0u);
   CSerialize again;
@@ -132,9 +137,7 @@ TEST_F(ItemPersistenceTest, PartialBlocksOfOlderVersionsReadAsTheyWereWritten) {
     const uint16_t stored = other.FindFreeStorageSlot();
     other.GetStorageItem(stored).kind = kWing;  // what storage held before the read
     CSerialize archive;
-    archive.GetBuffer() = bytes;
-    archive.SetStoring(false);
-    other.Serialize(archive, c.partial, c.version);
+    Load(other, bytes, c.partial, c.version, archive);
     ASSERT_FALSE(archive.IsFailed()) << c.version;
     EXPECT_EQ(archive.Remaining(), 0u) << c.version;
     EXPECT_EQ(other.IsKindIdentified(kPotionA), c.identification) << c.version;
@@ -165,9 +168,7 @@ TEST_F(ItemPersistenceTest, CountsBeyondThePoolsFailTheLoad) {
     CItemControl other;
     other.SetDefinitions(&defs);
     CSerialize archive;
-    archive.GetBuffer() = bytes;
-    archive.SetStoring(false);
-    other.Serialize(archive, false, 100);
+    Load(other, bytes, false, 100, archive);
     EXPECT_TRUE(archive.IsFailed()) << c.what;
   }
 }
@@ -243,18 +244,14 @@ TEST_F(ItemPersistenceTest, ALoadLeavesNoRecordBeyondTheSavedOnes) {
   CItemControl other;
   other.SetDefinitions(&defs);
   CSerialize into;
-  into.GetBuffer() = saved;
-  into.SetStoring(false);
-  other.Serialize(into, false, 100);
+  Load(other, saved, false, 100, into);
   ASSERT_FALSE(into.IsFailed());
   const std::vector<uint16_t> usedItems = other.GetUsedItems();
   const std::vector<uint16_t> usedStorage = other.GetUsedStorage();
 
   UseFarRecords(items(), game);
   CSerialize archive;
-  archive.GetBuffer() = saved;
-  archive.SetStoring(false);
-  items().Serialize(archive, false, 100);
+  Load(items(), saved, false, 100, archive);
   ASSERT_FALSE(archive.IsFailed());
 
   EXPECT_EQ(items().GetUsedItems(), usedItems);
