@@ -241,7 +241,9 @@ TEST(TargetChoiceTest, AnAllyForgetsAGivenUpFoeInAnotherRoomOnlyWhenItMayFight) 
     ally.ChooseTarget(*g.game, 0);
     EXPECT_NE(ally.targetId, inRoomId) << c.name;
     EXPECT_NE(ally.targetId, awayId) << c.name;
-    if (c.freeFoe) EXPECT_EQ(ally.targetId, freeId) << c.name;
+    if (c.freeFoe) {
+      EXPECT_EQ(ally.targetId, freeId) << c.name;
+    }
     EXPECT_EQ(ally.givenUpTargets.count(inRoomId), 1u) << c.name;
     EXPECT_EQ(ally.givenUpTargets.count(awayId), c.mayFight ? 0u : 1u) << c.name;
   }

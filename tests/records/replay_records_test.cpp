@@ -419,7 +419,9 @@ TEST_F(CReplayRecordsTest, TheFakeRecordsEndAReplayAsTheGameDoes) {
     EXPECT_EQ(a.modeSeen, b.modeSeen) << "mode " << mode;
     EXPECT_EQ(a.mode, b.mode) << "mode " << mode;
     EXPECT_EQ(a.request, b.request) << "mode " << mode;
-    if (mode == SGameResource::kPlayModeReplay) EXPECT_EQ(b.observed, 1) << "the replay's end is the run's end";
+    if (mode == SGameResource::kPlayModeReplay) {
+      EXPECT_EQ(b.observed, 1) << "the replay's end is the run's end";
+    }
   }
 }
 

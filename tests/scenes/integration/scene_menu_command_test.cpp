@@ -425,7 +425,9 @@ TEST_F(SceneMenuCommandTest, TheFloorEntrysDigitMarkerIsDrawnUnderTheChosenDigit
     }
     EXPECT_GT(marked, 12) << "the marker under the chosen digit";
     EXPECT_EQ(elsewhere, 0) << "and not under the other";
-    if (digit == 1) ASSERT_EQ(platform::SavePlanePng(with, (testsupport::GameScreenshotFolder() / "floor_number_entry.png").string()), 0);
+    if (digit == 1) {
+      ASSERT_EQ(platform::SavePlanePng(with, (testsupport::GameScreenshotFolder() / "floor_number_entry.png").string()), 0);
+    }
   }
 }
 

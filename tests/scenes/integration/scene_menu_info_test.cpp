@@ -602,7 +602,9 @@ TEST_F(CSceneMenuInfoTest, TheSortChoicesAreDrawnInTheFrameTheyOpen) {
       }
     EXPECT_EQ(differing, 0) << "the choice window is drawn at once";
     EXPECT_GT(changed, 1000) << "the choice window shows over the list";
-    if (c.listState == 33) ASSERT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "menu_monster_sort.png").string()), 0);
+    if (c.listState == 33) {
+      ASSERT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "menu_monster_sort.png").string()), 0);
+    }
   }
 }
 
