@@ -5,8 +5,9 @@ PACKAGES="cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev 
 qt6-base-dev qt6-translations-l10n libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev fonts-ipafont-gothic
 fonts-ipafont-mincho clang libclang-rt-14-dev xvfb xauth python3"
 # Wanted but not needed: the build links with mold when it is there (much faster for the
-# large sanitized test programs) and with gold otherwise.
-OPTIONAL_PACKAGES="mold"
+# large sanitized test programs) and with gold otherwise; lld lays out the dungeon
+# simulator's code so that it starts quicker.
+OPTIONAL_PACKAGES="mold lld"
 
 velmira_missing() {
   for p in "$@"; do
