@@ -89,6 +89,7 @@
 #include "items/system_definition_services.h"
 #include "platform/sjis.h"
 #include "records/game_service_factory.h"
+#include "scenes/player_name.h"
 #include "shell/file.h"
 #include "shell/folder_entries.h"
 #include "shell/temp_files.h"
@@ -996,24 +997,27 @@ struct SRunOptions {
   bool trace = false;
 };
 
-// The player the run is played by: the test bot or the careful player (a script is played
-// as it stands).
-// The name of save data in slot 1 of the game folder other than the recording's own
-// ("0001NAME.head" or ".main" with NAME not "sim"), or "" when the slot is free or its own.
+// The name of save data in slot 1 of the game folder other than the recording's own (a
+// ".head" or ".main" the title lists as slot 1, under a name not "sim"), or "" when the slot
+// is free or its own. The name is read by the title's own rule, in UTF-8 for the message.
 std::string OtherPlayerInSlotOne(const std::string& gameDir) {
   std::error_code ec;
   for (const std::filesystem::directory_entry& entry :
        std::filesystem::directory_iterator(std::filesystem::path(gameDir) / "save", ec)) {
-    const std::string file = entry.path().filename().string();
-    if (file.size() <= 9 || file.compare(0, 4, "0001") != 0) continue;
-    const std::string ext = file.substr(file.size() - 5);
-    if (ext != ".head" && ext != ".main") continue;
-    const std::string name = file.substr(4, file.size() - 9);
-    if (name != "sim") return name;
+    const std::string file = sjis::FromUtf8(entry.path().filename().string());
+    const size_t dot = file.rfind('.');
+    if (dot == std::string::npos || (file.compare(dot, std::string::npos, ".head") != 0 &&
+                                     file.compare(dot, std::string::npos, ".main") != 0))
+      continue;
+    int slot = 0;
+    std::string name;
+    if (ParseSaveFileName(file, slot, name) && slot == 1 && name != "sim") return sjis::ToUtf8(name);
   }
   return {};
 }
 
+// The player the run is played by: the test bot or the careful player (a script is played
+// as it stands).
 std::unique_ptr<sim::IPlayer> MakePlayer(const SRunOptions& options) {
   if (options.careful) return std::make_unique<sim::CCarefulPlayer>(options.botSeed);
   return std::make_unique<CBot>(options.botSeed);
