@@ -4,7 +4,6 @@
 #include "game/game_resource.h"
 #include "game/image_ids.h"
 #include "game/message_window.h"
-#include "game/rand.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
 #include "scenes/player_name.h"
@@ -167,7 +166,7 @@ void CSceneTitle::StartEditRun() {
   }
   int seed = 0;
   uint16_t second = 0;
-  MakeRunSeed(seed, second);
+  game_.DrawRunSeed(seed, second);
   game_.trainingRun = 0;
   game_.SetupRun(game_.dungeonName, seed, second);
   GetSceneControl()->JumpScene(kSceneGameMain);

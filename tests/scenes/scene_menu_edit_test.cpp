@@ -380,6 +380,11 @@ TEST_F(EditDungeonTitleTest, ANewEditRunIsSetUpInTheChosenDungeonAndTheDungeonSc
   game.saveSlot = 2;
   game.dungeonName = "Mine";
   game.trainingRun = 1;
+  // The seed comes from the game's source, as a camp run's does (a driven game fixes it).
+  game.runSeedSource = [](int& seed, uint16_t& second) {
+    seed = 4242;
+    second = 77;
+  };
   control.GetFactory()->SetParam(-1);
   title.OnReturn();
   EXPECT_FALSE(title.IsResumeEditRun());
@@ -394,6 +399,8 @@ TEST_F(EditDungeonTitleTest, ANewEditRunIsSetUpInTheChosenDungeonAndTheDungeonSc
   EXPECT_EQ(game.floor, 2) << "the dungeon's own tables were read";
   EXPECT_EQ(game.gold, 120);
   EXPECT_EQ(game.trainingRun, 0);
+  EXPECT_EQ(game.runSeed, 4242u);
+  EXPECT_EQ(game.secondSeed, 77);
   EXPECT_EQ(game.editRecords["Mine"].playCount, 1u) << "counted among the edit records";
   EXPECT_TRUE(game.dungeonRecords.empty());
   auto& records = static_cast<scenefake::CFileRecords&>(*game.records);

@@ -15,8 +15,13 @@ fs::path DriverProgram() { return fs::path(VELMIRA_GAME_DIR).parent_path() / "te
 
 SDriverRun RunDriver(const std::string& arguments) {
   SDriverRun run;
+  // Every run a script starts takes one fixed seed unless the test names its own (a later
+  // --run-seed wins): the same keys then play the same run every time. With a seed drawn
+  // from the clock, now and then the first floor laid an ice pillar before the heroine, and
+  // breaking it outlasted the frames a script waited for her turns.
   std::string command = "'";
-  command += DriverProgram().string() + "' " + arguments + " 2>/dev/null";
+  command += DriverProgram().string() + "' --run-seed " + std::to_string(kDriverRunSeed) + " " + arguments +
+             " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -20,6 +21,9 @@ struct SDriverRun {
 };
 
 std::filesystem::path DriverProgram();
+
+// The run seed RunDriver gives the driver where the arguments name none.
+constexpr uint32_t kDriverRunSeed = 1;
 
 // Runs the driver with `arguments`, quoted for the shell; what it writes to stderr is dropped.
 SDriverRun RunDriver(const std::string& arguments);
