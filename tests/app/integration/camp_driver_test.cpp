@@ -30,8 +30,8 @@ constexpr int kFirstFloorBeginner = 1844, kFirstFloorNormal = 1764;
 // The walkthrough of a fresh install, new save data (ビギナー, or left at ノーマル; the name
 // あい) and the camp's first story, which starts the first dungeon. The pages stop before the
 // floor comes up: Z on the floor is an attack, a turn in which the floor's monsters move,
-// and a row of them now and then had the heroine beaten (the floor comes from a seed drawn
-// from the clock), which ended the run in its result and the camp's retry menu.
+// and a row of them can have the heroine beaten on some floors, which ends the run in its
+// result and the camp's retry menu.
 std::vector<std::pair<int, int>> IntoTheFirstDungeon(bool beginner = true) {
   std::vector<std::pair<int, int>> presses = testsupport::WalkthroughPresses();
   std::vector<std::pair<int, int>> make = {
