@@ -39,12 +39,21 @@ int PrepareGameStart(const SGameStart& start, platform::CInstanceLock& lock) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   SetBaseFolder(folder);
 
+  // One instance per game folder: copies in other folders run side by side.
+  const std::string key = start.lockKey.empty() ? platform::GameFolderLockKey(folder) : start.lockKey;
   if (ParseCommandLine(start.args) == EStartCommand::kDeleteSave) {
+    // The folders go only while no copy of the game plays in them: a running copy keeps
+    // writing its save, records and run folder into folders deleted under it, and what it
+    // wrote last would come back half.
+    if (lock.Acquire(key, start.lockFolder) == 1) {
+      platform::ShowMessageBox(SJ("ゲームが起動しているため、データを削除できませんでした。\n"
+                                  "ゲームを終了してから、もう一度実行してください。"),
+                               SJ("確認"), platform::MessageBoxButtons::kOk, platform::MessageBoxIcon::kNone);
+      return 0;
+    }
     RunDeleteSave();
     return 0;
   }
-  // One instance per game folder: copies in other folders run side by side.
-  const std::string key = start.lockKey.empty() ? platform::GameFolderLockKey(folder) : start.lockKey;
   if (lock.Acquire(key, start.lockFolder) == 1) return 0;
   // Writes that a kill cut short leave their temporary files; nothing else removes them.
   RemoveStaleTemporaryFiles();

@@ -34,7 +34,8 @@ void RunDeleteSave();
 // Sets the base folder, handles the command line, takes the lock and removes the stale
 // temporary files of writes a kill cut short. Returns -1 when the game should run (the
 // lock is then held by `lock`), otherwise the exit code: 0 after
-// "deletesave" and when another instance of this program runs.
+// "deletesave" and when another instance of this program runs. "deletesave" takes the
+// lock too: while another instance plays in the folder it deletes nothing and says so.
 int PrepareGameStart(const SGameStart& start, platform::CInstanceLock& lock);
 
 // The whole program: PrepareGameStart, the window, the frame loop. Returns the exit code.

@@ -17,7 +17,8 @@ const char kUsage[] =
     "usage: velmira [deletesave | REPLAY-FILE]\n"
     "  without an argument   starts the game\n"
     "  deletesave            deletes the resume records and, asking for each, the folders\n"
-    "                        save, replay, ranking and dungeon\n"
+    "                        save, replay, ranking and dungeon; nothing while the game\n"
+    "                        runs in this folder\n"
     "  REPLAY-FILE           starts the game playing that replay (.rpl)\n"
     "  --help                shows this text\n"
     "  --                    ends the options (a replay file whose name begins with -)\n";

@@ -476,6 +476,43 @@ TEST(GameStartTest, DeleteSaveAsksOncePerFolderThatHoldsSomethingAndOpensNoWindo
   EXPECT_EQ(GetApp(), nullptr);
 }
 
+// A copy of the game playing in the folder keeps writing into it: "deletesave" started
+// beside it deletes nothing, tells the player why, and the folder's lock stays the other
+// copy's. Once that copy has ended, the deletion runs.
+TEST(GameStartTest, DeleteSaveWhileTheGamePlaysInTheFolderDeletesNothingAndSaysSo) {
+  CHeadlessGame game(false);
+  game.dir.Write("save/main.cfg", "x");
+  game.dir.Write("replay/r.rpl", "z");
+  SGameStart playing;
+  playing.gameFolder = game.dir.path().string();
+  playing.lockFolder = game.dir.path().string();
+  auto running = std::make_unique<platform::CInstanceLock>();
+  ASSERT_EQ(PrepareGameStart(playing, *running), -1);
+
+  SGameStart start = playing;
+  start.args = {"deletesave"};
+  game.boxes->SetAnswers({platform::MessageBoxAnswer::kOk});
+  const int windowsBefore = TopLevelWindows();
+  EXPECT_EQ(VelmiraMain(start, game.Devices()), 0);
+  EXPECT_EQ(TopLevelWindows(), windowsBefore);
+  ASSERT_EQ(game.boxes->Shown().size(), 1u);
+  EXPECT_EQ(game.boxes->Shown()[0].text, SJ("ゲームが起動しているため、データを削除できませんでした。\n"
+                                             "ゲームを終了してから、もう一度実行してください。"));
+  EXPECT_EQ(game.boxes->Shown()[0].caption, SJ("確認"));
+  EXPECT_TRUE(game.Exists("save/main.cfg"));
+  EXPECT_TRUE(game.Exists("replay/r.rpl"));
+  platform::CInstanceLock third;
+  EXPECT_EQ(PrepareGameStart(playing, third), 0) << "the playing copy still holds the folder";
+
+  running.reset();
+  game.boxes->SetAnswers({platform::MessageBoxAnswer::kYes, platform::MessageBoxAnswer::kYes});
+  EXPECT_EQ(VelmiraMain(start, game.Devices()), 0);
+  EXPECT_FALSE(game.Exists("save/main.cfg"));
+  EXPECT_FALSE(game.Exists("replay/r.rpl"));
+  platform::CInstanceLock after;
+  EXPECT_EQ(PrepareGameStart(playing, after), -1) << "the deletion let the folder go when it ended";
+}
+
 TEST(GameStartTest, DeleteSaveIsTheWholeFirstWordOnly) {
   using Args = std::vector<std::string>;
   EXPECT_EQ(ParseCommandLine(Args{"deletesave"}), EStartCommand::kDeleteSave);
