@@ -20,8 +20,7 @@ SDriverRun RunDriver(const std::string& arguments) {
   // from the clock, now and then the first floor laid an ice pillar before the heroine, and
   // breaking it outlasted the frames a script waited for her turns.
   std::string command = "'";
-  command += DriverProgram().string() + "' --run-seed " + std::to_string(kDriverRunSeed) + " " + arguments +
-             " 2>/dev/null";
+  command += DriverProgram().string() + "' --run-seed 1 " + arguments + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -22,10 +21,8 @@ struct SDriverRun {
 
 std::filesystem::path DriverProgram();
 
-// The run seed RunDriver gives the driver where the arguments name none.
-constexpr uint32_t kDriverRunSeed = 1;
-
 // Runs the driver with `arguments`, quoted for the shell; what it writes to stderr is dropped.
+// Every run the driver starts takes one fixed seed unless the arguments name their own.
 SDriverRun RunDriver(const std::string& arguments);
 
 // The value of the first line "key value" the driver wrote; empty when there is none.
