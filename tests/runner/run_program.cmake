@@ -17,6 +17,22 @@ if(FILTER)
   set(_args "--gtest_filter=${_filter}")
 endif()
 execute_process(COMMAND "${PROGRAM}" ${_args} OUTPUT_VARIABLE _out ERROR_VARIABLE _out RESULT_VARIABLE _rv)
+# LeakSanitizer's own tracer can crash while it reads the stacks and thread-local storage of
+# the program's threads at exit ("Tracer caught signal 11", seen once on a loaded two-core
+# machine in a run whose tests had all passed). The program then fails with no verdict on
+# leaks, so it is run once more for one. Only a run whose tests all passed and that reported
+# no leak is run again: a failed test or a leak report is never retried away.
+if(NOT _rv EQUAL 0 AND _out MATCHES "LeakSanitizer has encountered a fatal error" AND
+   NOT _out MATCHES "detected memory leaks" AND _out MATCHES "\\[  PASSED  \\]" AND
+   NOT _out MATCHES "\\[  FAILED  \\]")
+  message("${PROGRAM}: LeakSanitizer itself failed after every test passed (exit ${_rv}); "
+          "the program is run again")
+  set(_first "${_out}")
+  file(REMOVE_RECURSE "${RESULTS}")
+  file(MAKE_DIRECTORY "${RESULTS}")
+  execute_process(COMMAND "${PROGRAM}" ${_args} OUTPUT_VARIABLE _out ERROR_VARIABLE _out RESULT_VARIABLE _rv)
+  set(_out "${_first}\n--- run again after LeakSanitizer failed ---\n${_out}")
+endif()
 file(WRITE "${RESULTS}.log" "${_out}")
 
 file(STRINGS "${NAMES}" _names)
