@@ -131,6 +131,29 @@ void Label(CPlane& p, int x, int y, int w, int h, const char* utf8, int height,
   platform::BltKeyed(p, glyphs, gx, gy);
 }
 
+// A label drawn from a pixel pattern ('#' is ink), centred in a box with the same dark
+// outline as Label: for letters the small bold font cannot draw apart (its 12-pixel "M" has
+// no middle and reads as the "H" of "HP").
+void PatternLabel(CPlane& p, int x, int y, int w, int h, const std::vector<std::string>& rows,
+                  uint32_t color) {
+  const int pw = static_cast<int>(rows.front().size()), ph = static_cast<int>(rows.size());
+  const int gx = x + (w - pw) / 2, gy = y + (h - ph) / 2;
+  auto ink = [&](int i, int j) {
+    return i >= 0 && j >= 0 && i < pw && j < ph && rows[static_cast<size_t>(j)][static_cast<size_t>(i)] == '#';
+  };
+  for (int j = -1; j <= ph; ++j)
+    for (int i = -1; i <= pw; ++i) {
+      if (ink(i, j)) {
+        p.SetPixel(gx + i, gy + j, color);
+        continue;
+      }
+      bool edge = false;
+      for (int dy = -1; dy <= 1 && !edge; ++dy)
+        for (int dx = -1; dx <= 1 && !edge; ++dx) edge = ink(i + dx, j + dy);
+      if (edge) p.SetPixel(gx + i, gy + j, 0x101010);
+    }
+}
+
 // An arrow in direction d (0 down, then clockwise: 1 down-left ... 7 down-right) in a
 // square of side s: a shaft and a triangular head, tested pixel by pixel.
 void Arrow(CPlane& p, int x, int y, int s, int d, uint32_t c) {
@@ -904,11 +927,16 @@ CPlane MakeSystemSheet() {
     const char* text;
   };
   const Lbl labels[] = {{0, 8, "F"},   {8, 24, "HP"},  {24, 32, "G"}, {32, 48, "Lv"},
-                        {48, 56, "/"}, {56, 80, "MP"}, {80, 88, "B"}};
-  for (int band = 0; band < 2; ++band)
-    for (const Lbl& l : labels)
-      Label(p, l.x0, 160 + 16 * band, l.x1 - l.x0, 16, l.text, 12,
-            band == 0 ? 0xC0FFC0 : 0xFF6060);
+                        {48, 56, "/"}, {80, 88, "B"}};
+  // "MP" from a pattern, the height of the font's capitals (rows 3 to 11 of the band).
+  const std::vector<std::string> magic = {
+      "##...##.#####.", "###.###.##..##", "#######.##..##", "##.#.##.##..##", "##.#.##.#####.",
+      "##...##.##....", "##...##.##....", "##...##.##....", "##...##.##...."};
+  for (int band = 0; band < 2; ++band) {
+    const uint32_t color = band == 0 ? 0xC0FFC0 : 0xFF6060;
+    for (const Lbl& l : labels) Label(p, l.x0, 160 + 16 * band, l.x1 - l.x0, 16, l.text, 12, color);
+    PatternLabel(p, 56, 160 + 16 * band, 24, 15, magic, color);
+  }
   // Small digits 5 x 9 at (5 d, 36): white from x 0, red from x 72, the slash at x 58
   // (and 130). A 3 x 7 pixel font with a dark outline.
   static const char* const kSmall[11] = {

@@ -1,8 +1,9 @@
 // Checks the generated pictures of the built game folder for what a player must be able to
 // tell apart: every monster family has a figure of its own (compared as drawn on the floor,
 // by the pixels each covers), every trap picture and every item category icon its own
-// shape, every tile sheet its own pattern; each sheet holds all its motions; and the room
-// shadow pieces that are blended without the colour key hold no key pixel.
+// shape, every tile sheet its own pattern; each sheet holds all its motions; the room
+// shadow pieces that are blended without the colour key hold no key pixel; and the status
+// line's magic label cannot be read as its HP label.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -485,6 +486,52 @@ TEST(ContentPicturesTest, EveryTileSheetHasAPatternOfItsOwn) {
     patterns.emplace_back("sheet " + std::to_string(number), PatternOf(sheet));
   }
   EXPECT_EQ(SimilarPairs(patterns, 0.6), "");
+}
+
+// The first letter of a status-line label in the band drawn while the heroine is fed: the
+// rows of its ink (the label's own colour, not the outline), from its top ink row, each
+// '#' or '.', up to the first column without ink.
+std::vector<std::string> FirstLetter(const SPicture& sheet, int x0, int x1) {
+  constexpr uint32_t kInk = 0xC0FFC0;
+  int left = x1, top = 176, bottom = 160;
+  for (int y = 160; y < 176; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (sheet.At(x, y) == kInk) left = std::min(left, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  int right = left;
+  while (right < x1) {
+    bool any = false;
+    for (int y = top; y <= bottom; ++y) any = any || sheet.At(right, y) == kInk;
+    if (!any) break;
+    ++right;
+  }
+  std::vector<std::string> rows;
+  for (int y = top; y <= bottom; ++y) {
+    std::string row;
+    for (int x = left; x < right; ++x) row += sheet.At(x, y) == kInk ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Whether one of the letter's top three rows is ink from side to side.
+bool JoinedAtTheTop(const std::vector<std::string>& letter) {
+  for (size_t r = 0; r < 3 && r < letter.size(); ++r)
+    if (letter[r].find('.') == std::string::npos) return true;
+  return false;
+}
+
+TEST(ContentPicturesTest, TheStatusLinesMagicLabelReadsMPAndNotHP) {
+  const SPicture& sheet = Image(11010);
+  ASSERT_GT(sheet.w, 0) << "run the build first";
+  // An M joins its two stems at the top, an H does not: a small bold "M" without its middle
+  // put "HP 0" beside "HP 30/30" on the status line.
+  const std::vector<std::string> m = FirstLetter(sheet, 56, 80), h = FirstLetter(sheet, 8, 24);
+  ASSERT_GE(m.size(), 7u);
+  ASSERT_GE(h.size(), 7u);
+  std::string drawn;
+  for (const std::string& row : m) drawn += row + "\n";
+  EXPECT_TRUE(JoinedAtTheTop(m)) << drawn;
+  EXPECT_FALSE(JoinedAtTheTop(h));
 }
 
 TEST(ContentPicturesTest, RoomShadowPiecesBlendedWithoutTheKeyHoldNoKey) {
