@@ -111,9 +111,9 @@ void Tile(CPlane& p, int x, int y, int w, int h, uint32_t c) {
 
 // Text centred in a box, with a dark outline so it reads on any tile.
 void Label(CPlane& p, int x, int y, int w, int h, const char* utf8, int height,
-           uint32_t color = 0xFFFFFF, bool outline = true) {
+           uint32_t color = 0xFFFFFF, bool outline = true, int weight = 700) {
   const std::string text = sjis::FromUtf8(utf8);
-  platform::FontSpec font{SJ("ＭＳ ゴシック"), height, 700};
+  platform::FontSpec font{SJ("ＭＳ ゴシック"), height, weight};
   CPlane glyphs;
   platform::TextStyle style;
   style.color = color;
@@ -548,7 +548,9 @@ void DrawConditionIcons(CPlane& p) {
   // turns, the two halves of the paralysis bolt and the anger vein.
   for (int f = 0; f < 3; ++f) Label(p, 144 + 16 * f, 352, 16, 16, "Z", 8 + 2 * f, 0xC0E0FF);
   Label(p, 144, 368, 16, 16, "？", 12, 0xFF80FF);
-  Label(p, 160, 368, 16, 16, "封", 12, 0xFFC040);
+  // The seal mark is a kanji: in the bold font at this size its strokes run together into
+  // a blot, so it is drawn in the regular weight.
+  Label(p, 160, 368, 16, 16, "封", 13, 0xFFC040, true, 400);
   Circle(p, 184, 376, 6, 0x202020, true);
   Box(p, 178, 375, 13, 2, 0xFFFFFF);
   Label(p, 176, 400, 16, 16, "！", 12, 0xFF4040);

@@ -2,8 +2,8 @@
 // tell apart: every monster family has a figure of its own (compared as drawn on the floor,
 // by the pixels each covers), every trap picture and every item category icon its own
 // shape, every tile sheet its own pattern; each sheet holds all its motions; the room
-// shadow pieces that are blended without the colour key hold no key pixel; and the status
-// line's magic label cannot be read as its HP label.
+// shadow pieces that are blended without the colour key hold no key pixel; the status
+// line's magic label cannot be read as its HP label; and the seal mark is no blot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -532,6 +532,24 @@ TEST(ContentPicturesTest, TheStatusLinesMagicLabelReadsMPAndNotHP) {
   for (const std::string& row : m) drawn += row + "\n";
   EXPECT_TRUE(JoinedAtTheTop(m)) << drawn;
   EXPECT_FALSE(JoinedAtTheTop(h));
+}
+
+TEST(ContentPicturesTest, TheSealMarkIsDrawnWithItsStrokesApart) {
+  const SPicture& icons = Image(10);
+  ASSERT_GT(icons.w, 0) << "run the build first";
+  // The mark over a sealed character is the kanji "封" in its colour, 16 x 16 at (160, 368).
+  // Drawn too heavy its strokes merge into a blot that covers most of its box; written
+  // legibly the strokes cover well under half of it.
+  int ink = 0, left = 16, right = -1, top = 16, bottom = -1;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (icons.At(160 + x, 368 + y) == 0xFFC040) {
+        ++ink;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(ink, 20) << "the mark is drawn";
+  const int box = (right - left + 1) * (bottom - top + 1);
+  EXPECT_LE(ink * 2, box) << ink << " of " << box << " pixels of its box are ink";
 }
 
 TEST(ContentPicturesTest, RoomShadowPiecesBlendedWithoutTheKeyHoldNoKey) {
