@@ -107,12 +107,10 @@ void CMenuTitle::BuildTitleMenu() {
   saveSlots_.clear();
   std::set<int> slots;
   for (const std::string& file : ListFolder("save", false)) {
-    const size_t dot = file.rfind('.');
     // A slot is listed from its header or, when that is missing, from its body.
-    if (dot == std::string::npos || (file.substr(dot) != ".head" && file.substr(dot) != ".main")) continue;
     int slot = 0;
     std::string name;
-    if (!ParseSaveFileName(file, slot, name)) continue;
+    if (!ParseSlotFileName(file, slot, name)) continue;
     saveSlots_[slot] = name;
     slots.insert(slot);
   }
@@ -281,9 +279,7 @@ int CMenuTitle::DeleteOrphanRunFolders() {
   for (const std::string& file : ListFolder("save", false)) {
     int slot = 0;
     std::string name;
-    const size_t dot = file.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-    if ((ext == ".head" || ext == ".main") && ParseSaveFileName(file, slot, name)) used.insert(slot);
+    if (ParseSlotFileName(file, slot, name)) used.insert(slot);
   }
   for (const std::string& name : ListFolder("temp", true)) {
     if (!IsDecimal(name) || name.size() > 9) continue;

@@ -45,6 +45,13 @@ bool ParseSaveFileName(const std::string& fileName, int& slot, std::string& name
   return true;
 }
 
+bool ParseSlotFileName(const std::string& fileName, int& slot, std::string& name) {
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string ext = fileName.substr(dot);
+  return (ext == ".head" || ext == ".main") && ParseSaveFileName(fileName, slot, name);
+}
+
 std::string NameFileInMessage(const std::string& text, const std::string& path) {
   std::string shown = path;
   // Only a lone "\\" separates: a trail byte that happens to be 0x5C stays.

@@ -15,6 +15,10 @@ bool IsValidPlayerName(const std::string& name);
 // name starts with exactly four ASCII digits followed by a valid player name.
 bool ParseSaveFileName(const std::string& fileName, int& slot, std::string& name);
 
+// Reads a save slot's header or body: a file name that ParseSaveFileName reads and that ends
+// in ".head" or ".main". These are the files the title lists a slot from.
+bool ParseSlotFileName(const std::string& fileName, int& slot, std::string& name);
+
 // A message about a file the player cannot reach, followed by the file's path as the
 // platform writes it ("save/0003<name>.main"), so the player knows which file to look at.
 std::string NameFileInMessage(const std::string& text, const std::string& path);

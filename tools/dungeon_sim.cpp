@@ -1005,13 +1005,9 @@ std::string OtherPlayerInSlotOne(const std::string& gameDir) {
   for (const std::filesystem::directory_entry& entry :
        std::filesystem::directory_iterator(std::filesystem::path(gameDir) / "save", ec)) {
     const std::string file = sjis::FromUtf8(entry.path().filename().string());
-    const size_t dot = file.rfind('.');
-    if (dot == std::string::npos || (file.compare(dot, std::string::npos, ".head") != 0 &&
-                                     file.compare(dot, std::string::npos, ".main") != 0))
-      continue;
     int slot = 0;
     std::string name;
-    if (ParseSaveFileName(file, slot, name) && slot == 1 && name != "sim") return sjis::ToUtf8(name);
+    if (ParseSlotFileName(file, slot, name) && slot == 1 && name != "sim") return sjis::ToUtf8(name);
   }
   return {};
 }
