@@ -950,17 +950,9 @@ CPlane MakeSystemSheet() {
     for (int g = 0; g < 11; ++g) {
       const int left = 72 * set + (g < 10 ? 5 * g : 58);
       Box(p, left, 36, 5, 9, kKey);
-      for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < 3; ++i)
-          if (kSmall[g][j * 3 + i] == '#')
-            for (int oy = -1; oy <= 1; ++oy)
-              for (int ox = -1; ox <= 1; ++ox) {
-                const int px = left + 1 + i + ox, py = 37 + j + oy;
-                if (p.GetPixel(px, py) == kKey) p.SetPixel(px, py, 0x101010);
-              }
-      for (int j = 0; j < 7; ++j)
-        for (int i = 0; i < 3; ++i)
-          if (kSmall[g][j * 3 + i] == '#') p.SetPixel(left + 1 + i, 37 + j, ink);
+      std::vector<std::string> rows;
+      for (int j = 0; j < 7; ++j) rows.emplace_back(kSmall[g] + 3 * j, 3);
+      PatternLabel(p, left, 36, 5, 9, rows, ink);
     }
   }
   // Page boxes: a strip of 6-pixel boxes (112, 16)-(144, 20), each an outlined square,
