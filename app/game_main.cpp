@@ -42,9 +42,8 @@ int PrepareGameStart(const SGameStart& start, platform::CInstanceLock& lock) {
   // One instance per game folder: copies in other folders run side by side.
   const std::string key = start.lockKey.empty() ? platform::GameFolderLockKey(folder) : start.lockKey;
   if (ParseCommandLine(start.args) == EStartCommand::kDeleteSave) {
-    // The folders go only while no copy of the game plays in them: a running copy keeps
-    // writing its save, records and run folder into folders deleted under it, and what it
-    // wrote last would come back half.
+    // The folders go only while no copy of the game plays in them: a running copy would go
+    // on writing its save, records and run folder into folders deleted under it.
     if (lock.Acquire(key, start.lockFolder) == 1) {
       platform::ShowMessageBox(SJ("ゲームが起動しているため、データを削除できませんでした。\n"
                                   "ゲームを終了してから、もう一度実行してください。"),
