@@ -307,12 +307,19 @@ void CFloorGenerator::ScatterFloorVariant(SGameResource& game, int x, int y, SBo
 
 bool CFloorGenerator::CheckMap(SGameResource& game) {
   CMapControl& map = MapOf(game);
-  CRand& rand = game.rand;
-  const SDungeonFloorData& settings = game.dungeonData.floor;
-  std::vector<uint8_t> marks(100 * 100, 0);
   if (stairs_.x == -1) return false;
   const int stairsRoom = static_cast<int8_t>(map.GetAreaCell(stairs_.x, stairs_.y).room);
+  MarkDoorSides(map);
+  if (PlaceGroupWarps(map, game.rand) == 1) return false;
+  if (!CheckReachable(game)) return false;
+  FinishTerrain(map, boxRequested_ && boxCell_.x >= 0);
+  ScatterRoomVariants(game);
+  CollectRoomCells(map.scratch, map, 5, 4, 59, 40, -1, game.rand, false, false);
+  if (!PlaceHeroine(game, stairsRoom)) return false;
+  return PlaceAllies(game) == 0;
+}
 
+void CFloorGenerator::MarkDoorSides(CMapControl& map) {
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < columns_; ++c) {
       const SFloorSection& room = Rm(c, r);
@@ -326,7 +333,14 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
         }
       }
     }
-  if (PlaceGroupWarps(map, rand) == 1) return false;
+}
+
+// Every walkable cell must be reached from the stairs (or the starts a layout gave); a cell
+// left out walls itself up and fails the floor, unless the dungeon tolerates isolated rooms.
+bool CFloorGenerator::CheckReachable(SGameResource& game) {
+  CMapControl& map = MapOf(game);
+  const SDungeonFloorData& settings = game.dungeonData.floor;
+  std::vector<uint8_t> marks(100 * 100, 0);
   // Water that turns to lava blocks corner steps: it turns before the reachability flood,
   // so no walkable cell is left behind lava that the flood passed as water.
   // The passes over the whole area below write its cells in place and forget the map's
@@ -380,7 +394,11 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
     }
   map.ForgetKeptAnswers();
   if (unreached && settings.softWallsForIsolatedRoom) map.softWallFloor = 1;
+  return true;
+}
 
+// Corridor junctions, the box's cell, and the ice and big-room floors' terrain.
+void CFloorGenerator::FinishTerrain(CMapControl& map, bool box) {
   for (int y = 4; y <= 39; ++y)
     for (int x = 5; x <= 58; ++x) {
       SMapCell& cell = map.GetCell(x, y);
@@ -400,7 +418,7 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
   if (box) map.GetAreaCell(boxCell_.x, boxCell_.y).terrain = 20;
   for (int y = 0; y < kAreaHeight; ++y)
     for (int x = 0; x < kAreaWidth; ++x) {
-      SMapCell& cell = area(x, y);
+      SMapCell& cell = map.GetCell(x + CMapControl::kAreaLeft, y + CMapControl::kAreaTop);
       if (iceFloor_) {
         if (cell.terrain == 4) cell.terrain = 10;
         if (cell.terrain == 13) cell.terrain = 5;
@@ -410,7 +428,10 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
   map.ForgetKeptAnswers();
   if (lavaFloor_) map.lavaFloor = 1;
   if (iceFloor_ || bigRoomFloor_) map.iceFloor = 1;
+}
 
+void CFloorGenerator::ScatterRoomVariants(SGameResource& game) {
+  CRand& rand = game.rand;
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < columns_; ++c) {
       if (Sec(c, r).kind != 2) continue;
@@ -425,10 +446,18 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
         n -= k;
       }
     }
-  CollectRoomCells(map.scratch, map, 5, 4, 59, 40, -1, rand, false, false);
+}
 
+// Her cell, unless the map text gave one: in the monster house where the dungeon says she
+// starts there, else a room cell clear of the treasure room and the rooms she must not
+// start in. False when no cell can take her.
+bool CFloorGenerator::PlaceHeroine(SGameResource& game, int stairsRoom) {
+  CMapControl& map = MapOf(game);
+  CRand& rand = game.rand;
+  const SDungeonFloorData& settings = game.dungeonData.floor;
   IFloorPopulation& pop = *population_;
   bool placed = pop.GetCell(-1).x != -1;
+  const SRoleSlot& treasure = roles_[kRoleTreasure];
   const SRoleSlot& house = roles_[kRoleMonsterHouse];
   const SRoleSlot& shopSlot = roles_[kRoleShop];
   const int shop = shopSlot.requested && InGrid(shopSlot.column, shopSlot.row)
@@ -441,23 +470,22 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
                      houseRoom_, rand, false, false);
     if (pop.PlaceRandomly(-1, cells, shop) == 0) placed = true;
   }
-  if (!placed) {
-    const int houseNumber =
-        house.requested && InGrid(house.column, house.row) ? Rm(house.column, house.row).kind : -1;
-    for (int i = 0; i < 256; ++i) {
-      if (pop.PlaceRandomly(-1, map.scratch, shop) != 0) return false;
-      const SPoint at = pop.GetCell(-1);
-      const int ax = at.x - 5, ay = at.y - 4;
-      const int room = map.GetCell(at.x, at.y).room;
-      const bool onTreasure = ax >= treasure.column && ax <= treasure.column + 2 &&
-                              ay >= treasure.row && ay <= treasure.row + 2;
-      if (onTreasure || room == 255) continue;
-      if (settings.neverStartInMonsterHouse && room == houseNumber) continue;
-      if (settings.neverStartInStairsRoom && static_cast<int8_t>(room) == stairsRoom) continue;
-      break;
-    }
+  if (placed) return true;
+  const int houseNumber =
+      house.requested && InGrid(house.column, house.row) ? Rm(house.column, house.row).kind : -1;
+  for (int i = 0; i < 256; ++i) {
+    if (pop.PlaceRandomly(-1, map.scratch, shop) != 0) return false;
+    const SPoint at = pop.GetCell(-1);
+    const int ax = at.x - 5, ay = at.y - 4;
+    const int room = map.GetCell(at.x, at.y).room;
+    const bool onTreasure = ax >= treasure.column && ax <= treasure.column + 2 &&
+                            ay >= treasure.row && ay <= treasure.row + 2;
+    if (onTreasure || room == 255) continue;
+    if (settings.neverStartInMonsterHouse && room == houseNumber) continue;
+    if (settings.neverStartInStairsRoom && static_cast<int8_t>(room) == stairsRoom) continue;
+    break;
   }
-  return PlaceAllies(game) == 0;
+  return true;
 }
 
 int CFloorGenerator::PlaceAllies(SGameResource& game) {

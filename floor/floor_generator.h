@@ -325,6 +325,12 @@ class CFloorGenerator {
   void FloodReachable(CMapControl& map, std::vector<uint8_t>& marks, int x, int y) const;
   void ScatterFloorVariant(SGameResource& game, int x, int y, SBounds rect, int n);
   int PlaceAllies(SGameResource& game);
+  // The steps of CheckMap, in its order.
+  void MarkDoorSides(CMapControl& map);
+  bool CheckReachable(SGameResource& game);
+  void FinishTerrain(CMapControl& map, bool box);
+  void ScatterRoomVariants(SGameResource& game);
+  bool PlaceHeroine(SGameResource& game, int stairsRoom);
   void WriteMaze(CMapControl& map, SBounds bounds, const SMazeGrid& grid);
   // Map texts: the stairs at the text's cell or a fallback one, and the special rooms the
   // text named, filled now or (with ランダム配置) by the common steps.

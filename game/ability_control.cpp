@@ -57,6 +57,21 @@ uint64_t CAbilityControl::NextRevision() {
 
 void CAbilityControl::Revise() { revision_ = NextRevision(); }
 
+// What the ability file's lines tell the lines after them.
+struct CAbilityControl::SReading {
+  size_t current = 0;  // 0 weapon, 1 shield, 2 character
+  int position = 0;
+  bool sawMagicOrSkill = false;
+  std::string_view lastMagicOrSkill;
+  std::vector<uint16_t> marksOfTable;                    // MarkKey of each mark, sorted
+  std::vector<std::pair<int, uint16_t>> characterMarks;  // (position, id)
+  // Per table: the position of each id's first record (the lookup is built from it).
+  std::array<std::vector<uint16_t>, 3> firstPositions;
+  std::array<int, 3> maxIds{-1, -1, -1};
+  uint16_t lastId = kNoId;
+  int lastStage = 0;
+};
+
 int CAbilityControl::ReadList(const std::string& abilityPath, const std::string& skillPath) {
   Revise();
   CFile abilityFile;
@@ -75,6 +90,22 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     return 2;
   }
   if (CheckDataHeader(skillFile) != 0) return -2;
+  ReadSkillLines(skillFile);
+
+  for (STable& table : tables_) table = STable{};
+  tableText_.Clear();
+  tableText_.Reserve(abilityFile.GetSize());
+  markToId_.clear();
+  SReading reading;
+  std::string_view line;
+  while (abilityFile.ReadLineView(line) == 0) {
+    if (!IsSkippedLine(line)) ReadAbilityLine(line, reading);
+  }
+  FinishTables(reading);
+  return 0;
+}
+
+void CAbilityControl::ReadSkillLines(CFile& skillFile) {
   // Every text is kept in one pool and every record in one array sized from the file, so
   // reading makes a few allocations instead of a node and a string per line.
   skillText_.Reserve(skillFile.GetSize());
@@ -94,115 +125,100 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
   for (size_t place = 0; place < skills_.size(); ++place) {
     skillIds_.Add(skillName(static_cast<uint32_t>(place)), static_cast<uint32_t>(place), skillName);
   }
+}
 
-  for (STable& table : tables_) table = STable{};
-  tableText_.Clear();
-  tableText_.Reserve(abilityFile.GetSize());
-  markToId_.clear();
-
-  size_t current = 0;        // 0 weapon, 1 shield, 2 character
-  int position = 0;
-  bool sawMagicOrSkill = false;
-  const std::string& magicMark = SJ("魔");
-  const std::string& skillMark = SJ("技");
-  std::string_view lastMagicOrSkill;
-  std::vector<uint16_t> marksOfTable;  // MarkKey of each mark, sorted
-  std::vector<std::pair<int, uint16_t>> characterMarks;  // (position, id)
-  // Per table: the position of each id's first record (the lookup is built from it).
-  std::array<std::vector<uint16_t>, 3> firstPositions;
-  std::array<int, 3> maxIds{-1, -1, -1};
-  uint16_t lastId = kNoId;
-  int lastStage = 0;
-
-  auto addAliases = [&](std::string_view& cursor, STable& table, uint16_t id) {
-    while (!cursor.empty()) {
-      const std::string alias(ReadTextCell(cursor));
-      if (alias.empty()) continue;
-      const uint16_t aliasId = LookupAbilityId(alias);
-      if (aliasId == kNoId) {
-        Debug(SJ("CAbilityControl::ReadList 存在しない別名です") + alias);
-        continue;
-      }
-      table.aliases.emplace(aliasId, id);
+void CAbilityControl::AddAliases(std::string_view& cursor, STable& table, uint16_t id) {
+  while (!cursor.empty()) {
+    const std::string alias(ReadTextCell(cursor));
+    if (alias.empty()) continue;
+    const uint16_t aliasId = LookupAbilityId(alias);
+    if (aliasId == kNoId) {
+      Debug(SJ("CAbilityControl::ReadList 存在しない別名です") + alias);
+      continue;
     }
-  };
-  auto addText = [&](STable& table, uint16_t id, int stage, std::string_view text) {
+    table.aliases.emplace(aliasId, id);
+  }
+}
+
+void CAbilityControl::ReadAbilityLine(std::string_view line, SReading& reading) {
+  if (line[0] == '@') {
+    reading.current = reading.current == 0 ? 1 : 2;
+    reading.position = 0;
+    reading.marksOfTable.clear();
+    reading.lastId = kNoId;
+    return;
+  }
+  STable& table = tables_[reading.current];
+  auto addText = [&](uint16_t id, int stage, std::string_view text) {
     table.texts.push_back({id, stage, tableText_.Add(text)});
   };
-
-  while (abilityFile.ReadLineView(line) == 0) {
-    if (IsSkippedLine(line)) continue;
-    if (line[0] == '@') {
-      current = current == 0 ? 1 : 2;
-      position = 0;
-      marksOfTable.clear();
-      lastId = kNoId;
-      continue;
-    }
-    STable& table = tables_[current];
-    std::string_view cursor(line);
-    const std::string name(ReadTextCell(cursor));
-    if (name.empty()) {
-      // A continuation line: the next stage's text of the ability before it.
-      if (lastId == kNoId) continue;
-      for (int cell = 2; cell <= 6; ++cell) ReadTextCell(cursor);
-      ++lastStage;
-      addText(table, lastId, lastStage, ReadTextCell(cursor));
-      addAliases(cursor, table, lastId);
-      continue;
-    }
-    const uint16_t id = LookupAbilityId(name);
-    if (id == kNoId) {
-      Debug(SJ("CAbilityControl::ReadList 存在しないアイテムです") + name);
-      lastId = kNoId;
-      continue;
-    }
-    std::string_view markText = ReadTextCell(cursor);
-    using namespace std::string_view_literals;
-    if (markText == "mg"sv) {
-      markText = magicMark;
-      lastMagicOrSkill = markText;
-      sawMagicOrSkill = true;
-    } else if (markText == "sk"sv) {
-      markText = skillMark;
-      lastMagicOrSkill = markText;
-      sawMagicOrSkill = true;
-    } else if (markText.empty()) {
-      markText = lastMagicOrSkill;
-    }
-    SAbilityData record;
-    record.cost = static_cast<int16_t>(ScanDecimal(ReadTextCell(cursor)));
-    const int stack = ScanDecimal(ReadTextCell(cursor));
-    record.stackCount = stack <= 0 ? SAbilityData::kNoStacking : static_cast<uint8_t>(stack & 0xFF);
-    record.value = static_cast<int16_t>(ScanDecimal(ReadTextCell(cursor)));
-    record.extra = ScanDecimal(ReadTextCell(cursor));
-    // The mark field holds one character: a longer cell keeps its first character only.
-    const std::string_view mark = FirstCharacter(markText);
-    std::copy(mark.begin(), mark.end(), record.mark.begin());
-    if (!sawMagicOrSkill) {
-      // A mark of at most two bytes without a NUL is told apart by its key alone.
-      const uint16_t key = MarkKey(mark);
-      const auto at = std::lower_bound(marksOfTable.begin(), marksOfTable.end(), key);
-      if (at != marksOfTable.end() && *at == key) {
-        Debug(SJ("印が被ってます:") + std::string(mark));
-      } else {
-        marksOfTable.insert(at, key);
-      }
-    }
-    record.position = static_cast<int16_t>(position);
-    table.records.push_back(record);
-    std::vector<uint16_t>& first = firstPositions[current];
-    if (id >= first.size()) first.resize(std::max<size_t>(id + 1u, first.size() * 2), kNoId);
-    if (first[id] == kNoId) first[id] = static_cast<uint16_t>(position);
-    maxIds[current] = std::max<int>(maxIds[current], id);
-    if (current == 2) characterMarks.emplace_back(position, id);
-    addText(table, id, 0, ReadTextCell(cursor));
-    addAliases(cursor, table, id);
-    ++position;
-    lastId = id;
-    lastStage = 0;
+  std::string_view cursor(line);
+  const std::string name(ReadTextCell(cursor));
+  if (name.empty()) {
+    // A continuation line: the next stage's text of the ability before it.
+    if (reading.lastId == kNoId) return;
+    for (int cell = 2; cell <= 6; ++cell) ReadTextCell(cursor);
+    ++reading.lastStage;
+    addText(reading.lastId, reading.lastStage, ReadTextCell(cursor));
+    AddAliases(cursor, table, reading.lastId);
+    return;
   }
+  const uint16_t id = LookupAbilityId(name);
+  if (id == kNoId) {
+    Debug(SJ("CAbilityControl::ReadList 存在しないアイテムです") + name);
+    reading.lastId = kNoId;
+    return;
+  }
+  std::string_view markText = ReadTextCell(cursor);
+  using namespace std::string_view_literals;
+  if (markText == "mg"sv) {
+    markText = SJ("魔");
+    reading.lastMagicOrSkill = markText;
+    reading.sawMagicOrSkill = true;
+  } else if (markText == "sk"sv) {
+    markText = SJ("技");
+    reading.lastMagicOrSkill = markText;
+    reading.sawMagicOrSkill = true;
+  } else if (markText.empty()) {
+    markText = reading.lastMagicOrSkill;
+  }
+  SAbilityData record;
+  record.cost = static_cast<int16_t>(ScanDecimal(ReadTextCell(cursor)));
+  const int stack = ScanDecimal(ReadTextCell(cursor));
+  record.stackCount = stack <= 0 ? SAbilityData::kNoStacking : static_cast<uint8_t>(stack & 0xFF);
+  record.value = static_cast<int16_t>(ScanDecimal(ReadTextCell(cursor)));
+  record.extra = ScanDecimal(ReadTextCell(cursor));
+  // The mark field holds one character: a longer cell keeps its first character only.
+  const std::string_view mark = FirstCharacter(markText);
+  std::copy(mark.begin(), mark.end(), record.mark.begin());
+  if (!reading.sawMagicOrSkill) {
+    // A mark of at most two bytes without a NUL is told apart by its key alone.
+    std::vector<uint16_t>& marks = reading.marksOfTable;
+    const uint16_t key = MarkKey(mark);
+    const auto at = std::lower_bound(marks.begin(), marks.end(), key);
+    if (at != marks.end() && *at == key) {
+      Debug(SJ("印が被ってます:") + std::string(mark));
+    } else {
+      marks.insert(at, key);
+    }
+  }
+  const size_t current = reading.current;
+  const int position = reading.position;
+  record.position = static_cast<int16_t>(position);
+  table.records.push_back(record);
+  std::vector<uint16_t>& first = reading.firstPositions[current];
+  if (id >= first.size()) first.resize(std::max<size_t>(id + 1u, first.size() * 2), kNoId);
+  if (first[id] == kNoId) first[id] = static_cast<uint16_t>(position);
+  reading.maxIds[current] = std::max<int>(reading.maxIds[current], id);
+  if (current == 2) reading.characterMarks.emplace_back(position, id);
+  addText(id, 0, ReadTextCell(cursor));
+  AddAliases(cursor, table, id);
+  ++reading.position;
+  reading.lastId = id;
+  reading.lastStage = 0;
+}
 
+void CAbilityControl::FinishTables(const SReading& reading) {
   for (size_t t = 0; t < tables_.size(); ++t) {
     STable& table = tables_[t];
     // One text per (id, stage): the one read last, as the lines overwrite each other.
@@ -219,9 +235,9 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
 
     // An id's own entry, unless it is an alias: then the entry it names (none when that id
     // has no entry).
-    const std::vector<uint16_t>& first = firstPositions[t];
+    const std::vector<uint16_t>& first = reading.firstPositions[t];
     const auto positionOf = [&first](uint16_t id) { return id < first.size() ? first[id] : kNoId; };
-    size_t size = static_cast<size_t>(maxIds[t] + 1);
+    size_t size = static_cast<size_t>(reading.maxIds[t] + 1);
     if (!table.aliases.empty()) size = std::max<size_t>(size, table.aliases.rbegin()->first + 1u);
     table.lookup.assign(size, kNoId);
     std::copy_n(first.begin(), std::min(first.size(), size), table.lookup.begin());
@@ -229,11 +245,10 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
   }
 
   const STable& characters = tables_[2];
-  for (const auto& [pos, id] : characterMarks) {
+  for (const auto& [pos, id] : reading.characterMarks) {
     const std::string mark = characters.records[static_cast<size_t>(pos)].Mark();
     if (!mark.empty()) markToId_.emplace(MarkKey(mark), id);
   }
-  return 0;
 }
 
 int CAbilityControl::ReadComposition(const std::string& path) {

@@ -24,6 +24,7 @@
 #include "tables/system_records.h"
 
 class CErrorLog;
+class CFile;
 
 // What the ability rules need of an item (a weapon, shield or soul).
 struct SItemAbilities {
@@ -304,6 +305,13 @@ class CAbilityControl {
   void Debug(std::string message) const { debug_.push_back(std::move(message)); }
   void Revise();
   void PrepareCounts(const SItemAbilities& item, SItemAbilityCounts& counts) const;
+  // The steps of ReadList: the skill names, the ability tables' lines (`SReading` keeps
+  // what one line tells the next), and the lookups built once every line is in.
+  struct SReading;
+  void ReadSkillLines(CFile& skillFile);
+  void ReadAbilityLine(std::string_view line, SReading& reading);
+  void AddAliases(std::string_view& cursor, STable& table, uint16_t id);
+  void FinishTables(const SReading& reading);
 
   std::array<STable, 3> tables_;
   CTextPool tableText_;

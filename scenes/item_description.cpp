@@ -117,6 +117,44 @@ const char* SpoiltText(const SItem& r) {
   }
 }
 
+// A weapon's or shield's numbers: its base value, its strengthening level and chance,
+// and the ability capacity it uses (of its own slots for a real item; of its kind's cost
+// for a kind described from the dictionary).
+std::string EquipmentNumbers(SGameResource& game, const SItem& r, int kind, const SItemDef& def,
+                             bool realItem, const CAbilityControl* abilities, int chance) {
+  const int category = r.category;
+  int used = 0;
+  std::string capacity;
+  char colour = 'g';
+  if (realItem) {
+    used = itemlist::ItemAbilityCost(game, r);
+    const int slots = static_cast<int8_t>(r.slotCount);
+    capacity = "/" + std::to_string(slots);
+    if (slots < used) {
+      capacity += SJ("   !限界突破!");
+      colour = 'p';
+    }
+  } else {
+    used = def.power;
+    const int table = category == cat::kWeapon ? CAbilityControl::kWeaponTable : CAbilityControl::kShieldTable;
+    if (abilities != nullptr && abilities->HasAbility(table, static_cast<uint16_t>(kind))) {
+      const uint16_t cost = static_cast<uint16_t>(abilities->GetAbility(table, static_cast<uint16_t>(kind)).cost);
+      if (cost != 0xFFFF) capacity = SJ("  能力の器消費数: ") + std::to_string(cost);
+    }
+  }
+  char line[128];
+  const std::string what = SJ(category == cat::kWeapon ? "攻撃力" : "防御力");
+  // The chance is named short in its bracket beside the threshold, so that the line
+  // fits the window with three-digit numbers.
+  if (chance < 100)
+    FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d [確率:%3d%%]\n#%c器:%3d").c_str(), what.c_str(),
+                  static_cast<int>(def.base), static_cast<int>(def.max), chance, colour, used);
+  else
+    FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d\n#%c器:%3d").c_str(), what.c_str(),
+                  static_cast<int>(def.base), static_cast<int>(def.max), colour, used);
+  return std::string(line) + capacity + "\n";
+}
+
 }  // namespace
 
 void CMenuItemList::ShowItemDescription(bool drawNow) {
@@ -193,36 +231,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
       } else {
         const SItemDef& def = items.GetItemDef(kind);
         if (equipment) {
-          int used = 0;
-          std::string capacity;
-          char colour = 'g';
-          if (realItem) {
-            used = itemlist::ItemAbilityCost(game_, r);
-            const int slots = static_cast<int8_t>(r.slotCount);
-            capacity = "/" + std::to_string(slots);
-            if (slots < used) {
-              capacity += SJ("   !限界突破!");
-              colour = 'p';
-            }
-          } else {
-            used = def.power;
-            const int table = category == cat::kWeapon ? CAbilityControl::kWeaponTable : CAbilityControl::kShieldTable;
-            if (abilities != nullptr && abilities->HasAbility(table, static_cast<uint16_t>(kind))) {
-              const uint16_t cost = static_cast<uint16_t>(abilities->GetAbility(table, static_cast<uint16_t>(kind)).cost);
-              if (cost != 0xFFFF) capacity = SJ("  能力の器消費数: ") + std::to_string(cost);
-            }
-          }
-          char line[128];
-          const std::string what = SJ(category == cat::kWeapon ? "攻撃力" : "防御力");
-          // The chance is named short in its bracket beside the threshold, so that the line
-          // fits the window with three-digit numbers.
-          if (chance < 100)
-            FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d [確率:%3d%%]\n#%c器:%3d").c_str(), what.c_str(),
-                          static_cast<int>(def.base), static_cast<int>(def.max), chance, colour, used);
-          else
-            FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d\n#%c器:%3d").c_str(), what.c_str(),
-                          static_cast<int>(def.base), static_cast<int>(def.max), colour, used);
-          text += std::string(line) + capacity + "\n";
+          text += EquipmentNumbers(game_, r, kind, def, realItem, abilities, chance);
         } else if (category == cat::kArrow) {
           text += SJ("#y攻撃力:") + ToFullWidthNumber(def.base) + "\n";
         } else if (category == cat::kPen || category == cat::kCircle) {

@@ -227,6 +227,62 @@ void CountFloorForTheCamp(SGameResource& game, bool goal) {
   }
 }
 
+// A replay that starts from a floor's snapshot: the state as that floor's start left it.
+int ReadReplayFloorStart(SGameResource& game) {
+  const int floor = game.floor;
+  const int sub = game.subFloor;
+  game.ResetRun();
+  game.playMode = SGameResource::kPlayModeReplay;
+  const int code = game.records->ReadFloorSnapshot(game, floor, sub);
+  if (code != 0) return code;
+  // The storage as this floor's start left it, not as the floors played before (or after,
+  // for a jump back) left it.
+  game.items->ShapeStorageForReplay();
+  game.rand.SetSeed(game.runSeed);
+  game.items->ShuffleUnknownNames(game.rand);
+  return 0;
+}
+
+// The goal floor reached: the player's records count it in normal play, and the run's
+// flags mark the dungeon cleared in every mode.
+void CountGoalReached(SGameResource& game, bool normal) {
+  if (normal)
+    game.GetRecordByName(game.dungeonName)
+        .CountGoal(static_cast<int16_t>(game.floor), game.playerCharacter);
+  // The camp's story reads which built-in dungeons were cleared, and which were cleared
+  // beyond their first goal floor (the run flags' two byte sets, in that order). They
+  // belong to the floor's snapshot, so a replay marks them as the run did.
+  const int number = SGameResource::GetDungeonNumber(game.dungeonName);
+  if (number >= 0) {
+    game.flag.storyEvents.insert(static_cast<uint8_t>(number));
+    const auto& goals = game.baseData.goalFloors;
+    if (!goals.empty() && goals.front() < game.floor) game.flag.storyFlags.insert(static_cast<uint8_t>(number));
+  }
+}
+
+// What a freshly built floor does to what she carries, her savings and records, and the
+// lines it writes into the history.
+void ArriveOnBuiltFloor(SGameResource& game) {
+  CMapControl& map = MapOf(game);
+  if (!game.IsStorageRun()) {
+    if (map.lavaFloor != 0) ItemsOf(game).ThawAll();
+    else if (map.iceFloor == 0) ItemsOf(game).AgeWetFrozen();
+  }
+  game.MarkBagItemsSeen();
+  if (game.floor != 0 && game.subFloor == 0) {
+    game.AddSavings(game.pendingFloorBonus);
+    game.pendingFloorBonus = 0;
+  }
+  if (game.subFloor > 0) game.advice.Obtain(27);
+  if (!game.baseData.debugMode) {
+    SGameResource::SRecord& record = game.GetRecordByName(game.dungeonName);
+    record.deepestFloor = std::max<uint32_t>(record.deepestFloor, static_cast<uint32_t>(game.floor));
+  }
+  game.messages.AddToHistory(FloorLine(game));
+  if (game.displayToggle == 0 && map.darkFloor != 0)
+    game.PostMessage(SJ("視界が悪く 遠くが確認できない。"), -1, 1);
+}
+
 }  // namespace
 
 SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& options) {
@@ -236,21 +292,12 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
 
   const bool replay = game.playMode == SGameResource::kPlayModeReplay && !game.replayFolder.empty();
   if (replay && options.fromSnapshot) {
-    const int floor = game.floor;
-    const int sub = game.subFloor;
-    game.ResetRun();
-    game.playMode = SGameResource::kPlayModeReplay;
-    const int code = game.records->ReadFloorSnapshot(game, floor, sub);
+    const int code = ReadReplayFloorStart(game);
     if (code != 0) {
       result.outcome = EFloorEntry::kSnapshotMissing;
       result.code = code;
       return result;
     }
-    // The storage as this floor's start left it, not as the floors played before (or after,
-    // for a jump back) left it.
-    game.items->ShapeStorageForReplay();
-    game.rand.SetSeed(game.runSeed);
-    game.items->ShuffleUnknownNames(game.rand);
   }
   // The floor's own table: in a replay the package's copy. The floor's build loads the
   // creature tables before it reads them; where no floor is built (the storage run's end,
@@ -303,20 +350,7 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   // A goal is counted before the goal floor's records are written, so its snapshot and
   // save already hold it.
   const bool goal = game.IsGoalFloor();
-  if (goal && normal && !game.baseData.debugMode)
-    game.GetRecordByName(game.dungeonName)
-        .CountGoal(static_cast<int16_t>(game.floor), game.playerCharacter);
-  if (goal && !game.baseData.debugMode) {
-    // The camp's story reads which built-in dungeons were cleared, and which were cleared
-    // beyond their first goal floor (the run flags' two byte sets, in that order). They
-    // belong to the floor's snapshot, so a replay marks them as the run did.
-    const int number = SGameResource::GetDungeonNumber(game.dungeonName);
-    if (number >= 0) {
-      game.flag.storyEvents.insert(static_cast<uint8_t>(number));
-      const auto& goals = game.baseData.goalFloors;
-      if (!goals.empty() && goals.front() < game.floor) game.flag.storyFlags.insert(static_cast<uint8_t>(number));
-    }
-  }
+  if (goal && !game.baseData.debugMode) CountGoalReached(game, normal);
   // The goal event is chosen from the player's records, which neither the floor's snapshot
   // nor a replay holds: normal play chooses it here, after the goal is counted and before
   // the floor's records are written, and a continue or a replay takes it from those
@@ -352,25 +386,7 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
     return result;
   }
 
-  CMapControl& map = MapOf(game);
-  if (!game.IsStorageRun()) {
-    if (map.lavaFloor != 0) ItemsOf(game).ThawAll();
-    else if (map.iceFloor == 0) ItemsOf(game).AgeWetFrozen();
-  }
-  game.MarkBagItemsSeen();
-  if (game.floor != 0 && game.subFloor == 0) {
-    game.AddSavings(game.pendingFloorBonus);
-    game.pendingFloorBonus = 0;
-  }
-  if (game.subFloor > 0) game.advice.Obtain(27);
-  if (!game.baseData.debugMode) {
-    SGameResource::SRecord& record = game.GetRecordByName(game.dungeonName);
-    record.deepestFloor = std::max<uint32_t>(record.deepestFloor, static_cast<uint32_t>(game.floor));
-  }
-  game.messages.AddToHistory(FloorLine(game));
-  if (game.displayToggle == 0 && map.darkFloor != 0)
-    game.PostMessage(SJ("視界が悪く 遠くが確認できない。"), -1, 1);
-
+  ArriveOnBuiltFloor(game);
   game.CheckRoomEntry();
   FirstLook(game);
   result.hungerLevel = HungerLevelOf(CharactersOf(game).GetPlayer().fullness);
