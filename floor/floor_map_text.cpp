@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "floor/floor_generator.h"
+#include "floor/map_text_reader.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
 #include "platform/sjis.h"
@@ -18,27 +19,6 @@
 #include "tables/text_field.h"
 
 namespace {
-
-struct SGridCell {
-  uint8_t terrain = 2;
-  uint8_t room = 255;
-  uint8_t pending = 0;
-};
-
-struct SFloorEntry {
-  int x = 0, y = 0;
-  uint8_t object = 0;
-  uint16_t value = kNoId;
-  uint8_t known = 1;
-  uint8_t counter = 0;
-};
-
-struct SCharacterEntry {
-  int x = 0, y = 0;
-  enum Kind { kMonster, kBox, kPillar } kind = kMonster;
-  int boxType = 0;
-  SMonsterSpec spec;
-};
 
 // The byte form of a value modifier list: each operation, its clamp, then the list's.
 uint8_t ApplyToByte(const SValueModifierList& list, uint8_t value) {
@@ -106,25 +86,6 @@ int CFloorGenerator::ParseMapPosition(const std::string& text, int& x, int& y, i
 
 namespace {
 
-// What the reading pass gathered from a map text, before anything is laid.
-struct SMapTextContent {
-  std::vector<std::vector<SGridCell>> grid;
-  std::vector<SCharacterEntry> characters;
-  std::vector<SFloorEntry> firstList;   // laid before the characters: bonus stairs, warps
-  std::vector<SFloorEntry> secondList;  // laid after them: pillars, circles, traps, items
-  bool hasBox = false;
-  SPoint box{0, 0};
-  bool hasHeroine = false;
-  SPoint heroine{0, 0};
-  SPoint stairs{0, 0};
-  int houseOption = -1, shopOption = -1;
-  bool randomPlacement = false;
-  bool water = false;
-  int largestX = 0, largestY = 0;
-  size_t widest = 0;
-  bool presentRooms[26] = {};
-};
-
 // The text's sections, in the order a file usually has them.
 enum class EMapTextSection { kGrid, kCharacters, kFloor, kOptions };
 
@@ -149,9 +110,9 @@ bool ReadSectionHeader(const std::string& line, EMapTextSection& section) {
 
 // One grid line: two characters per cell, the terrain then the room.
 void ReadGridLine(const std::string& line, SMapTextContent& content, CErrorLog& log) {
-  std::vector<SGridCell> row;
+  std::vector<SMapTextGridCell> row;
   for (size_t i = 0; i < line.size();) {
-    SGridCell cell;
+    SMapTextGridCell cell;
     switch (line[i]) {
       case ' ':
       case '[': cell.terrain = 2; break;
@@ -225,7 +186,7 @@ void ReadOptionLine(const std::string& option, const std::string& roomName,
 // A character line: a box, the heroine, an ice pillar or a monster.
 void ReadCharacterLine(int x, int y, const std::string& name, std::string_view rest,
                        SGameResource& game, SMapTextContent& content, CErrorLog& log) {
-  SCharacterEntry entry;
+  SMapTextCharacter entry;
   entry.x = x;
   entry.y = y;
   int boxType = -1;
@@ -239,14 +200,14 @@ void ReadCharacterLine(int x, int y, const std::string& name, std::string_view r
     }
     content.hasBox = true;
     content.box = {x, y};
-    entry.kind = SCharacterEntry::kBox;
+    entry.kind = SMapTextCharacter::kBox;
     entry.boxType = boxType;
     content.characters.push_back(entry);
   } else if (name == SJ("主人公")) {
     content.hasHeroine = true;
     content.heroine = {x, y};
   } else if (name == SJ("氷の柱")) {
-    entry.kind = SCharacterEntry::kPillar;
+    entry.kind = SMapTextCharacter::kPillar;
     content.characters.push_back(entry);
   } else if (entry.spec.Parse(name, std::string(rest), game.formula, log) == 0) {
     content.characters.push_back(entry);
@@ -254,7 +215,7 @@ void ReadCharacterLine(int x, int y, const std::string& name, std::string_view r
 }
 
 // 火柱 with its strength.
-void ReadPillarEntry(SFloorEntry entry, std::string_view& cursor, SMapTextContent& content,
+void ReadPillarEntry(SMapTextFloorEntry entry, std::string_view& cursor, SMapTextContent& content,
                      CErrorLog& log) {
   entry.object = IMapControl::kObjectPillar;
   const std::string strength = ReadTextField(cursor);
@@ -273,7 +234,7 @@ void ReadPillarEntry(SFloorEntry entry, std::string_view& cursor, SMapTextConten
 }
 
 // A spell circle, named like the pen that draws it.
-void ReadCircleEntry(SFloorEntry entry, const std::string& name, SGameResource& game,
+void ReadCircleEntry(SMapTextFloorEntry entry, const std::string& name, SGameResource& game,
                      SMapTextContent& content, CErrorLog& log) {
   std::string pen = name;
   for (size_t at = pen.find(SJ("魔法陣")); at != std::string::npos; at = pen.find(SJ("魔法陣"), at))
@@ -294,10 +255,9 @@ void ReadCircleEntry(SFloorEntry entry, const std::string& name, SGameResource& 
   }
 }
 
-// An item spec: a trap when it names one, else an item created now.
-void ReadItemEntry(SFloorEntry entry, const std::string& name, std::string_view rest,
-                   SGameResource& game, IFloorPopulation& population, SMapTextContent& content,
-                   CErrorLog& log) {
+// An item spec: a trap when it names one, else an item created when the map is laid.
+void ReadItemEntry(SMapTextFloorEntry entry, const std::string& name, std::string_view rest,
+                   SGameResource& game, SMapTextContent& content, CErrorLog& log) {
   SItemSpec spec;
   if (spec.Parse(name, std::string(rest), game.formula, log) != 0) return;
   SItemDefFields def;
@@ -310,25 +270,22 @@ void ReadItemEntry(SFloorEntry entry, const std::string& name, std::string_view 
     if (entry.counter == 0) entry.counter = static_cast<uint8_t>(def.baseValue & 0xFF);
     if (entry.counter == 0) entry.counter = 1;  // a trap has at least one use
   } else {
-    const uint16_t item = population.CreateFromAppearEntry(spec, false);
-    if (item == kNoId) {
-      log.ReportDetail(SJ("アイテムが作成できませんでした"), name);
-      return;
-    }
     entry.object = IMapControl::kObjectItem;
-    entry.value = item;
+    entry.itemToCreate = true;
+    entry.item = spec;
+    entry.itemName = name;
     entry.known = spec.enabled ? 1 : 0;
   }
   content.secondList.push_back(entry);
 }
 
 // A line of the 床 section: the stairs, a floor object or an item.
-void ReadFloorLine(int x, int y, const std::string& name, std::string_view& cursor,
-                   SGameResource& game, IFloorPopulation& population, SMapTextContent& content,
-                   CErrorLog& log) {
-  SFloorEntry entry;
+void ReadFloorLine(int x, int y, int line, const std::string& name, std::string_view& cursor,
+                   SGameResource& game, SMapTextContent& content, CErrorLog& log) {
+  SMapTextFloorEntry entry;
   entry.x = x;
   entry.y = y;
+  entry.line = line;
   if (name == SJ("階段")) {
     content.stairs = {x, y};
   } else if (name == SJ("ボーナス階段")) {
@@ -343,18 +300,20 @@ void ReadFloorLine(int x, int y, const std::string& name, std::string_view& curs
   } else if (name.find(SJ("魔法陣")) != std::string::npos) {
     ReadCircleEntry(entry, name, game, content, log);
   } else {
-    ReadItemEntry(entry, name, cursor, game, population, content, log);
+    ReadItemEntry(entry, name, cursor, game, content, log);
   }
 }
 
-// The reading pass: every line of the text into `content`, errors into `log`.
-void ReadMapTextLines(CFile& file, const std::string& path, SGameResource& game,
-                      IFloorPopulation& population, SMapTextContent& content, CErrorLog& log) {
+}  // namespace
+
+void ReadMapTextContent(CFile& file, const std::string& path, SGameResource& game,
+                        SMapTextContent& content, CErrorLog& log) {
   EMapTextSection section = EMapTextSection::kGrid;
   int lineNumber = 0;
   std::string line;
   while (file.ReadLine(line) == 0) {
     ++lineNumber;
+    content.lines = lineNumber;
     log.SetSource(lineNumber, path);
     if (line.empty() || line.rfind("//", 0) == 0) continue;
     if (ReadSectionHeader(line, section)) continue;
@@ -377,8 +336,35 @@ void ReadMapTextLines(CFile& file, const std::string& path, SGameResource& game,
     if (section == EMapTextSection::kCharacters)
       ReadCharacterLine(x, y, second, cursor, game, content, log);
     else
-      ReadFloorLine(x, y, second, cursor, game, population, content, log);
+      ReadFloorLine(x, y, lineNumber, second, cursor, game, content, log);
   }
+}
+
+namespace {
+
+// The items the text names, created in its order; an entry whose item cannot be created
+// is dropped with a line for its own line of the text.
+void CreateMapTextItems(SMapTextContent& content, IFloorPopulation& population,
+                        const std::string& path, CErrorLog& log) {
+  std::vector<SMapTextFloorEntry> kept;
+  kept.reserve(content.secondList.size());
+  bool reported = false;
+  for (SMapTextFloorEntry& entry : content.secondList) {
+    if (entry.itemToCreate) {
+      const uint16_t item = population.CreateFromAppearEntry(entry.item, false);
+      if (item == kNoId) {
+        log.SetSource(entry.line, path);
+        log.ReportDetail(SJ("アイテムが作成できませんでした"), entry.itemName);
+        reported = true;
+        continue;
+      }
+      entry.value = item;
+      entry.itemToCreate = false;
+    }
+    kept.push_back(std::move(entry));
+  }
+  content.secondList = std::move(kept);
+  if (reported) log.SetSource(content.lines, path);
 }
 
 // The grid into the area at `offset`; short rows are filled with wall.
@@ -391,7 +377,7 @@ void LayMapGrid(CMapControl& map, const SMapTextContent& content, SPoint offset)
           offset.y + y >= CFloorGenerator::kAreaHeight)
         continue;
       SMapCell& cell = map.GetAreaCell(offset.x + x, offset.y + y);
-      const std::vector<SGridCell>& row = content.grid[static_cast<size_t>(y)];
+      const std::vector<SMapTextGridCell>& row = content.grid[static_cast<size_t>(y)];
       if (static_cast<size_t>(x) >= row.size()) {
         cell.terrain = 2;
         cell.room = 255;
@@ -407,12 +393,12 @@ void LayMapGrid(CMapControl& map, const SMapTextContent& content, SPoint offset)
 // keeps it, one in the monster house sleeps deeply.
 void PlaceMapCharacters(CMapControl& map, IFloorPopulation& population,
                         const SMapTextContent& content, SPoint offset, CErrorLog& log) {
-  for (const SCharacterEntry& entry : content.characters) {
+  for (const SMapTextCharacter& entry : content.characters) {
     const SPoint cell{entry.x + offset.x + 5, entry.y + offset.y + 4};
     const int room = map.GetCell(cell.x, cell.y).room;
     int slot = -1;
     switch (entry.kind) {
-      case SCharacterEntry::kMonster:
+      case SMapTextCharacter::kMonster:
         slot = population.SpawnFromSpec(entry.spec);
         if (slot >= 0 && room == content.shopOption && population.GetMonsterType(slot) / 4 == 5) {
           population.SetKind(slot, 4);
@@ -420,7 +406,7 @@ void PlaceMapCharacters(CMapControl& map, IFloorPopulation& population,
         }
         if (slot >= 0 && room == content.houseOption) population.SetSleepDepth(slot, 6);
         break;
-      case SCharacterEntry::kBox:
+      case SMapTextCharacter::kBox:
         if (map.GetCell(cell.x, cell.y).terrain != 20) {
           char text[64];
           std::snprintf(text, sizeof text, "(%d,%d)", entry.x, entry.y);
@@ -429,14 +415,14 @@ void PlaceMapCharacters(CMapControl& map, IFloorPopulation& population,
         }
         slot = population.AddBox(entry.boxType);
         break;
-      case SCharacterEntry::kPillar: slot = population.AddObject(); break;
+      case SMapTextCharacter::kPillar: slot = population.AddObject(); break;
     }
     if (slot >= 0) population.SetCell(slot, cell);
   }
 }
 
 // A floor object at its entry's cell; a refusal is written to the log.
-bool PlaceMapEntry(CFloorGenerator& generator, SGameResource& game, const SFloorEntry& entry,
+bool PlaceMapEntry(CFloorGenerator& generator, SGameResource& game, const SMapTextFloorEntry& entry,
                    SPoint offset, CErrorLog& log) {
   if (generator.PlaceMapObject(entry.x, entry.y, entry.object, entry.value, entry.known,
                                entry.counter, game, offset.x, offset.y) == 0)
@@ -462,7 +448,8 @@ int CFloorGenerator::LayMapText(CFile& file, const std::string& path, SGameResou
   IFloorPopulation& population = *population_;
 
   SMapTextContent content;
-  ReadMapTextLines(file, path, game, population, content, log);
+  ReadMapTextContent(file, path, game, content, log);
+  CreateMapTextItems(content, population, path, log);
   if (content.grid.size() >= 36) log.Report(SJ("マップの高さが大きすぎます"));
   if (content.grid.empty()) {
     log.Report(SJ("マップが設定されていません"));
@@ -477,7 +464,7 @@ int CFloorGenerator::LayMapText(CFile& file, const std::string& path, SGameResou
                       std::max(0, (kAreaHeight - height) / 2)};
   LayMapGrid(map, content, offset);
   PlaceMapStairs(game, content.stairs, offset, {content.shopOption, content.houseOption});
-  for (const SFloorEntry& entry : content.firstList) PlaceMapEntry(*this, game, entry, offset, log);
+  for (const SMapTextFloorEntry& entry : content.firstList) PlaceMapEntry(*this, game, entry, offset, log);
   if (content.hasHeroine) {
     population.SetCell(-1, {content.heroine.x + offset.x + 5, content.heroine.y + offset.y + 4});
   } else {
@@ -493,7 +480,7 @@ int CFloorGenerator::LayMapText(CFile& file, const std::string& path, SGameResou
   if (!CheckMap(game)) log.Report(SJ("マップが不正です"));
   SetMapTextRooms(map, content.randomPlacement, content.houseOption, content.shopOption);
   PlaceMapCharacters(map, population, content, offset, log);
-  for (const SFloorEntry& entry : content.secondList)
+  for (const SMapTextFloorEntry& entry : content.secondList)
     if (PlaceMapEntry(*this, game, entry, offset, log) &&
         entry.object == IMapControl::kObjectItem && content.shopOption >= 0 &&
         map.GetCell(entry.x + offset.x + 5, entry.y + offset.y + 4).room == content.shopOption)

@@ -6,8 +6,10 @@
 
 #include "fake_floor_population.h"
 #include "floor/floor_generator.h"
+#include "floor/map_text_reader.h"
 #include "support/fake_game_services.h"
 #include "platform/sjis.h"
+#include "shell/error_log.h"
 #include "shell/file.h"
 #include "support/temp_dir.h"
 
@@ -212,3 +214,34 @@ TEST_F(MapTextTest, StairsPutIntoARoomStayOutOfTheShop) {
 }
 
 }  // namespace
+
+// Reading a map text draws nothing from the game's generator and creates nothing, so it can
+// be run (and fuzzed) alone; the items it names are created when the map is laid, in the
+// text's order, and each lies where its line put it.
+TEST_F(MapTextTest, ReadingDrawsNothingAndTheItemsAreCreatedInTheTextsOrderWhenLaid) {
+  std::vector<std::string> lines = kRoom;
+  lines.insert(lines.end(), {"#キャラクター", "1,1\t主人公", "#床", "8,2\t階段",
+                             "5,2\tフロア出現", "3,1\tフロア出現"});
+  std::string text;
+  for (const std::string& line : lines) text += sjis::FromUtf8(line) + "\r\n";
+  dir_.Write("map.txt", text);
+  CFile file;
+  ASSERT_EQ(file.Read("map.txt"), 0);
+  CRand untouched = game_.rand;
+  SMapTextContent content;
+  CErrorLog log;
+  log.SetLogFile("ErrorLogMap.txt");
+  ReadMapTextContent(file, "map.txt", game_, content, log);
+  EXPECT_EQ(game_.rand.GetRaw(), untouched.GetRaw());
+  EXPECT_TRUE(population_.items.empty());
+  ASSERT_EQ(content.secondList.size(), 2u);
+  for (const SMapTextFloorEntry& entry : content.secondList) EXPECT_TRUE(entry.itemToCreate);
+
+  ASSERT_EQ(Build(lines), 0);
+  ASSERT_EQ(population_.items.size(), 2u);
+  const int ox = (54 - 10) / 2, oy = (36 - 4) / 2;
+  EXPECT_EQ(map().GetAreaCell(ox + 5, oy + 2).object, IMapControl::kObjectItem);
+  EXPECT_EQ(map().GetAreaCell(ox + 5, oy + 2).objectValue, 0) << "the first line's item first";
+  EXPECT_EQ(map().GetAreaCell(ox + 3, oy + 1).objectValue, 1);
+  EXPECT_TRUE(MapLog().empty()) << MapLog();
+}
