@@ -29,6 +29,7 @@ void CErrorLog::ReportDetail(std::string_view message, std::string_view detail) 
 }
 
 void CErrorLog::ReportEntry(std::string_view message, std::string_view detail, bool withDetail) {
+  if (!enabled) return;  // nothing would be written: the entry is not even built
   if (line_ < 0) {
     Write(message);
     return;

@@ -2,7 +2,7 @@
 // to the laying: positions inside the map's bounds, known terrain and room codes, options
 // that name a room of the grid, and items left to be created only where an item goes. The
 // game state is made once and only lends the formula evaluator and the item definitions;
-// the text is handed over in memory and the error log kept in memory, so an execution
+// the text is handed over in memory and the error log writes nothing, so an execution
 // touches no file and costs about what the parser costs.
 #include <cstddef>
 #include <cstdint>
@@ -65,17 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const auto folder = fuzzsupport::Folder("velmira_fuzz_map_", {});
   static const auto factory = InstallGameServiceFactory();
   static auto game = std::make_unique<SGameResource>();
-  static std::string mapLog;
   CFile file;
   if (file.ReadFromMemory(data, size, "map.txt") != 0) return 0;
+  // The parser still finds every error and slices its detail from the line, but nothing is
+  // written: an unknown terrain character is reported with the rest of its line, so a long
+  // line of them makes a log the square of its length, and building and keeping those
+  // entries cost five times what the parsing did.
   CErrorLog log;
-  log.SetLogFile("ErrorLogMap.txt");
-  log.KeepInMemory(&mapLog);
+  log.enabled = false;
   SMapTextContent content;
   ReadMapTextContent(file, "map.txt", *game, content, log);
   CheckContent(content);
-  // Neither the log nor the evaluator's queue may grow with every execution.
+  // The evaluator's queue may not grow with every execution.
   game->formula.TakeErrorMessages();
-  if (mapLog.size() > (1u << 20)) mapLog.clear();
   return 0;
 }
