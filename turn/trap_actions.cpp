@@ -193,8 +193,9 @@ SCellEffect CellEffectOf(int kind) {
     case kRust: return {35, 37, 1};
     case kFallingStone: return {18, -1, 0};
     case kFallingRock: return {22, -1, 0};
-    case item_kind::kFireTrap: return {34, 17, 0};
-    default: return {20, -1, 0};  // icicle
+    case kFireTrap: return {34, 17, 0};
+    case kIcicle: return {20, -1, 0};
+    default: return {0, -1, 0};  // only the kinds above are given this handler
   }
 }
 
@@ -250,7 +251,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
         }
       return;
     }
-    case item_kind::kFireTrap:
+    case kFireTrap:
       if (c == nullptr || c->GetKind() == characters::kKindBox) return;
       if (c->GetKind() == characters::kKindObject) {
         game.characters->RemoveCharacter(who, game);
@@ -261,13 +262,15 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
                      death_cause::kFire, false);
       if (who == kHeroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
       return;
-    default:  // icicle
+    case kIcicle:
       StartFragments(game, effect_kind::kFallingIcicle, e.X, e.Y);
       game.PlaySE(se::kCold);
       if (shielded) return;
       DealTrapDamage(game, who,
                      game.CalcColdDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kIcicleTrap), *c), false, *c),
                      death_cause::kIcicle, false);
+      return;
+    default:  // only the kinds above are given this handler
       return;
   }
 }

@@ -178,6 +178,20 @@ TEST(TrapEffectTest, AGiantRockHitsTheCellAndItsEightNeighboursObjectsToo) {
   EXPECT_EQ(away.hp, 50);
 }
 
+// A fire trap burns: an ice pillar on its cell melts away, where an icicle shatters on it
+// and leaves it standing.
+TEST(TrapEffectTest, AFireTrapMeltsAnIcePillarAndAnIcicleTrapLeavesItStanding) {
+  for (const int kind : {trapaction::kFireTrap, trapaction::kIcicle}) {
+    SCOPED_TRACE(kind);
+    CFloorGame f;
+    SMonster& pillar = f.AddMonster(6, 20, 20, 30);
+    pillar.kind = characters::kKindObject;
+    PushTrapEffect(f.turnQueue(), kind, 20, 20);
+    ASSERT_GT(f.RunStacks(), 0);
+    EXPECT_EQ(f.game->characters->FindCharacterAt(20, 20) == -1, kind == trapaction::kFireTrap);
+  }
+}
+
 TEST(TrapEffectTest, AMonsterInAPitfallLeavesTheFloorAndTheHeroineOnAGoalFloorClimbsOut) {
   CFloorGame f;
   SMonster& m = f.AddMonster(6, 20, 20, 30);
