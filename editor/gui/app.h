@@ -23,6 +23,7 @@
 #include "editor/core/find_replace.h"
 #include "editor/core/grid_geometry.h"
 #include "editor/core/sort_dialog.h"
+#include "editor/gui/file_dialog.h"
 #include "editor/gui/text_measurer.h"
 
 class CCellEditor;
@@ -40,11 +41,6 @@ struct SEditorOptions {
   // Starts the 60 Hz loop timer on Start(); tests call Tick() themselves.
   bool runTimer = true;
 };
-
-// One entry of a file dialog's type list as Qt reads it: the label with its pattern in
-// round brackets. A label that already shows its pattern in braces ("… {*.dat}") shows it
-// once, in Qt's brackets, not twice.
-QString FileDialogFilter(const std::string& label, const std::string& pattern);
 
 class CEditorApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
  public:
