@@ -34,7 +34,8 @@ class QAction;
 class QMenu;
 
 struct SEditorOptions {
-  // Parent of the program folder (where the game's "dungeon" and "dictionary" folders are).
+  // The game's folder, where its "dungeon" and "dictionary" folders are (GameFolderFrom);
+  // by default the parent of the program folder.
   std::string baseFolder = "..\\";
   // Runs the start-up sequence (crash recovery or the last file) on Start().
   bool openAtStart = true;

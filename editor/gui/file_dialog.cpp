@@ -3,6 +3,7 @@
 #include <QFileSystemModel>
 #include <QLocale>
 #include <QStringList>
+#include <QTreeView>
 
 #include "editor/core/editor_file.h"
 #include "editor/gui/qt_text.h"
@@ -17,13 +18,18 @@ QString FileDialogFilter(const std::string& label, const std::string& pattern) {
 }
 
 QVariant CFileListTexts::data(const QModelIndex& index, int role) const {
-  // Columns of Qt's file system model: name, size, type, date modified.
-  enum { kTypeColumn = 2, kDateColumn = 3 };
   const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
   if (role != Qt::DisplayRole || !files || !index.isValid())
     return QIdentityProxyModel::data(index, role);
   const QModelIndex source = mapToSource(index);
-  if (index.column() == kTypeColumn) {
+  if (index.column() == kSizeColumn) {
+    if (!files->isDir(source)) {
+      // Qt's catalogue has no Japanese for its "bytes" either.
+      const qint64 bytes = files->size(source);
+      if (bytes < 1024) return U("%1 バイト").arg(bytes);
+      return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    }
+  } else if (index.column() == kTypeColumn) {
     const QFileInfo info = files->fileInfo(source);
     if (info.isRoot()) return U("ドライブ");
     if (info.isDir()) return U("フォルダー");
@@ -45,4 +51,16 @@ CEditorFileDialog::CEditorFileDialog(QWidget* parent, const IEditorHost::SFileDi
   setNameFilters(filters);
   setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // The Japanese type names and dates are wider than the English ones the columns are
+  // sized for, and the name column took the rest of the width and pushed the dates out of
+  // sight; each folder shown fits the columns to what it holds once it has been read.
+  auto* files = findChild<QFileSystemModel*>();
+  auto* list = findChild<QTreeView*>();
+  if (files && list) {
+    connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
+      for (int column : {0, int(CFileListTexts::kSizeColumn), int(CFileListTexts::kTypeColumn),
+                         int(CFileListTexts::kDateColumn)})
+        list->resizeColumnToContents(column);
+    });
+  }
 }

@@ -15,12 +15,14 @@
 QString FileDialogFilter(const std::string& label, const std::string& pattern);
 
 // What the dialogs show of each file, in Japanese. Qt's Japanese catalogue has no entry for
-// the type Qt gives folders and drives, and its file list writes dates in the locale the
-// desktop was started in ("17 Dec"); the dates here follow the default locale, which the
-// programs set to Japanese. Files keep the description of their kind, which follows the
+// the type Qt gives folders and drives nor for a size in bytes, and its file list writes
+// dates in the locale the desktop was started in ("17 Dec"); sizes and dates here follow
+// the default locale, which the programs set to Japanese. Files keep the description of their kind, which follows the
 // default locale by itself.
 class CFileListTexts : public QIdentityProxyModel {
  public:
+  // Columns of Qt's file system model: name, size, type, date modified.
+  enum : int { kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3 };
   using QIdentityProxyModel::QIdentityProxyModel;
   QVariant data(const QModelIndex& index, int role) const override;
 };

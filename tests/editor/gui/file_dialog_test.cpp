@@ -1,5 +1,5 @@
-// The open and save dialogs read in Japanese like the rest of the editor: the type column
-// and the dates of the files, not only the buttons and labels.
+// The open and save dialogs read in Japanese like the rest of the editor: the type, size
+// and date columns of the files, not only the buttons and labels.
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST_F(TessarkWindowTest, TheSaveDialogNamesFolderTypesAndDatesInJapanese) {
+TEST_F(TessarkWindowTest, TheSaveDialogNamesFolderTypesSizesAndDatesInJapanese) {
   ASSERT_TRUE(platform::InstallQtTranslation());
   namespace fs = std::filesystem;
   const fs::path dungeons = dir_.path() / "dungeon";
@@ -26,7 +26,7 @@ TEST_F(TessarkWindowTest, TheSaveDialogNamesFolderTypesAndDatesInJapanese) {
     ASSERT_TRUE(memo.setFileTime(when, QFileDevice::FileModificationTime));
   }
 
-  QString folderType, fileDate, fileName, startFolder;
+  QString folderType, fileDate, fileSize, startFolder;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
@@ -45,6 +45,7 @@ TEST_F(TessarkWindowTest, TheSaveDialogNamesFolderTypesAndDatesInJapanese) {
       };
       folderType = shown(folder, 2);
       fileDate = shown(file, 3);
+      fileSize = shown(file, 1);
     }
     dialog->reject();
   });
@@ -52,6 +53,7 @@ TEST_F(TessarkWindowTest, TheSaveDialogNamesFolderTypesAndDatesInJapanese) {
   EXPECT_EQ(startFolder.toStdString(), fs::canonical(dungeons).string());
   EXPECT_EQ(folderType.toStdString(), "フォルダー");
   EXPECT_EQ(fileDate.toStdString(), "2024/03/05 14:07");
+  EXPECT_EQ(fileSize.toStdString(), "1 バイト");
 }
 
 }  // namespace
