@@ -403,8 +403,9 @@ TEST_F(TessarkSheetInputTest, AChosenObliqueOrLightStyleIsKeptAndShownAgain) {
     int italic;
     int weight;
   } cases[] = {
+      {"DejaVu Sans", "Oblique", 1, 400},
+      {"DejaVu Sans", "Bold Oblique", 1, 700},
       {"DejaVu Sans Mono", "Oblique", 1, 400},
-      {"DejaVu Sans Mono", "Bold Oblique", 1, 700},
       {"DejaVu Sans", "ExtraLight", 0, 200},
       {"DejaVu Serif", "Italic", 1, 400},
   };
