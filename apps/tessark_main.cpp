@@ -74,11 +74,8 @@ int main(int argc, char** argv) {
   platform::CInstanceLock lock;
   if (lock.Acquire(folder + "/Tessark") == 1) return 0;
 
-  // The build puts the editor beside the game, so the game's "dungeon" and "dictionary"
-  // folders are its own; installed in a subfolder of the game it looks one folder up.
   SEditorOptions options;
-  if (std::filesystem::exists(std::filesystem::path(folder) / "velmira"))
-    options.baseFolder = ".\\";
+  options.baseFolder = GameFolderFrom(std::filesystem::path(folder));
   CEditorApp* app = new CEditorApp(options);
   platform::SetMessageBox(
       std::make_shared<platform::CQtMessageBox>([app]() -> QWidget* { return app; }));

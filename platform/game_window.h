@@ -22,7 +22,7 @@ namespace platform {
 void EnsureGuiApplication();
 // Puts Qt's own texts (the buttons of message boxes, the file and font dialogs) into
 // Japanese, as the programs' own texts are: Qt's translation "qtbase_ja" from the folder
-// Qt was installed with. False when there is no application object yet or the
+// Qt was installed with, and the Japanese locale as the default for what Qt formats. False when there is no application object yet or the
 // translation is not installed (Qt's texts then stay English). Once per process is enough.
 bool InstallQtTranslation();
 // Size of the screen the window is on (or the primary screen), in pixels.

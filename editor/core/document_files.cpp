@@ -23,6 +23,22 @@ std::string SaveFailedMessage(const std::string& file) {
          SJ("\n保存前のファイルはどれも変更されていません。");
 }
 
+std::string OpenFailedMessage(const std::string& base, const std::string& ext, bool exported) {
+  const std::string name = GetLastPathComponent(base);
+  std::string text = SJ("ファイルが読み込めませんでした。\n") + name + "." + ext;
+  if (exported) {
+    // The pack (or a table written for it) is the game's form of a dungeon, with its cells
+    // cut down; the editor edits only the tables the dungeon was saved as.
+    text += ext == "dat" ? SJ("\nこれは「ダンジョンファイルを出力」で書き出したゲーム用のパックで、開くことはできません。")
+                         : SJ("\nこれは「ダンジョンファイルを出力」で書き出したゲーム用の表で、開くことはできません。");
+    text += SJ("\n開けるのは「名前を付けて保存」したダンジョンで、同じ名前のフォルダ「") + name +
+            SJ("」に表があるものです。");
+  } else if (ext == "dat") {
+    text += SJ("\nフォルダ「") + name + SJ("」に読める表がありません。");
+  }
+  return text;
+}
+
 CDocumentFiles::CDocumentFiles(SDocument& doc, SConfigData& config, IEditorHost& host)
     : doc_(doc), config_(config), host_(host), baseFolder_("..\\") {}
 
@@ -88,7 +104,6 @@ int CDocumentFiles::Open(const std::string& pathIn, bool remember) {
   // Split at the last "." of the last path component, so a dot in a folder name stays.
   std::string base;
   std::string ext = SplitPathExtension(path, base);
-  const std::string unreadable = SJ("ファイルが読み込めませんでした。");
   // A save killed half-way through replacing its files is completed before they are read.
   if (ext == "txt" || ext == "dat") {
     const std::string folder = ext == "dat" ? base : NormalizePath(base);
@@ -98,9 +113,9 @@ int CDocumentFiles::Open(const std::string& pathIn, bool remember) {
     if (doc_.dungeonMode) config_.lastPage = ClampPage(doc_.currentPage);
     ResetDocument(false);
     STableData& table = doc_.document.tables[0];
-    if (table.ReadText(base) != 0) {
+    if (const int read = table.ReadText(base); read != 0) {
       table.rows.clear();
-      host_.ShowErrorBox(unreadable);
+      host_.ShowErrorBox(OpenFailedMessage(base, ext, read == 1));
       base.clear();
     } else {
       SDrawData& view = doc_.document.views[0];
@@ -113,10 +128,12 @@ int CDocumentFiles::Open(const std::string& pathIn, bool remember) {
   } else if (ext == "dat") {
     ResetDocument(true);
     bool any = false;
+    bool exported = false;  // a table read from the pack of an export
     for (int page = 0; page < kPageCount; ++page) {
       STableData& table = doc_.document.tables[page];
-      if (table.ReadText(PagePath(base, page)) != 0) {
+      if (const int read = table.ReadText(PagePath(base, page)); read != 0) {
         table.rows.clear();
+        exported = exported || read == 1;
         continue;
       }
       any = true;
@@ -125,7 +142,7 @@ int CDocumentFiles::Open(const std::string& pathIn, bool remember) {
         DropInvalidSortOrder(view, table.GetRowCount());
     }
     if (!any) {
-      host_.ShowErrorBox(unreadable);
+      host_.ShowErrorBox(OpenFailedMessage(base, ext, exported));
       base.clear();
     } else {
       doc_.fileSources = {base};

@@ -87,6 +87,11 @@ class CDocumentFiles {
 // The box of a save that could not write `file` (a table, a view or the pack marker): it
 // names the file and says that nothing was replaced.
 std::string SaveFailedMessage(const std::string& file);
+// The box of an open that read no table of `base` + "." + `ext`: it names the file, and
+// when what it found was the game's form of the tables (an exported pack), says that such
+// a file is written by the export and cannot be opened; for a dungeon whose folder holds
+// nothing readable, it says so.
+std::string OpenFailedMessage(const std::string& base, const std::string& ext, bool exported);
 
 inline constexpr const char* kTemplateFileName = "template.dat";
 inline constexpr const char* kBackupFolderName = "backup";

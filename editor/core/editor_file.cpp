@@ -31,6 +31,11 @@ void SetEditorRoot(const fs::path& root) {
 }
 const fs::path& GetEditorRoot() { return Root(); }
 
+std::string GameFolderFrom(const fs::path& programFolder) {
+  std::error_code ec;
+  return fs::is_regular_file(programFolder / "velmira", ec) ? ".\\" : "..\\";
+}
+
 fs::path ToOsPath(const std::string& path) {
   std::string s;
   s.reserve(path.size());

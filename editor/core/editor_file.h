@@ -10,6 +10,12 @@
 void SetEditorRoot(const std::filesystem::path& root);
 const std::filesystem::path& GetEditorRoot();
 
+// The game's folder as an editor path, from the program folder: the folder itself when the
+// game's program lies beside the editor (as the build puts them), else its parent (the
+// editor installed in a subfolder of the game). The editor's dialogs start in its "dungeon"
+// folder and it reads the game's dictionaries from there.
+std::string GameFolderFrom(const std::filesystem::path& programFolder);
+
 // CP932 editor path -> path for the operating system.
 std::filesystem::path ToOsPath(const std::string& path);
 

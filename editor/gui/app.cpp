@@ -35,6 +35,7 @@
 #include "editor/gui/bmp_writer.h"
 #include "editor/gui/cell_editor.h"
 #include "editor/gui/command_ids.h"
+#include "editor/gui/file_dialog.h"
 #include "editor/gui/find_dialog.h"
 #include "editor/gui/menu_state.h"
 #include "editor/gui/qt_clipboard.h"
@@ -284,26 +285,12 @@ IEditorHost::Answer CEditorApp::AskSaveChanges() {
   }
 }
 
-QString FileDialogFilter(const std::string& label, const std::string& pattern) {
-  std::string text = label;
-  const std::string shown = " {" + pattern + "}";
-  if (text.size() >= shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0)
-    text.erase(text.size() - shown.size());
-  return ToQString(text) + " (" + ToQString(pattern) + ")";
-}
-
 bool CEditorApp::RunFileDialog(const SFileDialog& dialog, std::string& path) {
   if (fileDialogHook_) return fileDialogHook_(dialog, path);
   SKeyboardBack back{*this};
-  QStringList filters;
-  for (const auto& [label, pattern] : dialog.filters) filters << FileDialogFilter(label, pattern);
-  const QString start = QString::fromStdString(ToOsPath(dialog.initialPath).string());
-  QString chosen =
-      dialog.save
-          ? QFileDialog::getSaveFileName(this, ToQString(dialog.title), start, filters.join(";;"))
-          : QFileDialog::getOpenFileName(this, ToQString(dialog.title), start, filters.join(";;"));
-  if (chosen.isEmpty()) return false;
-  path = FromQString(chosen);
+  CEditorFileDialog box(this, dialog);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
+  path = FromQString(box.selectedFiles().front());
   return true;
 }
 
@@ -1082,7 +1069,7 @@ int StretchDistance(const QString& family, const QString& style) {
   return 0;
 }
 
-// Selects the family's style nearest to the wanted one: upright or italic as asked, of
+// Selects the family's style nearest to the wanted one: upright or slanted as asked, of
 // normal width, the weight nearest to the wanted weight. The dialog by itself takes the
 // first style it lists when it finds no style of the name it looks for, and for some faces
 // that is a condensed italic (DejaVu Serif), so a face chosen, or reopened, came italic.
@@ -1093,7 +1080,10 @@ void SelectNearestStyle(QFontDialog& dialog, const QString& family, bool italic,
   int best = -1;
   int bestScore = 0;
   for (int i = 0; i < styles.size(); ++i) {
-    const int score = (QFontDatabase::italic(family, styles[i]) != italic ? 100000 : 0) +
+    // A slanted style is italic or oblique: QFontDatabase::italic() is true for the first
+    // only, so a face with oblique styles alone (DejaVu Sans) reopened upright.
+    const bool slanted = QFontDatabase::font(family, styles[i], 12).style() != QFont::StyleNormal;
+    const int score = (slanted != italic ? 100000 : 0) +
                       StretchDistance(family, styles[i]) * 100 +
                       std::abs(QFontDatabase::weight(family, styles[i]) - weight);
     if (best < 0 || score < bestScore) {
@@ -1134,8 +1124,10 @@ void CEditorApp::RunFontDialog() {
   face.resize(sjis::ClampToCharBoundary(face, 31));
   config_.font.faceName = face;
   config_.faceName = face;
-  config_.font.weight = chosen.bold() ? 700 : 400;
-  config_.font.italic = chosen.italic() ? 1 : 0;
+  // The style's own weight and slant (light, semi-bold, oblique), not only bold or not: Qt's
+  // weights run from 100 to 900 like the stored ones.
+  config_.font.weight = std::clamp(static_cast<int>(chosen.weight()), 100, 900);
+  config_.font.italic = chosen.style() != QFont::StyleNormal ? 1 : 0;
   MakeFont();
   RescaleWidths(doc_.CurrentView(), config_.fontSize);
   UpdateScrollBars(0, 0);

@@ -23,6 +23,7 @@
 #include "editor/core/find_replace.h"
 #include "editor/core/grid_geometry.h"
 #include "editor/core/sort_dialog.h"
+#include "editor/gui/file_dialog.h"
 #include "editor/gui/text_measurer.h"
 
 class CCellEditor;
@@ -33,18 +34,14 @@ class QAction;
 class QMenu;
 
 struct SEditorOptions {
-  // Parent of the program folder (where the game's "dungeon" and "dictionary" folders are).
+  // The game's folder, where its "dungeon" and "dictionary" folders are (GameFolderFrom);
+  // by default the parent of the program folder.
   std::string baseFolder = "..\\";
   // Runs the start-up sequence (crash recovery or the last file) on Start().
   bool openAtStart = true;
   // Starts the 60 Hz loop timer on Start(); tests call Tick() themselves.
   bool runTimer = true;
 };
-
-// One entry of a file dialog's type list as Qt reads it: the label with its pattern in
-// round brackets. A label that already shows its pattern in braces ("… {*.dat}") shows it
-// once, in Qt's brackets, not twice.
-QString FileDialogFilter(const std::string& label, const std::string& pattern);
 
 class CEditorApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
  public:

@@ -1,5 +1,6 @@
 #include "editor/gui/text_measurer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "editor/gui/sheet_painter.h"
@@ -25,7 +26,9 @@ QFont SheetFontFor(const SConfigData& config) {
   int pixels = std::abs(config.font.height);
   if (pixels == 0) pixels = std::max(1, config.fontSize * 4 / 3);
   font.setPixelSize(pixels);
-  font.setWeight(config.font.weight >= 700 ? QFont::Bold : QFont::Normal);
+  // 0 is the stored "default weight".
+  font.setWeight(config.font.weight > 0 ? static_cast<QFont::Weight>(std::clamp(config.font.weight, 100, 900))
+                                        : QFont::Normal);
   font.setItalic(config.font.italic != 0);
   return font;
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 
@@ -35,6 +36,9 @@ bool InstallQtTranslation() {
   if (!app) return false;
   static QTranslator* installed = nullptr;
   if (installed) return true;
+  // The dialogs also format with the locale: dates and the kinds of files in the file
+  // dialogs read in Japanese, whatever language the desktop was started in.
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   // A child of the application, so that it goes with it.
   auto* translator = new QTranslator(app);
   if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||

@@ -209,7 +209,7 @@ TEST_F(BackupRecoveryTest, ARecordNamingAMissingFileLeavesAnUnnamedDocument) {
   ASSERT_EQ(WriteBackupLogFile(log), 0);
   ASSERT_TRUE(files_.RecoverAtStart());
   ASSERT_EQ(host_.errors.size(), 2u);
-  EXPECT_EQ(host_.errors[1], sjis::FromUtf8("ファイルが読み込めませんでした。"));
+  EXPECT_EQ(sjis::ToUtf8(host_.errors[1]), "ファイルが読み込めませんでした。\ngone.dat\nフォルダ「gone」に読める表がありません。");
   // Naming the empty document after "gone" would let the next save overwrite it.
   EXPECT_TRUE(doc_.filePath.empty());
   EXPECT_FALSE(doc_.IsModified());

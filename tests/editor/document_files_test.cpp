@@ -114,14 +114,17 @@ TEST_F(DocumentFilesTest, OpeningADungeonWithSomeTablesLoadsThoseOnly) {
 TEST_F(DocumentFilesTest, NothingReadableReportsAndLeavesAnEmptyUnnamedDocument) {
   EXPECT_EQ(files_.Open("nowhere.dat", true), CDocumentFiles::kOpenDone);
   ASSERT_EQ(host_.errors.size(), 1u);
-  EXPECT_EQ(host_.errors[0], sjis::FromUtf8("ファイルが読み込めませんでした。"));
+  // The box names the file the user chose, and what was missing.
+  EXPECT_EQ(sjis::ToUtf8(host_.errors[0]),
+            "ファイルが読み込めませんでした。\nnowhere.dat\nフォルダ「nowhere」に読める表がありません。");
   EXPECT_TRUE(doc_.filePath.empty());
   EXPECT_TRUE(doc_.dungeonMode);
   EXPECT_TRUE(config_.recentDungeons.empty());
 
   host_.errors.clear();
-  EXPECT_EQ(files_.Open("nowhere.txt", true), CDocumentFiles::kOpenDone);
+  EXPECT_EQ(files_.Open("tables\\nowhere.txt", true), CDocumentFiles::kOpenDone);
   ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(sjis::ToUtf8(host_.errors[0]), "ファイルが読み込めませんでした。\nnowhere.txt");
   EXPECT_FALSE(doc_.dungeonMode);
   EXPECT_TRUE(config_.recentFiles.empty());
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "editor/core/editor_file.h"
 #include "platform/sjis.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,6 +42,32 @@ TEST(EditorPathTest, ExtensionIsSplitAtTheLastDotOfTheLastComponent) {
     EXPECT_EQ(SplitPathExtension(c.path, base), c.ext) << c.path;
     EXPECT_EQ(base, c.base) << c.path;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The editor finds the game's folder from where it lies: beside the game's program (as the
+// build and ./run.sh have it) the folder is its own, in a subfolder of the game the one
+// above. Either way the save dialog's "dungeon" is the game's.
+TEST(EditorPathTest, TheGameFolderIsFoundFromWhereTheEditorLies) {
+  testsupport::TempDir dir;
+  const std::filesystem::path game = dir.path() / "game";
+  std::filesystem::create_directories(game / "tessark");
+  std::ofstream(game / "velmira") << "program";
+  std::ofstream(game / "Tessark") << "program";
+  const struct {
+    std::filesystem::path programFolder;
+    const char* folder;
+  } cases[] = {{game, ".\\"}, {game / "tessark", "..\\"}};
+  for (const auto& c : cases) {
+    const std::string found = GameFolderFrom(c.programFolder);
+    EXPECT_EQ(found, c.folder) << c.programFolder;
+    SetEditorRoot(c.programFolder);
+    EXPECT_EQ(std::filesystem::weakly_canonical(ToOsPath(found + "dungeon")), game / "dungeon") << c.programFolder;
+  }
+  SetEditorRoot({});
 }
 
 }  // namespace

@@ -96,7 +96,11 @@ TEST_F(ExportDungeonTest, ThePackHoldsTheExportFormReadableThroughTheGamesFileAc
   CDocumentFiles files(doc, config_, host);
   files.Open(target, false);
   ASSERT_EQ(host.errors.size(), 1u);
-  EXPECT_EQ(host.errors[0], sjis::FromUtf8("ファイルが読み込めませんでした。"));
+  // The box names the pack and says that a pack is written by the export, not opened.
+  EXPECT_EQ(sjis::ToUtf8(host.errors[0]),
+            "ファイルが読み込めませんでした。\n出力.dat\n"
+            "これは「ダンジョンファイルを出力」で書き出したゲーム用のパックで、開くことはできません。\n"
+            "開けるのは「名前を付けて保存」したダンジョンで、同じ名前のフォルダ「出力」に表があるものです。");
 }
 
 TEST_F(ExportDungeonTest, OnlyTheNineTablesArePackedAndTheUsersFilesStay) {

@@ -54,5 +54,5 @@ def opening(monsters, first=1, last=2):
     """A late dungeon's first floors meet a heroine of level 1 with 30 HP: they hold fewer foes
     than the rest, so that she rarely starts among several (a later row of a range key takes
     the place of an earlier one on its floors)."""
-    return ["// The first floors: fewer foes while she is still weak.",
+    return ["// 最初の階: まだ弱いうちは敵が少ない。",
             "モンスター配置数|%d|%d|%s" % (first, last, monsters)]

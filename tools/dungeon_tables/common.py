@@ -104,12 +104,19 @@ def later(monster_rows, starts):
     return out
 
 
+# The headings of the item pools in the item tables, as the item table names the categories.
+KIND_LABELS = {
+    "weapon": "武器", "shield": "盾", "arrow": "矢", "food": "食料", "potion": "水薬", "scroll": "巻物",
+    "staff": "杖", "pen": "ペン", "stone": "魔法石", "pot": "壺", "charm": "お守り", "other": "その他",
+}
+
+
 def items(goal, kinds, scale=None, drop=(), extra=(), floor_only=(), no_shop=()):
     """Item rows from the pools: kinds lists the pool names; scale multiplies a pool's weights."""
     scale = scale or {}
     rows = []
     for kind in kinds:
-        rows.append("// " + kind)
+        rows.append("// " + KIND_LABELS[kind])
         for name, weight, frac in ALL[kind]:
             if name in drop:
                 continue
@@ -163,6 +170,11 @@ FLOOR_HELP = "Rows: key TAB first floor TAB last floor TAB value (extra cells fo
 ITEM_HELP = ("Cells: item, on the floor, in shops, by change, as treasure (\"off\" = no), weight, "
              "first floor.")
 MONSTER_HELP = "Cells: monster, weight, first floor, last floor (then options)."
+# The first two rows of a monster table are comments: the editor's monster chart writes the
+# number of monsters of each floor across its first two lanes, where a monster's name
+# would lie under the numbers.
+MONSTER_HEAD = ["// 出現モンスター: 名前、頻度、出てくる最初と最後の階（そのあとにボーナス階、位置、オプション）。",
+                "// 画像表示（Shift+F5）では、この二行に階ごとの出現数が出るので、モンスターは三行目から書く。"]
 HOUSE_HELP = ("Rows \"#name\" open a named monster house (weight, floors, then a layout name or "
               "水路); the rows below it are its monsters.")
 
@@ -190,7 +202,7 @@ def factor_rows(factor):
     if factor is None or factor == 1:
         return []
     first = 1 if factor < 1 else GENTLE_FLOORS + 1
-    return ["// Balance: the foes' HP and attack scaled by what tools/dungeon_tables/balance.py measured.",
+    return ["// 強さの調整: 敵のHPと攻撃力を、tools/dungeon_tables/balance.py で測った倍率にする。",
             "敵のHP変化|%d||base;*=%g" % (first, factor), "敵の攻撃力変化|%d||base;*=%g" % (first, factor)]
 
 
@@ -280,7 +292,7 @@ def dungeon(d):
           strength_rows(folder) + d["floor"] + d.get("bonus", []))
     write(folder, "item.txt", ["%s: items. %s" % (title, ITEM_HELP)], d["item"])
     write(folder, "monster.txt", ["%s: monsters. %s" % (title, MONSTER_HELP)],
-          gentle_start(d["monster"], d["floor"]))
+          MONSTER_HEAD + gentle_start(d["monster"], d["floor"]))
     write(folder, "monster_house.txt", ["%s: special monster houses. %s" % (title, HOUSE_HELP)] if d.get("house") else
           ["%s: special monster houses (none)." % title], d.get("house", []))
     for table, label in (("config_item", "item definitions"), ("config_ability", "abilities"),
@@ -309,7 +321,7 @@ def expert(d):
           strength_rows(folder) + ex.get("floor", []))
     write(folder, "item.txt", ["%s: item rows added to those of %s. %s" % (title, base, ITEM_HELP)], ex.get("item", []))
     write(folder, "monster.txt", ["%s: monster rows added to those of %s. %s" % (title, base, MONSTER_HELP)],
-          gentle_start(ex.get("monster", []), d.get("floor", []) + ex.get("floor", [])))
+          MONSTER_HEAD + gentle_start(ex.get("monster", []), d.get("floor", []) + ex.get("floor", [])))
     write(folder, "monster_house.txt", ["%s: monster houses added to those of %s." % (title, base)], ex.get("house", []))
     for table, label in (("config_item", "item definitions"), ("config_ability", "abilities"),
                          ("config_monster", "monster records")):

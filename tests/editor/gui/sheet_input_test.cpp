@@ -394,6 +394,57 @@ TEST_F(TessarkSheetInputTest, ChoosingAFaceTakesItsPlainStyle) {
   EXPECT_FALSE(shownStyle.contains(QStringLiteral("Italic"))) << shownStyle.toStdString();
 }
 
+// A style chosen in the dialog is kept with its slant and weight, oblique and light ones
+// too, and the dialog opens on it again.
+TEST_F(TessarkSheetInputTest, AChosenObliqueOrLightStyleIsKeptAndShownAgain) {
+  const struct {
+    const char* family;
+    const char* style;
+    int italic;
+    int weight;
+  } cases[] = {
+      {"DejaVu Sans", "Oblique", 1, 400},
+      {"DejaVu Sans", "Bold Oblique", 1, 700},
+      {"DejaVu Sans Mono", "Oblique", 1, 400},
+      {"DejaVu Sans", "ExtraLight", 0, 200},
+      {"DejaVu Serif", "Italic", 1, 400},
+  };
+  for (const auto& c : cases) {
+    const QString family = QString::fromUtf8(c.family);
+    const QString style = QString::fromUtf8(c.style);
+    if (!QFontDatabase::styles(family).contains(style)) {
+      ADD_FAILURE() << c.family << " " << c.style << " is not installed (fonts-dejavu)";
+      continue;
+    }
+    // Picks an entry of the dialog's lists as a user clicks it: the family, then the style.
+    auto pick = [](QDialog& dialog, const QString& text) {
+      for (QListView* list : dialog.findChildren<QListView*>()) {
+        const QModelIndexList found =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+        if (found.isEmpty()) continue;
+        list->setCurrentIndex(found.front());
+        return true;
+      }
+      return false;
+    };
+    app_->SetModalHook([&](QDialog& dialog) {
+      EXPECT_TRUE(pick(dialog, family));
+      EXPECT_TRUE(pick(dialog, style));
+      return true;
+    });
+    app_->OnCommand(Font);
+    EXPECT_EQ(app_->Config().font.italic, c.italic) << c.family << " " << c.style;
+    EXPECT_EQ(app_->Config().font.weight, c.weight) << c.family << " " << c.style;
+    QString shownStyle;
+    app_->SetModalHook([&](QDialog& dialog) {
+      shownStyle = dynamic_cast<QFontDialog&>(dialog).currentFont().styleName();
+      return false;
+    });
+    app_->OnCommand(Font);
+    EXPECT_EQ(shownStyle.toStdString(), c.style) << c.family;
+  }
+}
+
 TEST_F(TessarkSheetInputTest, TheFontDialogRescalesTheShownPageAndCancelChangesNothing) {
   ASSERT_EQ(View().fontSize, 11);
   app_->SetModalHook([](QDialog& dialog) {
