@@ -1890,8 +1890,6 @@ double FitUnit(const SExtent& e, int w, int h) {
   return std::min(unit, (h - 2 * kMargin) / std::max(e.bottom - e.top, 1.0));
 }
 
-}  // namespace
-
 // How much of its own size the first rank keeps when the family is fitted to its frame: the
 // families whose second rank is "the big one" keep less, so that it shows.
 double FirstRankShare(int model) {
@@ -1905,6 +1903,8 @@ double FirstRankShare(int model) {
   }
 }
 
+}  // namespace
+
 void PaintMonsterSheet(platform::CPlane& p, int w, int h, int model, int rank) {
   if (model < 0 || model >= 36) return;
   rank &= 3;
@@ -1917,10 +1917,10 @@ void PaintMonsterSheet(platform::CPlane& p, int w, int h, int model, int rank) {
   };
   // One size and ground line for the sheet, so the figure keeps its place from frame to
   // frame. The size is the family's: the scale at which every rank fits its frame, so a
-  // higher rank stands as much larger as it is built. The first rank gives up at most 15 %
-  // of its own size for that (it is the one met most); a rank that would then leave
-  // the frame is drawn at the size that fits it, and so is an attacking pose that reaches
-  // further than the frame allows.
+  // higher rank stands as much larger as it is built. The first rank gives up no more than
+  // FirstRankShare allows of its own size for that (it is the one met most); a rank that
+  // would then leave the frame is drawn at the size that fits it, and so is a special move
+  // that reaches further than the frame allows.
   double fits[4];
   for (int r = 0; r < 4; ++r) fits[r] = FitUnit(ExtentOf(settled(r)), w, h);
   const double family = std::max(*std::min_element(fits, fits + 4), fits[0] * FirstRankShare(model));
