@@ -20,6 +20,7 @@
 // Images from 10000 on always come with their double-size twin at N + 1.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -211,8 +212,30 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// A pixel's place along and across the line from (ax, ay) to (bx, by): how far along it from
+// a (u) and how far to its side (v, signed).
+void AlongAcross(double x, double y, double ax, double ay, double bx, double by, double& u, double& v) {
+  const double len = std::hypot(bx - ax, by - ay), dx = (bx - ax) / len, dy = (by - ay) / len;
+  u = (x - ax) * dx + (y - ay) * dy;
+  v = -(x - ax) * dy + (y - ay) * dx;
+}
+
+// An arrow from its nock (ax, ay) to its point (bx, by): a wooden shaft, a broad steel head
+// and red fletching that fans out at the nock.
+int ArrowPart(double x, double y, double ax, double ay, double bx, double by) {
+  double u, v;
+  AlongAcross(x, y, ax, ay, bx, by, u, v);
+  const double len = std::hypot(bx - ax, by - ay), head = 8.5;
+  if (u > len - head && u <= len && std::abs(v) <= (len - u) * 0.48 + 0.3) return 4;
+  if (u >= 0 && u <= 7.5 && std::abs(v) <= std::min(1.0 + u * 0.9, 3.8 - (u > 3.5 ? (u - 3.5) * 0.7 : 0)) && std::abs(v) > 0.6)
+    return 5;
+  if (u >= -0.5 && u <= len - head + 0.5 && std::abs(v) <= 0.95) return 1;
+  return 0;
+}
+
 // The pictogram of an item category in a 32 x 32 cell: which part of the picture a pixel
-// belongs to (0 none, 1 body, 2 second colour, 3 highlight).
+// belongs to (0 none, 1 body, 2 second colour, 3 highlight, 4 steel, 5 the category's
+// accent).
 int ItemPart(int cat, double x, double y) {
   const auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
   const auto disc = [](double x, double y, double cx, double cy, double r) {
@@ -230,11 +253,9 @@ int ItemPart(int cat, double x, double y) {
       if (std::abs(x - 16) <= 1.5 || std::abs(y - 14) <= 1.5) return 2;
       return x < 16 && y < 14 ? 3 : 1;
     }
-    case 3:  // an arrow: shaft, head and fletching
-      if (SegmentDistance(x, y, 6, 26, 23, 9) <= 1.0) return 1;
-      if (SegmentDistance(x, y, 22, 10, 27, 5) <= 2.6 - SegmentDistance(x, y, 27, 5, 27, 5) * 0.35) return 3;
-      if (SegmentDistance(x, y, 5, 24, 9, 28) <= 1.2 || SegmentDistance(x, y, 4, 27, 8, 23) <= 1.2) return 2;
-      return 0;
+    case 3:  // two arrows side by side, the one behind a little shorter
+      if (const int front = ArrowPart(x, y, 4, 24, 25, 3)) return front;
+      return ArrowPart(x, y, 9, 28, 28, 9);
     case 4:  // a rice ball with its seaweed band
       if (!in(y, 6, 27) || std::abs(x - 16) > (y - 4) * 0.55 + 1 || !disc(x, y, 16, 19, 11)) return 0;
       return y > 21 && std::abs(x - 16) <= 5 ? 2 : (x < 14 && y < 16 ? 3 : 1);
@@ -280,23 +301,51 @@ int ItemPart(int cat, double x, double y) {
       if (in(x, 11, 21) && in(y, 11, 14)) return 1;
       if (disc(x, y, 16, 7, 3.5) || SegmentDistance(x, y, 16, 7, 19, 3) <= 1.5) return 3;
       return 0;
-    case 14:  // a wing of three feathers
-      for (int f = 0; f < 3; ++f)
-        if (SegmentDistance(x, y, 7, 24, 22 - f * 3, 6 + f * 6) <= 2.6 - f * 0.3) return f == 0 ? 3 : 1;
-      return 0;
+    case 14: {  // a bird's wing: rounded coverts at the shoulder over a fan of long feathers
+      const double ex = (x - 21.5) / 6.2, ey = (y - 10.5) / 4.4;
+      if (ex * ex + ey * ey <= 1) return 3;
+      // Five flight feathers fanning down and out from under the coverts, each narrowing to
+      // a round tip, the outer ones longest; a dark line where two meet.
+      static const double kTips[5][2] = {{3, 8.5}, {3.8, 14}, {6, 19.2}, {10, 23.4}, {15.2, 25.8}};
+      double nearest = 1e9, second = 1e9;
+      for (int k = 0; k < 5; ++k) {
+        const double ax = 21, ay = 9 + 2.2 * k, bx = kTips[k][0], by = kTips[k][1];
+        const double vx = bx - ax, vy = by - ay;
+        const double t = std::clamp(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+        const double d = std::hypot(x - ax - t * vx, y - ay - t * vy) - (2.6 - 1.0 * t);
+        if (d < nearest) second = nearest, nearest = d;
+        else if (d < second) second = d;
+      }
+      if (nearest > 0) return 0;
+      return second - nearest < 0.8 ? 2 : 1;
+    }
     case 15: {  // a star-shaped medal hanging from a wide V of ribbon
       if (SegmentDistance(x, y, 6, 2, 14, 14) <= 2.6 || SegmentDistance(x, y, 26, 2, 18, 14) <= 2.6) return 2;
       const double r = std::sqrt((x - 16) * (x - 16) + (y - 20) * (y - 20)), a = std::atan2(y - 20, x - 16);
       if (r <= 9.5 * (0.62 + 0.38 * std::cos(5 * (a + 1.5708)))) return r < 4 ? 3 : 1;
       return 0;
     }
-    case 16:  // a stack of coins
-      for (int c = 0; c < 3; ++c) {
-        const double cy = 23 - c * 5;
-        if (std::abs(y - cy) <= 2.5 && std::abs(x - (16 + (c == 1 ? 2 : 0))) <= 9) return c == 2 ? 3 : 1;
+    case 16: {  // three stacks of gold coins, each coin's edge and the top one's face
+      struct SStack {
+        double cx;
+        int coins;
+      };
+      static const SStack kStacks[3] = {{16.5, 6}, {8.5, 4}, {24, 3}};
+      for (const SStack& st : kStacks) {
+        const double rx = 5.2, ry = 2.2, base = 27.5, thick = 2.6;
+        const double faceY = base - st.coins * thick;
+        const double ex = (x - st.cx) / rx;
+        if (std::abs(ex) > 1) continue;
+        const double half = ry * std::sqrt(1 - ex * ex);
+        if (y >= faceY - half && y <= faceY + half) return ex * ex + std::pow((y - faceY) / ry, 2) > 0.45 ? 1 : 3;
+        if (y > faceY && y <= base + half) {
+          // The milled edges of the coins, one band each, a dark line between them.
+          const double k = std::fmod(y - faceY - half + thick * 8, thick);
+          return k < 0.9 ? 2 : 1;
+        }
       }
-      if (disc(x, y, 16, 10, 6)) return 3;
       return 0;
+    }
     case 17:  // a spiked jaw trap
       if (in(y, 20, 24) && in(x, 4, 28)) return 1;
       if (in(y, 10, 20) && std::fmod(x, 6) < 6 - (20 - y) * 0.6 && in(x, 4, 28)) return 2;
@@ -319,6 +368,12 @@ int ItemPart(int cat, double x, double y) {
   }
 }
 
+// The colours of a pictogram's parts over its body colour: the body, its shade and its
+// highlight; steel; and the category's accent (the red of an arrow's fletching).
+std::array<uint32_t, 6> PartColours(int cat, uint32_t body) {
+  return {0, body, Darker(body) | 0x202020, Lighter(body), 0xD0D4DC, cat == 3 ? 0xD83C30 : Lighter(body)};
+}
+
 // A pictogram at half size in a 16 x 16 cell: a pixel takes the part most of its four
 // samples fall in, so thin parts (a shaft, a cord) still show; then a dark outline. The
 // looks: 0 plain; 1 the look one column left, which the lists show for a plated weapon,
@@ -331,14 +386,14 @@ void SmallIcon(CPlane& p, int left, int top, int cat, int look) {
   uint32_t body = kCategories[cat].color;
   if (kind == kPlated) body = art::Mix(body, 0xE8C040, 150);
   if (kind == kIce) body = art::Mix(body, 0xA8E0FF, 170);
-  const uint32_t colours[4] = {0, body, Darker(body) | 0x202020, Lighter(body)};
+  const std::array<uint32_t, 6> colours = PartColours(cat, body);
   int part[16][16] = {};
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      int count[4] = {};
+      int count[6] = {};
       for (int s = 0; s < 4; ++s) ++count[ItemPart(cat, x * 2 + 0.5 + (s & 1), y * 2 + 0.5 + (s >> 1))];
       int best = 0;
-      for (int k = 1; k < 4; ++k)
+      for (int k = 1; k < 6; ++k)
         if (count[k] > 0 && (best == 0 || count[k] > count[best])) best = k;
       part[y][x] = best;
     }
@@ -389,8 +444,7 @@ void DrawItemIcons(CPlane& p) {
   for (int cat = 1; cat <= 19; ++cat) {
     const SCategoryLook& look = kCategories[cat];
     const int top = (cat - 1) * 32;
-    const uint32_t body = look.color;
-    const uint32_t colours[4] = {0, body, Darker(body) | 0x202020, Lighter(body)};
+    const std::array<uint32_t, 6> colours = PartColours(cat, look.color);
     for (int col = 0; col < 3; ++col) {
       const int left = col * 32;
       int part[32][32];
@@ -445,13 +499,28 @@ void DrawItemIcons(CPlane& p) {
 
 // The stairs, the 16 x 16 category icons and the state marks of list rows.
 void DrawStairsAndSmallIcons(CPlane& p) {
-  // Stairs, rows 0, 32, 64, 96 (normal, down-and-bonus variants).
+  // Stairs, rows 0, 32, 64, 96 (normal, down-and-bonus variants): a stairwell seen from
+  // above, its stone rim in the variant's colour, steps going down away from the viewer,
+  // each narrower and darker than the one before, into the dark.
   const uint32_t stairColors[4] = {0xC0C0C0, 0xE0C060, 0x60C0E0, 0xE06060};
   for (int i = 0; i < 4; ++i) {
-    const int y = i * 32;
-    Box(p, 98, y + 2, 28, 28, 0x303030);
-    for (int s = 0; s < 4; ++s) Box(p, 100 + s * 6, y + 6 + s * 6, 24 - s * 6, 5, stairColors[i]);
-    Frame(p, 98, y + 2, 28, 28, 0xFFFFFF);
+    const int x0 = 96, y0 = i * 32;
+    const uint32_t rim = art::Mix(0x8A847C, stairColors[i], 120);
+    Box(p, x0 + 2, y0 + 2, 28, 28, Darker(rim));
+    Box(p, x0 + 2, y0 + 2, 28, 2, Lighter(rim));
+    Box(p, x0 + 2, y0 + 2, 2, 28, Lighter(rim));
+    Box(p, x0 + 4, y0 + 4, 24, 24, rim);
+    // The well: its side walls in shadow, the dark at its far end.
+    Box(p, x0 + 6, y0 + 6, 20, 21, 0x2A2624);
+    Box(p, x0 + 10, y0 + 6, 12, 3, 0x060606);
+    for (int k = 0; k < 5; ++k) {
+      const int inset = 1 + k, top = y0 + 23 - k * 4, w = 20 - 2 * inset;
+      const uint32_t tread = art::Mix(0xC8C0B4, 0x181614, k * 48);
+      Box(p, x0 + 6 + inset, top, w, 4, tread);
+      Box(p, x0 + 6 + inset, top, w, 1, Lighter(tread));  // the step's worn nosing
+      Box(p, x0 + 6 + inset, top + 3, w, 1, Darker(tread));
+    }
+    Frame(p, x0 + 1, y0 + 1, 30, 30, 0x141010);
   }
   // 16 x 16 category icons at x 112, y 128 + 16 * category: the category's pictogram at half
   // size; one column left (x 96) the look the lists move to for a plated item, a cracked pot
@@ -786,9 +855,16 @@ void PaintBox(CPlane& p, int left, int top, int type, bool open) {
       for (int j = 0; j < 10; ++j)
         for (int x : {x0 + 3 + (10 - j) / 4, x0 + k.w - 4 - (10 - j) / 4}) px(x, lidTop + j, k.band);
     } else {
-      // The barrel's head lies tipped against its side.
-      for (int j = 0; j < 3; ++j)
-        for (int x = x0 + k.w - 2; x < x0 + k.w + 3 && x < left + 31; ++x) px(x, bottom - 8 + j * 3, k.band);
+      // The barrel's head leans against its side: a round lid of upright boards with an iron
+      // hoop round its rim, its lower edge on the ground.
+      const double cx = x0 + k.w + 0.5, cy = bottom - 7.5, rx = 4.6, ry = 7.2;
+      for (int y = static_cast<int>(cy - ry); y <= static_cast<int>(cy + ry); ++y)
+        for (int x = static_cast<int>(cx - rx); x <= static_cast<int>(cx + rx) && x < left + 31; ++x) {
+          const double d = std::pow((x + 0.5 - cx) / rx, 2) + std::pow((y + 0.5 - cy) / ry, 2);
+          if (d > 1) continue;
+          const int board = static_cast<int>(std::floor(x + 0.5 - (cx - rx))) % 3;
+          px(x, y, d > 0.62 ? (y < cy ? Lighter(k.band) : k.band) : board == 0 ? dark : x < cx ? light : k.wood);
+        }
     }
   }
   // A dark outline round the whole box.
@@ -902,24 +978,46 @@ CPlane MakeSystemSheet() {
   // Ally HP gauge: frame (96, 112)-(118, 116), fill (96, 116)-(116, 120).
   Frame(p, 96, 112, 22, 4, 0xFFFFFF);
   Box(p, 96, 116, 21, 4, 0x40E040);
-  // Digits 8 x 16 in rows r = 0..2 at y 16 (r + 7): white, yellow, cyan.
+  // Digits 8 x 16 in rows r = 0..2 at y 16 (r + 7): white, yellow, cyan. They are drawn
+  // from patterns, not the font: the bold font's "3" has a flat top at this size and reads
+  // as a "2" ("HP 30/30" was read as "20/20"). Each 6 x 11 figure with 2-pixel stems: the
+  // 3 and the 2 share a round top, and part at the foot (a round one, a flat one).
+  static const std::vector<std::string> kDigits[10] = {
+      {".####.", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."},
+      {"..##..", ".###..", "####..", "..##..", "..##..", "..##..", "..##..", "..##..", "..##..", "..##..", "######"},
+      {".####.", "##..##", "....##", "....##", "...##.", "..##..", ".##...", "##....", "##....", "##....", "######"},
+      {".####.", "##..##", "....##", "....##", "..###.", "....##", "....##", "....##", "....##", "##..##", ".####."},
+      {"...##.", "..###.", ".####.", "##.##.", "##.##.", "##.##.", "######", "...##.", "...##.", "...##.", "...##."},
+      {"######", "##....", "##....", "##....", "#####.", "....##", "....##", "....##", "....##", "##..##", ".####."},
+      {".####.", "##..##", "##....", "##....", "#####.", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."},
+      {"######", "##..##", "....##", "...##.", "...##.", "..##..", "..##..", "..##..", "..##..", "..##..", "..##.."},
+      {".####.", "##..##", "##..##", "##..##", ".####.", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."},
+      {".####.", "##..##", "##..##", "##..##", "##..##", ".#####", "....##", "....##", "....##", "##..##", ".####."}};
+  // The pop-ups' small figures, 4 x 8 with 1-pixel stems, drawn the same way.
+  static const std::vector<std::string> kSmallDigits[10] = {
+      {".##.", "#..#", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."},
+      {".#..", "##..", ".#..", ".#..", ".#..", ".#..", ".#..", "###."},
+      {".##.", "#..#", "...#", "..#.", ".#..", "#...", "#...", "####"},
+      {".##.", "#..#", "...#", ".##.", "...#", "...#", "#..#", ".##."},
+      {"..#.", ".##.", "#.#.", "#.#.", "####", "..#.", "..#.", "..#."},
+      {"####", "#...", "#...", "###.", "...#", "...#", "#..#", ".##."},
+      {".##.", "#...", "#...", "###.", "#..#", "#..#", "#..#", ".##."},
+      {"####", "...#", "...#", "..#.", "..#.", ".#..", ".#..", ".#.."},
+      {".##.", "#..#", "#..#", ".##.", "#..#", "#..#", "#..#", ".##."},
+      {".##.", "#..#", "#..#", "#..#", ".###", "...#", "...#", ".##."}};
   const uint32_t digitColors[3] = {0xFFFFFF, 0xFFE060, 0x80E0FF};
   for (int r = 0; r < 3; ++r)
-    for (int d = 0; d < 10; ++d) {
-      char s[2] = {static_cast<char>('0' + d), 0};
-      Label(p, 8 * d, 16 * (r + 7), 8, 16, s, 16, digitColors[r]);
-    }
+    for (int d = 0; d < 10; ++d) PatternLabel(p, 8 * d, 16 * (r + 7), 8, 16, kDigits[d], digitColors[r]);
   // Damage and recovery numbers of the pop-ups, in colour rows 0 (others), 1 (the heroine
   // and her allies) and 2 (recovery): 6 x 12 digits at (6 d, 208 + 12 r) and large 8 x 16
   // digits at (8 d, 256 + 16 r).
   const uint32_t popupColors[3] = {0xFFFFFF, 0xFF7050, 0x60FF60};
   for (int r = 0; r < 3; ++r)
     for (int d = 0; d < 10; ++d) {
-      char s[2] = {static_cast<char>('0' + d), 0};
       Box(p, 6 * d, 208 + 12 * r, 6, 12, kKey);
-      Label(p, 6 * d, 208 + 12 * r, 6, 12, s, 11, popupColors[r]);
+      PatternLabel(p, 6 * d, 208 + 12 * r, 6, 12, kSmallDigits[d], popupColors[r]);
       Box(p, 8 * d, 256 + 16 * r, 8, 16, kKey);
-      Label(p, 8 * d, 256 + 16 * r, 8, 16, s, 15, popupColors[r]);
+      PatternLabel(p, 8 * d, 256 + 16 * r, 8, 16, kDigits[d], popupColors[r]);
     }
   // Status labels, y 160-176 (normal) and 176-192 (blinking while starving):
   // floor "F" 0-8, "HP" 8-24, gold "G" 24-32, level "Lv" 32-48, "/" 48-56, magic "MP"

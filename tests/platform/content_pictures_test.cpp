@@ -1,16 +1,20 @@
 // Checks the generated pictures of the built game folder for what a player must be able to
 // tell apart: every monster family has a figure of its own (compared as drawn on the floor,
-// by the pixels each covers), every trap picture and every item category icon its own
-// shape, every tile sheet its own pattern; each sheet holds all its motions; the room
-// shadow pieces that are blended without the colour key hold no key pixel; the status
-// line's magic label cannot be read as its HP label; and the seal mark is no blot.
+// by the pixels each covers) and each higher rank adds to its outline, every trap picture
+// and every item category icon its own shape, every tile sheet its own pattern; each sheet
+// holds all its motions; the people's ranks wear gear of their own; the room shadow pieces
+// that are blended without the colour key hold no key pixel; the status line's magic label
+// cannot be read as its HP label, nor its 3 as a 2; and the seal mark is no blot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -249,6 +253,37 @@ TEST(ContentPicturesTest, RanksOfAFamilyDifferInShapeAsWellAsColour) {
       for (size_t j = i + 1; j < ranks.size(); ++j)
         EXPECT_NE(frames[i], frames[j]) << "family " << family << ": " << ranks[i].first << " and " << ranks[j].first;
   }
+}
+
+// The pixels `higher` covers that `lower` does not.
+int Added(const Mask& lower, const Mask& higher) {
+  int n = 0;
+  for (size_t i = 0; i < lower.bits.size(); ++i) n += __builtin_popcountll(higher.bits[i] & ~lower.bits[i]);
+  return n;
+}
+
+TEST(ContentPicturesTest, AHigherRankAddsToTheOutlineOfItsFamilysFigure) {
+  // A crown, horns, a larger body or a part of its own puts new pixels round the figure; a
+  // recolour or a flat marking puts none, and at the game's size the player sees the same
+  // monster. Each rank standing as the floor shows it, facing the player, must cover at
+  // least a third of its outline's length in new pixels against the rank below it (the
+  // outline of a figure of A pixels is about 3.5 √A long).
+  const std::map<int, std::vector<std::string>> rows = FirstRankRows();
+  std::ostringstream faults;
+  for (int family : MonsterFamilies()) {
+    for (int rank = 0; rank < 3; ++rank) {
+      const SPicture& lowerSheet = Image(480 + family * 4 + rank);
+      const SPicture& higherSheet = Image(480 + family * 4 + rank + 1);
+      ASSERT_GT(lowerSheet.w, 0) << "run the build first";
+      ASSERT_GT(higherSheet.w, 0);
+      const Mask lower = PlacedFrame(lowerSheet, 0, 0), higher = PlacedFrame(higherSheet, 0, 0);
+      const int added = Added(lower, higher);
+      const double need = std::max(12.0, 1.2 * std::sqrt(static_cast<double>(Count(lower))));
+      if (added < need)
+        faults << rows.at(family).at(0) << " rank " << rank << " -> " << rank + 1 << ": " << added << " new pixels of " << need << "\n";
+    }
+  }
+  EXPECT_EQ(faults.str(), "");
 }
 
 TEST(ContentPicturesTest, EverySheetHoldsItsMotionsInEveryFacing) {
@@ -532,6 +567,106 @@ TEST(ContentPicturesTest, TheStatusLinesMagicLabelReadsMPAndNotHP) {
   for (const std::string& row : m) drawn += row + "\n";
   EXPECT_TRUE(JoinedAtTheTop(m)) << drawn;
   EXPECT_FALSE(JoinedAtTheTop(h));
+}
+
+// The ink of one figure of a digit set of the system sheet (cell `w` x `h` at (x, y)), from
+// its top ink row to its bottom one, each '#' or '.', between its leftmost and rightmost ink.
+std::vector<std::string> Figure(const SPicture& sheet, int x, int y, int w, int h, uint32_t ink) {
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (sheet.At(x + i, y + j) == ink) left = std::min(left, i), right = std::max(right, i), top = std::min(top, j), bottom = std::max(bottom, j);
+  std::vector<std::string> rows;
+  for (int j = top; j <= bottom; ++j) {
+    std::string row;
+    for (int i = left; i <= right; ++i) row += sheet.At(x + i, y + j) == ink ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Whether the left third of a figure holds ink between its top quarter and its bottom quarter.
+bool InkOnTheLeftMiddle(const std::vector<std::string>& figure) {
+  const size_t h = figure.size(), margin = (h + 3) / 4;
+  for (size_t j = margin; j + margin < h; ++j)
+    for (size_t i = 0; i < std::max<size_t>(figure[j].size() / 3, 1) && i < figure[j].size(); ++i)
+      if (figure[j][i] == '#') return true;
+  return false;
+}
+
+TEST(ContentPicturesTest, TheDigitThreeReadsAsAThreeAndNotATwo) {
+  const SPicture& sheet = Image(11010);
+  ASSERT_GT(sheet.w, 0) << "run the build first";
+  // "HP 30/30" was read as "20/20" on the status line: the bold font's 3 had a flat bar
+  // over a stroke down its left, a 2's shape. A 3 is open on the left between its top and
+  // its foot; a 2 crosses there with its diagonal. Each digit set: the status line's three
+  // colours, the pop-ups' large and small figures.
+  struct SSet {
+    int y, w, h;
+    uint32_t ink;
+  };
+  const SSet sets[] = {{112, 8, 16, 0xFFFFFF}, {128, 8, 16, 0xFFE060}, {144, 8, 16, 0x80E0FF}, {256, 8, 16, 0xFFFFFF}, {208, 6, 12, 0xFFFFFF}};
+  for (const SSet& set : sets) {
+    const std::vector<std::string> three = Figure(sheet, 3 * set.w, set.y, set.w, set.h, set.ink);
+    const std::vector<std::string> two = Figure(sheet, 2 * set.w, set.y, set.w, set.h, set.ink);
+    ASSERT_GE(three.size(), 7u) << "digit set at y " << set.y;
+    ASSERT_GE(two.size(), 7u) << "digit set at y " << set.y;
+    std::string drawn;
+    for (const std::string& row : three) drawn += row + "\n";
+    EXPECT_FALSE(InkOnTheLeftMiddle(three)) << "the 3 at y " << set.y << " reads as a 2:\n" << drawn;
+    EXPECT_TRUE(InkOnTheLeftMiddle(two)) << "the 2 at y " << set.y;
+  }
+}
+
+// The colours of the standing figure of a person's sheet over its eight facings.
+std::set<uint32_t> FigureColours(const SPicture& sheet) {
+  std::set<uint32_t> out;
+  for (int d = 0; d < 8; ++d)
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (sheet.Solid(x, d * 40 + y)) out.insert(sheet.At(x, d * 40 + y));
+  return out;
+}
+
+// The colours a person's rank `rank` shows that their first rank does not: the rank's gear.
+std::set<uint32_t> GearColours(int who, int rank) {
+  const int first = who == 5 ? 20 : who * 4;
+  const std::set<uint32_t> plain = FigureColours(Image(480 + first)), geared = FigureColours(Image(480 + first + rank));
+  std::set<uint32_t> out;
+  std::set_difference(geared.begin(), geared.end(), plain.begin(), plain.end(), std::inserter(out, out.end()));
+  return out;
+}
+
+std::string Shared(const std::set<uint32_t>& a, const std::set<uint32_t>& b) {
+  std::ostringstream out;
+  for (uint32_t c : a)
+    if (b.count(c)) out << std::hex << c << " ";
+  return out.str();
+}
+
+TEST(ContentPicturesTest, EachPersonsRanksWearGearOfTheirOwn) {
+  for (int type : {0, 4, 8, 12, 20}) ASSERT_EQ(Image(480 + type).w, 32 * 15) << "run the build first";
+  // The heroine and the three companions at their third rank do not all put on one cape
+  // and one gold trim: no colour that one's gear adds is added by another's.
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) {
+      const std::set<uint32_t> ga = GearColours(a, 3), gb = GearColours(b, 3);
+      EXPECT_FALSE(ga.empty()) << "person " << a;
+      EXPECT_EQ(Shared(ga, gb), "") << "persons " << a << " and " << b << " at rank 3";
+    }
+  // The angry shopkeepers are shopkeepers in a rage, not knights: none of their ranks wears
+  // a colour of the companions' gear.
+  std::set<uint32_t> companions;
+  for (int who = 0; who < 4; ++who)
+    for (int rank = 1; rank < 4; ++rank) {
+      const std::set<uint32_t> g = GearColours(who, rank);
+      companions.insert(g.begin(), g.end());
+    }
+  for (int rank = 1; rank < 4; ++rank) {
+    const std::set<uint32_t> g = GearColours(5, rank);
+    EXPECT_FALSE(g.empty()) << "shopkeeper rank " << rank;
+    EXPECT_EQ(Shared(g, companions), "") << "shopkeeper rank " << rank;
+  }
 }
 
 TEST(ContentPicturesTest, TheSealMarkIsDrawnWithItsStrokesApart) {

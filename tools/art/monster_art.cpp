@@ -222,11 +222,12 @@ void Mochi(CModel& m, const SPose& ps) {
   m.Mat(kBody, body[ps.rank]);
   m.Mat(kBody2, 0xF8B8B8, kFlat);
   const double squash = ps.col == 1 ? 1.15 : ps.col == 2 ? 0.82 : ps.wind ? 0.7 : ps.strike ? 1.2 : 1;
-  const double s = 1 + ps.rank * 0.07;
+  // The big one is a fifth larger; the grilled one as big again, with a puffed bubble.
+  const double s = ps.rank == 0 ? 1 : 1.2;
   const double rx = 9.5 * s / std::sqrt(squash), ry = 6.5 * s * squash;
   V3 c{0, ry * 0.9, ps.strike ? 2.5 : 0};
   if (ps.rank == 3) {  // the two tiers of a new-year cake, an orange on top
-    m.Ellip({0, 4.2, 0}, {10, 4.6, 9.5}, kBody);
+    m.Ellip({0, 4.4, 0}, {11, 4.8, 10.5}, kBody);
     c = {0, 10.5, ps.strike ? 1.5 : 0};
     m.Ellip(c, {7.8, 4.8 * squash, 7.4}, kBody);
     m.Mat(kAccent, 0xF08820);
@@ -244,7 +245,9 @@ void Mochi(CModel& m, const SPose& ps) {
       const double a = k * 1.3;
       m.Ellip(c + V3{std::sin(a) * rx * 0.55, ry * 0.8, std::cos(a) * rx * 0.45}, {1.8, 0.6, 1.4}, kAccent);
     }
-    m.Ball(c + V3{3, ry * 1.05, -1}, 2.6, kBody);  // a puffed bubble
+    // Puffed bubbles burst from the top.
+    m.Ball(c + V3{1, ry * 1.2, -0.5}, 5, kBody);
+    m.Ball(c + V3{-3, ry * 0.95, 3}, 3.4, kBody);
   }
   // Face on the front surface of the blob.
   auto front = [&](double x, double y) {
@@ -265,14 +268,22 @@ void Bat(CModel& m, const SPose& ps) {
   m.Mat(kBody2, Scale(body[ps.rank], 3, 4));
   m.Mat(kAccent, ps.rank >= 1 ? 0xE02020 : 0x101018, kFlat);
   const double hover = 11 + ps.flap * 1.2;
-  const double span = 12 + ps.rank * 1.2;
+  // Each rank spreads wider wings held higher and has taller ears; the night bat grows a
+  // barbed tail, the dark one long horns.
+  const double span = 11 + ps.rank * 0.6, ear = 5.6 + ps.rank * 1.7, lift = ps.rank * 0.1;
   const V3 body0{0, hover, ps.strike ? 3 : 0};
-  m.Ellip(body0, {3.2, 4, 3}, kBody);
+  const double girth = 1 + ps.rank * 0.25;
+  m.Ellip(body0, V3{3.2, 4, 3} * girth, kBody);
   const V3 head = body0 + V3{0, 4.4, 0.8};
   m.Ball(head, 3.1, kBody);
+  if (ps.rank >= 2) {
+    const V3 tip = body0 + V3{0, -8, -6};
+    m.Chain({body0 + V3{0, -2.5, -2}, body0 + V3{0, -5.5, -4.5}, tip}, 0.8, 0.5, kBody);
+    m.Tri(tip + V3{-2, 0.8, 0.4}, tip + V3{2, 0.8, 0.4}, tip + V3{0, -2.8, -1.6}, kBody);
+  }
   for (int s = -1; s <= 1; s += 2) {
-    m.Tri(head + V3{s * 1.2, 2, 0}, head + V3{s * 3.2, 1.2, 0}, head + V3{s * 2.8, 5.6, -0.5}, kBody);
-    BatWing(m, body0 + V3{s * 2, 1.5, -0.5}, s, span, ps.flap, kBody, kBody2, 3);
+    m.Tri(head + V3{s * 1.2, 2, 0}, head + V3{s * (3.2 + ps.rank * 0.4), 1.2, 0}, head + V3{s * (2.8 + ps.rank * 0.3), ear, -0.5}, kBody);
+    BatWing(m, body0 + V3{s * 2, 1.5, -0.5}, s, span, ps.flap + lift, kBody, kBody2, 3);
     m.Limb(body0 + V3{s * 1.2, -3.5, 0}, body0 + V3{s * 1.4, -5.5, 0.3}, 0.5, 0.4, kDark);
   }
   m.Mat(kDark, 0x302030);
@@ -281,14 +292,22 @@ void Bat(CModel& m, const SPose& ps) {
     for (int s = -1; s <= 1; s += 2) m.Ball(head + V3{s * 1.2, 0.4, 2.8}, 0.75, kAccent);
   if (ps.strike || ps.rank >= 1)
     for (int s = -1; s <= 1; s += 2) m.Limb(head + V3{s * 0.7, -1.2, 2.6}, head + V3{s * 0.7, -2.6, 2.7}, 0.4, 0.2, kWhite);
-  if (ps.rank == 3) Horns(m, head, 3.1, 3, kWhite, 0.3);
+  if (ps.rank >= 2)  // hooked thumb claws stand up from the wings' leading edges
+    for (int s = -1; s <= 1; s += 2) {
+      const double a = (ps.flap + lift) * 0.7;
+      const V3 elbow = body0 + V3{s * 2, 1.5, -0.5} + V3{s * std::cos(a) * 0.85, std::sin(a), -0.45} * (span * 0.45) + V3{0, span * 0.12, 0};
+      m.Chain({elbow, elbow + V3{s * 0.4, 2.4, 0.3}, elbow + V3{s * 1.4, 3.2, 0.8}}, 0.7, 0.25, kWhite);
+    }
+  if (ps.rank == 3) Horns(m, head + V3{0, 0, 0.8}, 3.1, 5.2, kWhite, 0.75);
 }
 
 void Rat(CModel& m, const SPose& ps) {
   static const uint32_t body[4] = {0x9A8A7A, 0x7A6450, 0x6A7080, 0x5A4A40};
   m.Mat(kBody, body[ps.rank]);
   m.Mat(kBody2, 0xF0A8B0);
-  const double s = 1 + ps.rank * 0.1;
+  // The big rat is a fifth larger than the gnawing one; the iron-toothed one wears a
+  // spiked iron collar and a row of iron spikes down its back; the king a crown and a cape.
+  const double s = ps.rank == 0 ? 1 : ps.rank == 3 ? 1.3 : 1.2;
   const double z = ps.strike ? 2.5 : ps.wind ? -1 : 0;
   const V3 c{0, 4.4 * s + ps.bob * 0.5, z};
   m.Ellip(c, {4 * s, 3.8 * s, 5.2 * s}, kBody, 0, ps.wind ? -0.2 : 0.05);
@@ -310,10 +329,20 @@ void Rat(CModel& m, const SPose& ps) {
     m.Mat(kMetal, ps.rank == 2 ? 0xC8D0E0 : 0xF8F8F0);
     m.Box(head + V3{0, -1.9, 4.2 * s}, {0.9, 0.9, 0.35}, kMetal);
   }
+  if (ps.rank == 2) {
+    m.Ellip(head + V3{0, -1.2, -2.6}, {3.6 * s, 1.1, 3.2 * s}, kMetal);
+    for (int k = 0; k < 6; ++k) {
+      const double a = -kPi / 2 + k * kPi / 5;
+      const V3 dir{std::sin(a), 0, std::cos(a)};
+      m.Limb(head + V3{0, -1.2, -2.6} + dir * (3.2 * s), head + V3{0, -1.2, -2.6} + dir * (5.6 * s), 0.8, 0.15, kMetal);
+    }
+    for (int k = 0; k < 4; ++k)
+      m.Limb(c + V3{0, 3.2 * s, 2.5 - k * 2.6}, c + V3{0, 6.2 * s, 1.8 - k * 2.6}, 0.9, 0.15, kMetal);
+  }
   if (ps.rank == 3) {
-    Crown(m, head + V3{0, 2.6 * s, -0.5}, 0.8);
+    Crown(m, head + V3{0, 2.8 * s, -0.5}, 1.1);
     m.Mat(kAccent, 0xB02030);
-    m.Ellip(c + V3{0, 2.5, -1}, {4.6 * s, 1.4, 5.5 * s}, kAccent);
+    m.Ellip(c + V3{0, 2.5, -2}, {5.4 * s, 1.6, 6.8 * s}, kAccent);
   }
   if (ps.rank == 1) m.Ellip(c + V3{0, 3.4 * s, -1}, {1.2, 0.8, 4}, kDark);
   m.Mat(kDark, Scale(body[ps.rank], 1, 2));
@@ -326,7 +355,7 @@ void Boar(CModel& m, const SPose& ps) {
   m.Mat(kAccent, 0xE0A090);
   const double z = ps.strike ? 4 : ps.wind ? -2 : 0;
   const V3 c{0, 8.5 + ps.bob * 0.7, z};
-  const double s = 1 + ps.rank * 0.05;
+  const double s = 1 + ps.rank * 0.07;
   m.Ellip(c, {6.5 * s, 6.2 * s, 8.2 * s}, kBody, 0, ps.wind ? -0.15 : ps.strike ? 0.15 : 0);
   const V3 head = c + V3{0, -0.8 - (ps.wind ? 1.5 : 0), 7.8 * s};
   m.Ellip(head, {4.6, 4.4, 4.6}, kBody, 0, 0.4);
@@ -334,9 +363,10 @@ void Boar(CModel& m, const SPose& ps) {
   for (int sd = -1; sd <= 1; sd += 2) {
     m.Ball(head + V3{sd * 0.9, -1.4, 5.3}, 0.5, kEye);
     m.Tri(head + V3{sd * 2.5, 2.8, -1}, head + V3{sd * 4.2, 4.5, -2.2}, head + V3{sd * 3.8, 2, -2.4}, kBody2);
-    const double tusk = 2.4 + ps.rank * 0.9;
-    m.Chain({head + V3{sd * 2.1, -2.4, 3.6}, head + V3{sd * 3, -1.6, 4.6}, head + V3{sd * 3.2, -1.6 + tusk, 4.8}}, 0.7, 0.3,
-            kWhite);
+    // The great-tusked boar's tusks sweep out past its cheeks and up over its eyes.
+    const double tusk = ps.rank == 3 ? 6.5 : 2.4 + ps.rank * 0.9, flare = ps.rank == 3 ? 3.2 : 0;
+    m.Chain({head + V3{sd * 2.1, -2.4, 3.6}, head + V3{sd * (3 + flare), -1.6, 4.6}, head + V3{sd * (3.2 + flare * 1.2), -1.6 + tusk, 4.8}},
+            ps.rank == 3 ? 1.0 : 0.7, 0.3, kWhite);
     for (int fb = -1; fb <= 1; fb += 2) {
       const V3 hip = c + V3{sd * 3.6, -3, fb * 5.5};
       m.Limb(hip, V3{hip.x, 0.8, hip.z + ps.walk * sd * fb * 1.8}, 1.8, 1.3, kBody2);
@@ -356,6 +386,12 @@ void Boar(CModel& m, const SPose& ps) {
     m.Mat(kAccent, 0x302018);
     m.Ellip(c + V3{0, 4.5, 5}, {5.5, 4, 4}, kBody2);
     Horns(m, head, 4.5, 3, kWhite, 0.4);
+    // A shaggy mane standing up over the shoulders.
+    for (int k = 0; k < 5; ++k) {
+      const double a = (k - 2) * 0.45;
+      const V3 at = c + V3{std::sin(a) * 4, 7 * s, 4 - std::fabs(k - 2.0)};
+      m.Limb(at, at + V3{std::sin(a) * 3, 3.6, -1.5}, 1.3, 0.2, kBody2);
+    }
   }
 }
 
@@ -370,7 +406,7 @@ void Plant(CModel& m, const SPose& ps) {
     const double a = k * 2 * kPi / 5 + 0.3;
     m.Ellip({std::sin(a) * 5, 1, std::cos(a) * 5}, {2.4, 0.6, 5}, kBody2, a, -0.2);
   }
-  const V3 top{std::sin(sway) * 8 + (ps.strike ? 0 : 0), 12 - (ps.strike ? 2 : 0), ps.strike ? 6 : ps.wind ? -2 : 1};
+  const V3 top{std::sin(sway) * 8 + (ps.strike ? 0 : 0), 12 - (ps.strike ? 2 : 0) - (ps.rank == 3 ? 5 : 0), ps.strike ? 6 : ps.wind ? -2 : 1};
   m.Chain({{0, 0.5, 0}, {0.5, 5, 0.5}, Lerp({0, 6, 0}, top, 0.6), top}, 1.6, 1.2, kBody2);
   // The trap head: two jaws with teeth, open in the blow.
   const double open = ps.strike || ps.special ? 0.75 : ps.wind ? 0.15 : 0.35;
@@ -395,14 +431,31 @@ void Plant(CModel& m, const SPose& ps) {
       m.Tri(head + V3{0, 1.5 * size, -1}, head + V3{(k - 1.5) * 2.4, 5.5 * size, -2}, head + V3{(k - 1.5) * 2.4 + 1.4, 4.5 * size, -2},
             kBody2);
   if (ps.rank == 3) {
+    // The witch's weed wears a witch's hat: a wide brim and a bent point.
     m.Mat(kExtra, 0xE080E0);
     for (int k = 0; k < 5; ++k) {
       const double a = k * 2 * kPi / 5;
       m.Ellip(head + V3{std::sin(a) * 3, 2.5, std::cos(a) * 3 - 2}, {1.8, 0.6, 2.6}, kExtra, a, 0.4);
     }
+    m.Mat(kExtra2, 0x302040);
+    const V3 brim = head + V3{0, 2.4 * size + 0.5, -1};
+    m.Ellip(brim, {7, 0.8, 6.5}, kExtra2);
+    // Purple blooms open at the ends of its vines.
+    for (int sd = -1; sd <= 1; sd += 2) {
+      const V3 bloom{sd * 7.5, 9.5, (ps.special ? 9 : ps.strike ? 5 : 2) + 1.5};
+      for (int k = 0; k < 5; ++k) {
+        const double a = k * 2 * kPi / 5;
+        m.Ball(bloom + V3{std::sin(a) * 1.5, std::cos(a) * 1.5, 0}, 1.3, kExtra);
+      }
+      m.Ball(bloom + V3{0, 0, 0.6}, 0.9, kGold);
+    }
+    m.Chain({brim, brim + V3{0, 4.5, -0.5}, brim + V3{1, 7.5, -2}, brim + V3{2.8, 9, -4.2}}, 4, 0.5, kExtra2);
   }
-  if (ps.rank == 1)
-    for (int s = -1; s <= 1; s += 2) m.Ball({s * 7, 9, reach + 1.5}, 1.1, kAccent);
+  if (ps.rank == 1)  // the luring weed: bright bulbs on its vines and two tall leaves
+    for (int s = -1; s <= 1; s += 2) {
+      m.Ball({s * 7, 9, reach + 1.5}, 1.8, kAccent);
+      m.Ellip(head + V3{s * 3.5, 2, -2.5}, {1.3, 4.5, 0.6}, kBody2, 0, 0, -s * 0.45);
+    }
 }
 
 void Goblin(CModel& m, const SPose& ps) {
@@ -413,7 +466,7 @@ void Goblin(CModel& m, const SPose& ps) {
   SBipedLook b;
   b.legLen = 5, b.legR = 1.3, b.hipW = 1.8, b.torsoH = 5.5, b.torsoW = 3.6, b.headR = 4.2, b.armLen = 6, b.armR = 1.1;
   b.skin = kBody, b.cloth = kBody2, b.legs = kBody, b.head = kBody, b.crouch = 0.15;
-  if (ps.rank == 2) b.torsoW = 4.6, b.torsoD = 3.4;
+  if (ps.rank >= 2) b.torsoW = 4.6, b.torsoD = 3.4;
   const SBiped r = Biped(m, ps, b);
   for (int s = -1; s <= 1; s += 2)
     m.Tri(r.head + V3{s * 3, 0.8, 0}, r.head + V3{s * 7.5, 2.6, -1}, r.head + V3{s * 3.2, -1, -0.5}, kBody);
@@ -429,7 +482,7 @@ void Goblin(CModel& m, const SPose& ps) {
   }
   if (ps.rank == 2) Horns(m, r.head, 4.2, 3.5, kWhite);
   if (ps.rank == 3) {
-    Crown(m, r.head + V3{0, 3.6, 0}, 1);
+    Crown(m, r.head + V3{0, 3.6, 0}, 1.2);
     m.Mat(kAccent, 0xA02030);
     m.Quad(r.chest + V3{-3.6, 2.2, -2.4}, r.chest + V3{3.6, 2.2, -2.4}, V3{5, 1, -4}, V3{-5, 1, -4}, kAccent);
   }
@@ -456,21 +509,33 @@ void Skeleton(CModel& m, const SPose& ps) {
   m.Limb(r.handR, r.handR + r.weaponDir * 9, 0.55, 0.4, kMetal);
   m.Limb(r.handR + V3{-1.4, 0, 0}, r.handR + V3{1.4, 0, 0}, 0.5, 0.5, kWood);
   m.Mat(kAccent, ps.rank >= 2 ? 0x8A2020 : 0x6A5A40);
-  m.Ellip(r.handL + V3{-0.8, 0.5, 1}, {0.6, 3 + ps.rank * 0.5, 3 + ps.rank * 0.5}, kAccent, 0.25);
+  m.Ellip(r.handL + V3{-0.8, 0.5, 1}, {0.6, 3 + ps.rank * 0.9, 3 + ps.rank * 0.9}, kAccent, 0.25);
   if (ps.rank >= 1) m.Ellip(r.head + V3{0, 1.2, -0.3}, {3.8, 2.6, 3.8}, kMetal);
+  if (ps.rank == 1)  // the bone knight's helmet carries a crest
+    m.Ellip(r.head + V3{0, 4.2, -0.6}, {0.8, 2.2, 3.2}, kRed);
   if (ps.rank == 2) Horns(m, r.head, 3.6, 3.2, kWhite, 0.8);
   if (ps.rank >= 2) {
     m.Mat(kExtra, ps.rank == 3 ? 0xA02030 : 0x304080);
     m.Quad(r.hips + V3{-3, 6.5, -1.6}, r.hips + V3{3, 6.5, -1.6}, V3{4.5, 1.5, -3.5}, V3{-4.5, 1.5, -3.5}, kExtra);
   }
-  if (ps.rank == 3) Crown(m, r.head + V3{0, 3.4, 0}, 0.95);
+  if (ps.rank == 3) {
+    // The bone king: a tall crown and spiked bone pauldrons.
+    Crown(m, r.head + V3{0, 3.4, 0}, 1.25);
+    for (int sd = -1; sd <= 1; sd += 2) {
+      const V3 sh = r.chest + V3{sd * 2.6, 2.6, 0};
+      m.Ellip(sh, {2.2, 1.5, 2.2}, kBody);
+      for (int k = 0; k < 2; ++k) m.Limb(sh + V3{sd * (0.6 + k * 1.1), 1, 0}, sh + V3{sd * (1.6 + k * 1.6), 3.4 - k * 0.8, 0}, 0.7, 0.15, kBody);
+    }
+  }
 }
 
 void Snake(CModel& m, const SPose& ps) {
   static const uint32_t body[4] = {0x60A040, 0x508A70, 0x7A5AA0, 0x3A3A30};
   m.Mat(kBody, body[ps.rank]);
   m.Mat(kBody2, 0xE0D070);
-  const double s = 1 + ps.rank * 0.08;
+  // The big snake and the great poison snake are larger than the others.
+  static const double kSize[4] = {1, 1.15, 1.15, 1.3};
+  const double s = kSize[ps.rank];
   // The coil on the ground.
   std::vector<V3> coil;
   for (int k = 0; k <= 22; ++k) {
@@ -528,11 +593,11 @@ void Frog(CModel& m, const SPose& ps) {
   m.Ellip(head + V3{0, -0.6, 3.4 * s}, {4 * s, 0.35, 0.5}, kEye);
   if (ps.strike) m.Limb(head + V3{0, -0.8, 4 * s}, head + V3{0, -1.5, 8.5}, 1, 1.2, kRed);
   if (ps.special) m.Ellip(head + V3{0, -2.2, 3.4 * s}, {3.6, 2.6, 2}, kBody2);  // a throat full of water
-  if (ps.rank == 2)
-    for (int k = 0; k < 5; ++k) m.Ellip(c + V3{(k - 2) * 2.4, 4.2 * s, -1 + (k % 2) * 2}, {1, 0.5, 1}, kGold);
+  if (ps.rank == 2)  // the poison frog is covered in yellow warts
+    for (int k = 0; k < 7; ++k) m.Ball(c + V3{(k - 3) * 2.1, 4.4 * s - std::fabs(k - 3.0) * 0.5, -1 + (k % 2) * 2}, 1.2, kGold);
   if (ps.rank == 3) Crown(m, head + V3{0, 2.6 * s, -1.5}, 1);
-  if (ps.rank == 1)
-    for (int sd = -1; sd <= 1; sd += 2) m.Ball(c + V3{sd * 5, 1, 4}, 2, kBody2);
+  if (ps.rank == 1)  // the gun frog's puffed cheeks
+    for (int sd = -1; sd <= 1; sd += 2) m.Ball(c + V3{sd * 6.2, 1.4, 3.6}, 2.9, kBody2);
 }
 
 void Thief(CModel& m, const SPose& ps) {
@@ -558,8 +623,16 @@ void Thief(CModel& m, const SPose& ps) {
   m.Ball(r.chest + V3{1.5, 3, -4.6}, sack, kExtra);
   m.Ellip(r.chest + V3{1.2, 3 + sack, -3.8}, {1.4, 1, 1.4}, kWood);
   if (ps.rank >= 2) m.Ball(r.chest + V3{2.5, 3.5 + sack, -4}, 1.2, kGold);
-  // A dagger.
-  m.Limb(r.handR, r.handR + r.weaponDir * 4.5, 0.5, 0.25, kMetal);
+  // A dagger, or the bandits' broad curved sword.
+  if (ps.rank == 0) {
+    m.Limb(r.handR, r.handR + r.weaponDir * 4.5, 0.5, 0.25, kMetal);
+  } else {
+    const V3 bend = r.handR + r.weaponDir * 4 + V3{1, 0, 0};
+    m.Chain({r.handR, bend, r.handR + r.weaponDir * 7.5 + V3{2.4, 0, 0}}, 1.0, 0.3, kMetal);
+  }
+  if (ps.rank == 1)  // the bandana's knot and its two tails
+    for (int sd = -1; sd <= 1; sd += 2)
+      m.Chain({r.head + V3{0, 0.4, -3}, r.head + V3{sd * 1.6, -0.6, -4.6}, r.head + V3{sd * 3.4, -1.2, -5.2}}, 0.7, 0.4, kAccent);
   if (ps.rank == 3) {
     m.Mat(kEye, 0x101018, kFlat);
     m.Ellip(r.head + V3{0, 2.6, 0}, {4.2, 0.5, 4.2}, kDark);
@@ -611,7 +684,7 @@ void Bread(CModel& m, const SPose& ps) {
   if (ps.rank == 2)
     for (int k = 0; k < 4; ++k) m.Ball(head + V3{(k - 1.5) * 2, 3.4, 0}, 1.2, kBody2);
   if (ps.rank == 3) {
-    Crown(m, head + V3{0, 4.2 * s, 0}, 1.1);
+    Crown(m, head + V3{0, 4.2 * s + 0.6, 0}, 1.45);
     m.Ellip(c + V3{0, 4, face + 0.2}, {1.6, 1, 0.6}, kAccent);
     // A cape of icing-red behind the shoulders.
     m.Quad(c + V3{-3.5, 4, -thick}, c + V3{3.5, 4, -thick}, c + V3{5.5, -5, -thick - 2.5}, c + V3{-5.5, -5, -thick - 2.5}, kAccent);
@@ -625,7 +698,7 @@ void Ghost(CModel& m, const SPose& ps) {
   m.Mat(kAccent, 0x5AA0FF, kFlat);
   const double hover = 7 + ps.flap * 1.2;
   const V3 head{0, hover + 8, ps.strike ? 3 : 0};
-  m.Ball(head, 6, kBody);
+  m.Ball(head, 6 + ps.rank * 0.4, kBody);
   // The tail trails behind and below, waving.
   const double wave = ps.walk * 1.6;
   m.Chain({head + V3{0, -3, -0.5}, head + V3{wave, -7, -3}, head + V3{-wave, -9.5, -6}, head + V3{wave * 1.2, -10.5, -9}}, 4.8, 1,
@@ -641,7 +714,9 @@ void Ghost(CModel& m, const SPose& ps) {
   if (ps.rank >= 1)
     for (int k = 0; k < 2 + ps.rank; ++k) {
       const double a = k * 2 * kPi / (2 + ps.rank) + ps.col * 0.5;
-      m.Ball(head + V3{std::sin(a) * 9, -3 + std::cos(a) * 2, std::cos(a) * 5}, 1.3, kAccent);
+      const V3 wisp = head + V3{std::sin(a) * 9, -3 + std::cos(a) * 2, std::cos(a) * 5};
+      m.Ball(wisp, 1.7, kAccent);
+      m.Limb(wisp, wisp + V3{0, 2.8, 0}, 1.2, 0.2, kAccent);
     }
   if (ps.rank == 2) {
     m.Mat(kDark, 0x302848);
@@ -685,24 +760,41 @@ void Mushroom(CModel& m, const SPose& ps) {
       m.Limb({sd * 7, 0, 3}, {sd * 7, 3, 3}, 1.2, 1, kBody2);
       m.Ellip({sd * 7, 3.6, 3}, {2.6, 1.6, 2.6}, kBody);
     }
-  if (ps.rank == 1)
+  if (ps.rank == 1) {
+    // The sleep mushroom wears a nightcap that flops over, with a bobble at its tip.
     for (int k = 0; k < 3; ++k) m.Ellip(capC + V3{0, 2 + k * 1.2, 9 * s - k * 0.6}, {6 - k, 0.4, 0.3}, kBody2);
+    m.Mat(kExtra, 0x7080D0);
+    const V3 cap = capC + V3{0, 5.5, 0};
+    m.Chain({cap, cap + V3{0.5, 3.5, -0.5}, cap + V3{3, 5, -1}, cap + V3{6, 3.5, -1}}, 3.2, 0.6, kExtra);
+    m.Ball(cap + V3{6.4, 2.8, -1}, 1.5, kWhite);
+  }
 }
 
 void Mage(CModel& m, const SPose& ps) {
-  static const uint32_t robe[4] = {0x4050A0, 0x6040A0, 0xA03030, 0xE8E8F0};
+  static const uint32_t robe[4] = {0x4050A0, 0x6040A0, 0xA03030, 0x2E6A5A};
   m.Mat(kBody2, robe[ps.rank]);
   m.Mat(kBody, 0xF0C8A0);
   m.Mat(kAccent, Scale(robe[ps.rank], 3, 4));
   SBipedLook b;
   b.legLen = 6, b.torsoH = 6, b.torsoW = 3.2, b.headR = 3.2, b.armLen = 6, b.armR = 1.2;
-  b.skin = kBody, b.cloth = kBody2, b.head = kBody, b.robe = true, b.robeW = 5.5;
+  // The robe flares wider and the hat's brim spreads with every rank.
+  b.skin = kBody, b.cloth = kBody2, b.head = kBody, b.robe = true, b.robeW = 5.5 + ps.rank * 0.7;
   const SBiped r = Biped(m, ps, b);
   Eyes(m, ps, r.head, 3.2, 1.2, 0, 0.6);
   // The pointed hat with its brim.
-  const V3 hat = r.head + V3{0, 2.2, 0};
-  m.Ellip(hat, {6, 0.7, 6}, kAccent);
+  const V3 hat = r.head + V3{0, 2.5, -0.3};
+  m.Ellip(hat, {4.8 + ps.rank * 0.5, 0.7, 4.8 + ps.rank * 0.5}, kAccent);
   m.Chain({hat, hat + V3{0, 4.5, -0.5}, hat + V3{0.5, 8, -2}, hat + V3{2, 9.5, -3.5}}, 3.6, 0.5, kAccent);
+  // The sorcerer wears a mantle over the shoulders; the great one a high collar behind the
+  // head as well.
+  if (ps.rank >= 1) {
+    m.Mat(kExtra2, Scale(robe[ps.rank], 2, 3));
+    m.Ellip(r.chest + V3{0, 2.4, -0.3}, {b.torsoW + 2.6, 1.6, b.torsoD + 1.4}, kExtra2);
+    for (int sd = -1; sd <= 1; sd += 2) m.Ellip(r.chest + V3{sd * (b.torsoW + 1.6), 1.4, -0.3}, {1.8, 2.2, 2.2}, kExtra2);
+  }
+  if (ps.rank >= 2)
+    for (int sd = -1; sd <= 1; sd += 2)
+      m.Tri(r.chest + V3{sd * 1.5, 3, -1.8}, r.chest + V3{sd * 10, 5, -2.2}, r.chest + V3{sd * 5, 1.5, -1.6}, kExtra2);
   // The staff with its orb.
   const V3 staffDir = ps.special ? V3{0.1, 1, 0.2} : ps.strike ? V3{0, 0.6, 0.8} : V3{0, 1, 0.05};
   m.Limb(r.handR - staffDir * 7, r.handR + staffDir * 7, 0.55, 0.55, kWood);
@@ -710,9 +802,14 @@ void Mage(CModel& m, const SPose& ps) {
   m.Ball(r.handR + staffDir * 8, 1.6, kGlow);
   if (ps.special || ps.strike)
     for (int k = 0; k < 4; ++k) m.Ball(r.handR + staffDir * 8 + V3{std::sin(k * 1.6) * 3, std::cos(k * 1.6) * 3, 0}, 0.6, kGlow);
-  if (ps.rank == 3) {  // the sage: a long white beard and a golden staff head
-    m.Chain({r.head + V3{0, -1.2, 2.2}, r.head + V3{0, -4, 2.6}, r.head + V3{0, -7, 2}}, 2.2, 0.6, kWhite);
+  if (ps.rank == 3) {  // the sage: a long white beard and a golden ring round the staff's orb
+    m.Chain({r.head + V3{0, -1.2, 2.2}, r.head + V3{0, -4, 2.8}, r.head + V3{0, -7.5, 2.4}}, 2.8, 1, kWhite);
     m.Ball(r.handR + staffDir * 7, 1.2, kGold);
+    const V3 orb = r.handR + staffDir * 8;
+    for (int k = 0; k < 12; ++k) {
+      const double a = k * 2 * kPi / 12;
+      m.Ball(orb + V3{std::cos(a) * 3.4, std::sin(a) * 3.4, 0}, 0.75, kGold);
+    }
   }
   if (ps.rank >= 1)
     for (int k = 0; k < 3; ++k) m.Ball(hat + V3{std::sin(k * 2.1) * 2.8, 2 + k * 1.8, std::cos(k * 2.1) * 2 - k * 0.6}, 0.6, kGold);
@@ -814,9 +911,14 @@ void Golem(CModel& m, const SPose& ps) {
   if (ps.rank == 3) {
     m.Mat(kAccent, 0x60E0FF);
     m.Tri(torso + V3{-2, 3, depth + 1.0}, torso + V3{2, 3, depth + 1.0}, torso + V3{0, -2, depth + 1.2}, kAccent);
-    // Crystals breaking out of the back.
+    // Crystals breaking out of the back and clusters of them on the shoulders.
     for (int k = 0; k < 3; ++k)
-      m.Limb(torso + V3{(k - 1) * 2.6, 3 + (k % 2), -depth - 1}, torso + V3{(k - 1) * 3.6, 9 + (k % 2) * 2, -depth - 3.5}, 1.2, 0.2, kAccent);
+      m.Limb(torso + V3{(k - 1) * 2.6, 3 + (k % 2), -depth - 1}, torso + V3{(k - 1) * 3.6, 10 + (k % 2) * 2, -depth - 6}, 1.6, 0.2, kAccent);
+    for (int sd = -1; sd <= 1; sd += 2)
+      for (int k = 0; k < 3; ++k) {
+        const V3 root = torso + V3{sd * (6.4 + k * 0.9), 5, (k - 1) * 2.2};
+        m.Limb(root, root + V3{sd * (1.2 + k * 1.1), 5.5 - std::fabs(k - 1.0) * 1.6, (k - 1) * 1.4}, 1.3, 0.2, kAccent);
+      }
     Horns(m, head, 2.8, 3, kGold, 0.9);
   }
 }
@@ -859,7 +961,8 @@ void Crow(CModel& m, const SPose& ps) {
   m.Mat(kAccent, 0xD8A030);
   const double hover = 9 + ps.flap * 1.2;
   const V3 c{0, hover, ps.strike ? 3 : 0};
-  const double s = 1 + ps.rank * 0.07;
+  static const double kSize[4] = {1, 1.15, 1.17, 1.2};  // the big crow and its betters
+  const double s = kSize[ps.rank];
   m.Ellip(c, {3.4 * s, 3.6 * s, 6 * s}, kBody, 0, ps.strike ? 0.5 : 0.15);
   const V3 head = c + V3{0, 3.6, 4.8 * s} + (ps.strike ? V3{0, -2.5, 1.5} : V3{});
   m.Ball(head, 2.9 * s, kBody);
@@ -867,16 +970,23 @@ void Crow(CModel& m, const SPose& ps) {
   Eyes(m, ps, head, 2.9 * s, 1.6, 0.3, 0.6);
   // Fanned tail and the wings.
   for (int k = -2; k <= 2; ++k)
-    m.Tri(c + V3{0, 0.5, -4.5}, c + V3{k * 1.4 - 0.6, -0.8, -11}, c + V3{k * 1.4 + 0.6, -0.8, -11}, kBody2);
+    m.Tri(c + V3{0, 0.5, -4.5}, c + V3{k * 1.4 - 0.6, -0.8 - ps.rank * 0.6, -11 - ps.rank * 1.2}, c + V3{k * 1.4 + 0.6, -0.8 - ps.rank * 0.6, -11 - ps.rank * 1.2}, kBody2);
   for (int sd = -1; sd <= 1; sd += 2) {
     BirdWing(m, c + V3{sd * 2.6, 1.6, 0.5}, sd, 11 * s, ps.flap, kBody, kBody2);
     m.Limb(c + V3{sd * 1, -3, 0.5}, c + V3{sd * 1.2, -5.2, 1.6}, 0.5, 0.4, kAccent);
   }
-  if (ps.rank == 2)
+  if (ps.rank == 2) {
+    // The storm crow: white streaks, and wind-torn plumes swept back from its head.
     for (int k = 0; k < 3; ++k) m.Ellip(c + V3{0, 3.5 - k, -2 - k * 2}, {2.6, 0.35, 1}, kWhite);
+    for (int sd = -1; sd <= 1; sd += 2)
+      m.Chain({head + V3{sd * 1.2, 1.6, -1}, head + V3{sd * 2.6, 3.8, -3}, head + V3{sd * 4.6, 4.6, -5}}, 0.9, 0.3, kWhite);
+  }
   if (ps.rank == 3) {
     m.Mat(kGlow, 0xFFF8A0, kFlat);
-    for (int k = 0; k < 3; ++k) m.Tri(head + V3{0, 2, -1}, head + V3{(k - 1) * 2.5, 6.5, -3}, head + V3{(k - 1) * 2.5 + 1, 5, -3}, kAccent);
+    for (int k = 0; k < 3; ++k) m.Tri(head + V3{0, 2, -1}, head + V3{(k - 1) * 2.5, 7.5, -3.5}, head + V3{(k - 1) * 2.5 + 1, 5.5, -3}, kAccent);
+    // The thunderbird trails two long plumes.
+    for (int sd = -1; sd <= 1; sd += 2)
+      m.Chain({c + V3{sd * 0.8, 0.5, -8}, c + V3{sd * 2, 2.5, -13}, c + V3{sd * 3.5, 5.5, -16}}, 0.9, 0.5, kAccent);
     m.Chain({c + V3{5, 6, -2}, c + V3{7, 3, -2}, c + V3{5.5, 2.5, -2}, c + V3{8, -1, -2}}, 0.6, 0.4, kGlow);
   }
   if (ps.rank == 1) m.Limb(head + V3{0, 2.4, -0.5}, head + V3{0, 4.5, -3}, 0.8, 0.3, kBody);
@@ -961,7 +1071,9 @@ void Crab(CModel& m, const SPose& ps) {
   m.Mat(kBody, 0xD04030);
   m.Mat(kBody2, shell[ps.rank]);
   m.Mat(kDark, Scale(shell[ps.rank], 2, 3));
-  const double s = 1 + ps.rank * 0.08;
+  // The big hermit crab carries a much bigger shell.
+  static const double kShell[4] = {1, 1.2, 1.22, 1.25};
+  const double s = kShell[ps.rank];
   const V3 c{0, 4 + ps.bob * 0.4, ps.strike ? 2 : 0};
   // The spiral shell on its back.
   for (int k = 0; k < 5; ++k) {
@@ -1022,6 +1134,11 @@ void Monkey(CModel& m, const SPose& ps) {
     m.Ellip(r.chest + V3{0, 2.6, 0.2}, {3.8, 0.9, 3}, kAccent);
     if (ps.rank >= 2) m.Ellip(r.head + V3{0, 2, -0.2}, {3.8, 1.2, 3.8}, kAccent);
   }
+  if (ps.rank == 1) {  // the thieving monkey's loot sack over its shoulder
+    m.Mat(kExtra, 0xC8B080);
+    m.Ball(r.chest + V3{2.8, 3.2, -3.4}, 3, kExtra);
+    m.Ellip(r.chest + V3{2.8, 6.2, -3.4}, {1, 0.8, 1}, kWood);
+  }
   if (ps.rank >= 2) {
     m.Mat(kExtra, 0xC8B080);
     m.Ball(r.handL + V3{-1, -0.5, 0}, 2.6 + ps.rank * 0.4, kExtra);
@@ -1041,7 +1158,9 @@ void Soldier(CModel& m, const SPose& ps) {
   b.headR = 3.3, b.armLen = 6, b.armR = 1.3 + ps.rank * 0.1;
   b.skin = kBody2, b.cloth = kBody2, b.legs = kAccent, b.head = ps.rank == 3 ? kBody2 : kBody, b.hands = kBody2;
   const SBiped r = Biped(m, ps, b);
-  m.Box(r.chest + V3{0, -0.5, -b.torsoD - 0.9}, {2.6, 2.8, 1.3}, kWood);
+  // The pack on the back: the heavy infantry carry a bedroll on top of it.
+  m.Box(r.chest + V3{0, -0.5, -b.torsoD - 0.9 - ps.rank * 0.3}, {2.6, 2.8, 1.3 + ps.rank * 0.3}, kWood);
+  if (ps.rank >= 1) m.Limb(r.chest + V3{-3, 2.8, -b.torsoD - 1.4}, r.chest + V3{3, 2.8, -b.torsoD - 1.4}, 1.4, 1.4, kAccent);
   // Helmet and face.
   m.Ellip(r.head + V3{0, 1, -0.2}, {3.7, 2.8, 3.7}, kBody2);
   if (ps.rank == 3) m.Box(r.head + V3{0, 0.3, 3.3}, {2, 0.35, 0.2}, kEye);
@@ -1094,15 +1213,27 @@ void Dancer(CModel& m, const SPose& ps) {
             0.7, kAccent);
   }
   if (ps.rank >= 1) {
+    // The court dancer's hair is pinned up high with a gold comb and a fan of plumes.
     for (int k = 0; k < 3; ++k) m.Ball(r.chest + V3{(k - 1) * 1.6, 2.6, 1.8}, 0.55, kGold);
     m.Ball(r.head + V3{2.4, 2.4, 0}, 1.1, kGold);
+    m.Ellip(r.head + V3{0, 3.6, -1}, {2.2, 2, 2.2}, kDark);
+    for (int k = 0; k < 3; ++k) m.Limb(r.head + V3{0, 4.5, -1.2}, r.head + V3{(k - 1) * 2.4, 8.5 - std::fabs(k - 1.0), -1 - k * 1.6}, 0.6, 0.5, kAccent);
   }
-  if (ps.rank == 2) {  // a folding fan
-    for (int k = 0; k < 4; ++k) m.Tri(r.handR, r.handR + V3{-3 + k * 1.6, 5, 0.5}, r.handR + V3{-1.5 + k * 1.6, 5.4, 0.5}, kAccent);
+  if (ps.rank == 2) {
+    // The bewitching one: little curled horns and a devil's tail.
+    Horns(m, r.head, 3, 3.2, kRed, 0.7);
+    const V3 root = r.hips + V3{0, 0, -2};
+    m.Chain({root, root + V3{2, -2, -3.5}, root + V3{4.5, -1, -7}, root + V3{5.5, 2, -8.5}}, 0.6, 0.4, kRed);
+    m.Tri(root + V3{4.5, 2.4, -8.5}, root + V3{6.5, 2.4, -8.5}, root + V3{5.6, 4.6, -9}, kRed);
+    // And a folding fan, held turned half toward the front.
+    for (int k = 0; k < 4; ++k)
+      m.Tri(r.handR, r.handR + V3{(-3 + k * 1.6) * 0.8, 5.5, (-3 + k * 1.6) * 0.8}, r.handR + V3{(-1.5 + k * 1.6) * 0.8, 5.9, (-1.5 + k * 1.6) * 0.8}, kAccent);
   }
   if (ps.rank == 3) {
+    // The phantom dancer: pale wings and a long veil trailing from her head.
     m.Mat(kExtra, 0xD0E0FF);
     for (int sd = -1; sd <= 1; sd += 2) BatWing(m, r.chest + V3{sd * 1.5, 2, -1.8}, sd, 8, 0.8, kExtra, kExtra, 2);
+    m.Chain({r.head + V3{0, 2, -2}, r.head + V3{0, -1, -5.5}, r.head + V3{0.5, -6, -7.5}, r.head + V3{1, -11, -8}}, 1.4, 2.2, kExtra);
   }
 }
 
@@ -1135,9 +1266,19 @@ void Spider(CModel& m, const SPose& ps) {
     m.Mat(kExtra, 0xF0F0F0);
     for (int k = 0; k < 4; ++k) m.Limb(abd + V3{0, -2, -4}, abd + V3{(k - 1.5) * 3, -4, -9}, 0.25, 0.25, kExtra);
   }
-  if (ps.rank == 3) Crown(m, head + V3{0, 2.6, -0.4}, 0.8);
+  if (ps.rank == 3) Crown(m, head + V3{0, 2.6, -0.4}, 1.1);
   if (ps.rank >= 2)
     for (int k = 0; k < 3; ++k) m.Ellip(abd + V3{0, 2.8 - k * 2.4, 4.4 - k * 0.6}, {2.4, 0.5, 0.5}, kAccent);
+  if (ps.rank == 1)  // the poison spider's big curved fangs, dripping
+    for (int sd = -1; sd <= 1; sd += 2) {
+      m.Chain({head + V3{sd * 1.1, -0.6, 2.6}, head + V3{sd * 1.8, -2.6, 4}, head + V3{sd * 1, -4.2, 4.2}}, 0.9, 0.3, kBody2);
+      m.Ball(head + V3{sd * 1, -5, 4.2}, 0.6, kAccent);
+    }
+  if (ps.rank == 2)  // the shadow spider bristles with spines along its abdomen
+    for (int k = 0; k < 5; ++k) {
+      const double a = (k - 2) * 0.5;
+      m.Limb(abd + V3{std::sin(a) * 3.5, 3.6 * s, std::cos(a) * 1.5 - 1}, abd + V3{std::sin(a) * 5.5, 7 * s, std::cos(a) * 2 - 2}, 0.9, 0.15, kBody2);
+    }
 }
 
 void Clockwork(CModel& m, const SPose& ps) {
@@ -1166,10 +1307,11 @@ void Clockwork(CModel& m, const SPose& ps) {
   }
   // The wind-up key out of the housing: a stem and two round lobes, turning with the frames.
   const double turn = ps.col * 0.7;
+  const double key = 1 + ps.rank * 0.3;  // the wind-up soldiers carry ever larger keys
   const double back = -depth - 2.3;
   m.Limb(torso + V3{0, 1, back}, torso + V3{0, 1, back - 2.4}, 0.6, 0.6, kAccent);
   for (int sd = -1; sd <= 1; sd += 2)
-    m.Ellip(torso + V3{std::cos(turn) * sd * 2.2, 1 + std::sin(turn) * sd * 2.2, back - 2.7}, {1.8, 1.3, 1.0}, kAccent, 0, 0, turn);
+    m.Ellip(torso + V3{std::cos(turn) * sd * key * 2.2, 1 + std::sin(turn) * sd * key * 2.2, back - 2.7}, V3{1.8, 1.3, 1.0} * key, kAccent, 0, 0, turn);
   // Arms holding a bow.
   const V3 shoulderR = torso + V3{5, 3, 0}, shoulderL = torso + V3{-5, 3, 0};
   const V3 bow = ps.wind || ps.strike || ps.special ? torso + V3{0, 3, 7} : torso + V3{-6, 0, 2.5};
@@ -1213,13 +1355,17 @@ void Leech(CModel& m, const SPose& ps) {
   m.Mat(kBody, body[ps.rank]);
   m.Mat(kBody2, Mix(body[ps.rank], 0xFF8070, 90));
   m.Mat(kDark, 0x401820);
-  const double s = 1 + ps.rank * 0.1;
+  // The big leech is a quarter larger; the blood-sucker rears its head up, its mouth ringed
+  // with hooks; the queen wears a crown.
+  static const double kSize[4] = {1, 1.25, 1.25, 1.3};
+  const double s = kSize[ps.rank];
   const double arch = ps.col == 1 ? 5 : ps.col == 2 ? 1 : ps.wind ? 6 : 2.5;
   const double stretch = ps.col == 2 ? 1.15 : ps.strike ? 1.25 : 1;
   std::vector<V3> pts;
   for (int k = 0; k <= 8; ++k) {
     const double t = k / 8.0;
-    pts.push_back({std::sin(t * kPi * 2) * 1.2, 2.4 * s + std::sin(t * kPi) * arch, (-8 + t * 16) * stretch});
+    const double rear = ps.rank >= 2 ? std::max(0.0, t - 0.55) / 0.45 * 6 : 0;
+    pts.push_back({std::sin(t * kPi * 2) * 1.2, 2.4 * s + std::sin(t * kPi) * arch + rear, (-8 + t * 16) * stretch});
   }
   for (size_t k = 0; k < pts.size(); ++k) m.Ball(pts[k], (2.4 + std::sin(k / 8.0 * kPi) * 1.2) * s, k % 2 ? kBody : kBody2);
   m.Chain(pts, 2.2 * s, 2.2 * s, kBody);
@@ -1231,7 +1377,19 @@ void Leech(CModel& m, const SPose& ps) {
     m.Ball(mouth + V3{std::sin(a) * 1.1, std::cos(a) * 1.1, 0.8}, 0.35, kWhite);
   }
   if (ps.hurt) Eyes(m, ps, pts.back(), 2.4, 1.2, 0.6, 0.5);
-  if (ps.rank == 3) Crown(m, pts.back() + V3{0, 3.2, -1}, 0.8);
+  if (ps.rank >= 2)  // hooks round the sucker
+    for (int k = 0; k < 8; ++k) {
+      const double a = k * 2 * kPi / 8;
+      const V3 at = mouth + V3{std::sin(a) * 2.2 * s, std::cos(a) * 2.2 * s, 0.2};
+      m.Limb(at, at + V3{std::sin(a) * 1.6, std::cos(a) * 1.6, 0.8}, 0.5, 0.1, kWhite);
+    }
+  if (ps.rank == 3) {
+    // The queen: a crown, and frilled fins down both flanks.
+    Crown(m, pts.back() + V3{0, 3.2 * s, -1}, 1.1);
+    m.Mat(kExtra, 0xC05080);
+    for (size_t k = 1; k + 2 < pts.size(); ++k)
+      for (int sd = -1; sd <= 1; sd += 2) m.Ellip(pts[k] + V3{sd * 3.4 * s, 0.4, 0}, {1.8, 0.5, 1.4}, kExtra, 0, 0, sd * 0.5);
+  }
   if (ps.rank >= 1)
     for (size_t k = 1; k + 1 < pts.size(); k += 2) m.Ellip(pts[k] + V3{0, 2.4 * s, 0}, {1, 0.5, 1}, ps.rank == 2 ? kRed : kGold);
 }
@@ -1276,7 +1434,7 @@ void Fish(CModel& m, const SPose& ps) {
   m.Ellip(c + V3{0, -2.4 * s, 0.6}, {2.4 * s, 2.6 * s, 6.5 * s}, kBody2, swim);
   const V3 tail = c + V3{-std::sin(swim) * 8 * s, 0, -8 * s};
   m.Tri(tail, tail + V3{-std::sin(swim * 2) * 3, 5 * s, -4.5 * s}, tail + V3{-std::sin(swim * 2) * 3, -4.5 * s, -4.5 * s}, kAccent);
-  m.Tri(c + V3{0, 4 * s, 3}, c + V3{0, 8.5 * s, -3}, c + V3{0, 4 * s, -5}, kAccent);
+  m.Tri(c + V3{0, 4 * s, 3}, c + V3{0, (8.5 + ps.rank * 1.2) * s, -3 - ps.rank * 0.8}, c + V3{0, 4 * s, -5}, kAccent);
   for (int sd = -1; sd <= 1; sd += 2) m.Tri(c + V3{sd * 2.8, -1, 2}, c + V3{sd * 6, -3, -1}, c + V3{sd * 3, -2.5, -2}, kAccent);
   // The fanged mouth, gaping in the blow.
   const double open = ps.strike || ps.special ? 2.4 : ps.wind ? 0.6 : 1.2;
@@ -1288,7 +1446,10 @@ void Fish(CModel& m, const SPose& ps) {
     m.Tri(mouth + V3{k * 1.2 - 0.4, -open, 0.3}, mouth + V3{k * 1.2 + 0.4, -open, 0.3}, mouth + V3{k * 1.2, -open + 1.3, 0.6}, kWhite);
   }
   for (int sd = -1; sd <= 1; sd += 2) m.Ball(c + V3{sd * 2.6 * s, 2, 5 * s}, ps.hurt ? 0.5 : 0.9, kEye);
-  if (ps.rank == 1) Horns(m, c + V3{0, 2, 5}, 2.6, 3, kWhite, 0.2);
+  if (ps.rank == 1 || ps.rank == 2) Horns(m, c + V3{0, 2, 5}, 2.6, 3, kWhite, 0.2);
+  if (ps.rank >= 2)  // the great fang fish's long fangs jut out below its jaw
+    for (int sd = -1; sd <= 1; sd += 2)
+      m.Limb(mouth + V3{sd * 1.2, 0, 0.8}, mouth + V3{sd * 1.6, -open - 3.6, 2.2}, 0.75, 0.15, kWhite);
   if (ps.rank == 3) {
     for (int sd = -1; sd <= 1; sd += 2) m.Chain({mouth + V3{sd * 2, 0, 0}, mouth + V3{sd * 5, -2, -1}, mouth + V3{sd * 6, -5, -2}}, 0.5, 0.3, kGold);
     for (int k = 0; k < 3; ++k) m.Tri(c + V3{0, 5 * s, 4 - k * 3}, c + V3{0, 10 * s, 2 - k * 3}, c + V3{0, 5 * s, 1 - k * 3}, kGold);
@@ -1325,8 +1486,15 @@ void Curser(CModel& m, const SPose& ps) {
     m.Mat(kGlow, 0xC060FF, kFlat);
     for (int k = 0; k < 3; ++k) m.Box(wand + V3{(k - 1) * 3, 3 + (k % 2) * 2, 2}, {0.9, 1.5, 0.1}, kGlow, 0, 0, k * 0.3);
   }
-  if (ps.rank >= 1)
+  if (ps.rank >= 1) {
+    // The sorcerer of curses wears a string of big prayer beads over the shoulders.
     for (int k = 0; k < 2 + ps.rank; ++k) m.Box(r.chest + V3{(k - 1.5) * 2, 1.5 - (k % 2), 3.2}, {0.7, 1.4, 0.1}, kAccent);
+    m.Mat(kExtra2, 0x6A3A20);
+    for (int k = 0; k < 11; ++k) {
+      const double a = -kPi * 0.55 + k * kPi * 1.1 / 10;
+      m.Ball(r.chest + V3{std::sin(a) * 5.6, 2.6 - std::cos(a) * 3.2, std::cos(a) * 3.4 + 0.4}, 1.05, kExtra2);
+    }
+  }
   if (ps.rank >= 2) Horns(m, mask + V3{0, 0, -2}, 4, 3.2, kRed, 0.8);
   if (ps.rank == 3) {
     Crown(m, r.head + V3{0, 3.6, 0}, 1);
@@ -1352,7 +1520,7 @@ void Wyvern(CModel& m, const SPose& ps) {
   m.Ellip(head, {2.6, 2.4, 3.6}, kBody);
   m.Ellip(head + V3{0, -0.8, 3}, {1.8, 1.4, 2.4}, kBody);
   Eyes(m, ps, head + V3{0, 0.6, -0.5}, 2.5, 1.8, 0.3, 0.65);
-  Horns(m, head + V3{0, 0, -1.5}, 2.4, 2.6 + ps.rank, kBody2, 0.6);
+  Horns(m, head + V3{0, 0, -1.5}, 2.4, 2.6 + ps.rank * 1.2, kBody2, 0.6);
   if (ps.special)
     for (int k = 0; k < 3; ++k) m.Ball(head + V3{0, -0.6, 4.5 + k * 1.8}, 0.9 + k * 0.5, kGlow);
   // Wings, tail and the legs tucked under.
@@ -1363,7 +1531,14 @@ void Wyvern(CModel& m, const SPose& ps) {
   const double swing = ps.walk * 2;
   m.Chain({c + V3{0, 0, -6}, c + V3{swing, -2.5, -10}, c + V3{-swing + 2, -4, -13}}, 2.2, 0.5, kBody);
   m.Tri(c + V3{-swing + 0.4, -4, -13}, c + V3{-swing + 3.6, -4, -13}, c + V3{-swing + 2.5, -4.5, -15.5}, kAccent);
-  if (ps.rank == 3) Crown(m, head + V3{0, 2.4, -1}, 0.8);
+  if (ps.rank == 3) {
+    // The dragon king: a crown and a frill of spines down the neck and back.
+    Crown(m, head + V3{0, 2.6, -1}, 1.25);
+    for (int k = 0; k < 5; ++k) {
+      const V3 at = Lerp(head + V3{0, 0, -2}, c + V3{0, 3, -4}, k / 4.0);
+      m.Tri(at + V3{0, 1.5, 1.5}, at + V3{0, 1.5, -1.5}, at + V3{0, 8 - k * 0.6, -3}, kGold);
+    }
+  }
 }
 
 void BoneDog(CModel& m, const SPose& ps) {
@@ -1400,9 +1575,15 @@ void BoneDog(CModel& m, const SPose& ps) {
       m.Tri(head + V3{sd * 1.2, 1.6, -0.5}, head + V3{sd * 2.4, 1.2, -1}, head + V3{sd * 2, 4, -1.5}, kBody);
     }
   }
-  if (ps.rank >= 2)
-    for (int k = 0; k < 4; ++k) m.Limb(c + V3{0, 1.6, 3 - k * 2.4}, c + V3{(k % 2 ? 0.6 : -0.6), 4, 2 - k * 2.4}, 0.8, 0.2, kGlow);
-  if (ps.rank == 1) m.Chain({c + V3{0, 1, 4}, c + V3{0, 2.2, 0}, c + V3{0, 1.6, -4}}, 0.5, 0.5, kDark);
+  if (ps.rank >= 2)  // the hellhound burns along its spine
+    for (int k = 0; k < 5; ++k)
+      m.Limb(c + V3{0, 1.6, 4 - k * 2.2}, c + V3{(k % 2 ? 1.2 : -1.2), 6.5 - std::fabs(k - 2.0) * 0.8, 3 - k * 2.4}, 1.3, 0.2, kGlow);
+  if (ps.rank == 1) {
+    // The bone wolf: a ridge of bone spikes down its neck and back.
+    m.Chain({c + V3{0, 1, 4}, c + V3{0, 2.2, 0}, c + V3{0, 1.6, -4}}, 0.5, 0.5, kDark);
+    for (int k = 0; k < 5; ++k)
+      m.Limb(c + V3{0, 1.4, 5 - k * 2.2}, c + V3{(k % 2 ? 0.8 : -0.8), 4.6 - std::fabs(k - 1.0) * 0.5, 4 - k * 2.4}, 0.8, 0.15, kBody);
+  }
 }
 
 void Bomb(CModel& m, const SPose& ps) {
@@ -1411,7 +1592,8 @@ void Bomb(CModel& m, const SPose& ps) {
   m.Mat(kAccent, 0xB0A080);
   m.Mat(kGlow, 0xFFD040, kFlat);
   m.Mat(kExtra, 0xFF6020, kFlat);
-  const double s = 1 + ps.rank * 0.06 + (ps.special ? 0.12 : 0);
+  // The big powder ball is a quarter larger than the small one.
+  const double s = (ps.rank == 0 ? 1 : 1.25) + ps.rank * 0.03 + (ps.special ? 0.12 : 0);
   const double hop = ps.col == 1 ? 1.8 : ps.strike ? 1 : 0;
   const V3 c{0, 6.4 * s + hop, ps.strike ? 2 : 0};
   m.Ball(c, 6.2 * s, kBody);
@@ -1443,11 +1625,11 @@ void Bomb(CModel& m, const SPose& ps) {
       const V3 dir{std::cos(a), std::sin(a) * 0.8, std::sin(a) * 0.6};
       m.Limb(c + dir * 5.5, c + dir * 9, 1, 0.15, kMetal);
     }
-  if (ps.rank == 3)
-    for (int k = 0; k < 5; ++k) {
-      const double a = k * 2 * kPi / 5;
-      const V3 f = c + V3{std::sin(a) * 6, 3 + std::cos(a) * 2, std::cos(a) * 5};
-      m.Limb(f, f + V3{0, 4, 0}, 1.3, 0.2, kExtra);
+  if (ps.rank == 3)  // the blazing one is wrapped in tongues of flame
+    for (int k = 0; k < 7; ++k) {
+      const double a = k * 2 * kPi / 7;
+      const V3 f = c + V3{std::sin(a) * 6.2 * s, 2 + std::cos(a) * 2, std::cos(a) * 5.5 * s};
+      m.Limb(f, f + V3{std::sin(a) * 1.5, 6, std::cos(a) * 1.2}, 1.6, 0.2, k % 2 ? kGlow : kExtra);
     }
   if (ps.rank == 1) m.Ellip(c + V3{0, 0, 0}, {6.4 * s, 1, 6.4 * s}, kGold);
 }
@@ -1477,12 +1659,24 @@ void Bug(CModel& m, const SPose& ps) {
     for (int sd = -1; sd <= 1; sd += 2) m.Limb(head + V3{sd * 1, -1.2, 2.6}, head + V3{sd * 0.3, -1.6, 4.4}, 0.5, 0.2, kAccent);
   if (ps.rank >= 1)
     for (int k = 1; k < 5; ++k) m.Ball(seg[static_cast<size_t>(k)] + V3{0, 3.4 * s - 0.2 * k, 0}, 0.8, kAccent);
+  if (ps.rank == 1) {
+    // The multiplying bug: a young one buds from its back.
+    const V3 bud = seg[2] + V3{0, 4.6 * s, 0};
+    m.Ball(bud, 2, kBody);
+    m.Ball(bud + V3{0, 0.8, 1.8}, 1.5, kBody2);
+    for (int sd = -1; sd <= 1; sd += 2) m.Ball(bud + V3{sd * 0.6, 1.2, 3.1}, 0.4, kEye);
+  }
   if (ps.rank >= 2) {
     m.Mat(kExtra, 0xE0F0FF);
     for (int sd = -1; sd <= 1; sd += 2)
       m.Ellip(seg[2] + V3{sd * 2.6, 4.6, -1}, {1.6, 0.3, 4.2}, kExtra, sd * 0.3, 0, -sd * (0.4 + ps.flap * 0.4));
   }
-  if (ps.rank == 3) Crown(m, head + V3{0, 3, -0.5}, 0.75);
+  if (ps.rank == 3) {
+    // The queen: a crown, and a second pair of wings held high.
+    Crown(m, head + V3{0, 3, -0.5}, 1.1);
+    for (int sd = -1; sd <= 1; sd += 2)
+      m.Ellip(seg[1] + V3{sd * 2.4, 7, -0.5}, {1.3, 4, 0.3}, kExtra, 0, -0.3, -sd * (0.35 + ps.flap * 0.2));
+  }
 }
 
 void Egg(CModel& m, const SPose& ps) {
@@ -1504,23 +1698,42 @@ void Egg(CModel& m, const SPose& ps) {
     m.Ellip({3, 12, -2}, {2.6, 1.6, 1.4}, kBody, 0.4, 0, 0.8);
     return;
   }
-  m.Ellip(c, {5.4, 7.5, 5.4}, kBody, 0, 0, wobble);
+  m.Ellip(c, V3{5.4, 7.5, 5.4} * (ps.rank == 3 ? 1.1 : 1.0), kBody, 0, 0, wobble);
   // Spots, or scales for the dragon's egg.
   for (int k = 0; k < 7; ++k) {
     const double a = k * 2.3, h = -4 + (k % 4) * 2.6;
     const V3 n{std::sin(a), h / 7.5, std::cos(a)};
     m.Ellip(c + V3{n.x * 4.9, h, n.z * 4.9}, {1.4, 1.1, 1.4}, kBody2, a);
   }
+  if (ps.rank == 1) {
+    // The cracked egg: a piece of the top has come loose and sits askew, a dark gap under it.
+    m.Ellip(c + V3{0, 6.6, 0}, {2.6, 0.6, 2.6}, kDark, 0, 0, wobble);
+    m.Ellip(c + V3{1.4, 9, 0}, {3, 1.6, 3}, kBody, 0, 0, wobble - 0.5);
+  }
   if (ps.rank >= 1 || ps.hurt) {
     const double x = 1.5;
     m.Chain({c + V3{-2, 3, 5}, c + V3{-x, 1.5, 5.3}, c + V3{0, 2.6, 5.4}, c + V3{x, 0.8, 5.2}, c + V3{2.5, 2, 5}}, 0.35, 0.35, kDark);
   }
   if (ps.rank == 2) {
+    // The golden egg sits in a nest of straw and glints.
     m.Mat(kGlow, 0xFFFFC0, kFlat);
     m.Ball(c + V3{-2, 4, 4}, 0.8, kGlow);
+    for (int k = 0; k < 4; ++k) m.Limb(c + V3{-2, 4, 4}, c + V3{-2, 4, 4} + V3{std::cos(k * kPi / 2) * 2.4, std::sin(k * kPi / 2) * 2.4, 0.4}, 0.4, 0.1, kGlow);
+    m.Mat(kExtra, 0x8A6030);
+    for (int k = 0; k < 9; ++k) {
+      const double a = k * 2 * kPi / 9;
+      m.Ellip({std::sin(a) * 6.2, 1.6, std::cos(a) * 6.2}, {2.6, 1.2, 1.2}, kExtra, a + kPi / 2, 0, 0.3 * (k % 2 ? 1 : -1));
+    }
   }
-  if (ps.rank == 3)
-    for (int k = 0; k < 4; ++k) m.Limb(c + V3{0, 6 - k * 3, -4.6}, c + V3{0, 6.5 - k * 3, -7.2}, 1, 0.15, kBody2);
+  if (ps.rank == 3) {
+    // The dragon's egg: a ridge of spines, and a ring of scorched stones round its foot.
+    for (int k = 0; k < 4; ++k) m.Limb(c + V3{0, 6 - k * 3, -4.6}, c + V3{0, 6.5 - k * 3, -8}, 1.2, 0.15, kBody2);
+    m.Mat(kExtra, 0x4A4040);
+    for (int k = 0; k < 8; ++k) {
+      const double a = k * 2 * kPi / 8 + 0.2;
+      m.Ball({std::sin(a) * 6.3, 1.3, std::cos(a) * 6.3}, 1.6 + (k % 3) * 0.3, kExtra);
+    }
+  }
   if (ps.strike) m.Ball(c + V3{0, 1, 5.6}, 0.8, kDark);
 }
 
@@ -1554,18 +1767,40 @@ void Reaper(CModel& m, const SPose& ps) {
   m.Ball(handR, 0.9, kAccent);
   m.Ball(handL, 0.9, kAccent);
   const V3 up = ps.wind ? V3{0.3, 0.6, -0.75} : ps.strike ? V3{0, -0.2, 1} : V3{0, 1, 0.1};
-  const double len = 12.5 + ps.rank * 1;
+  // The apprentice's scythe has a small blade; each rank's blade is wider, the great
+  // reaper's is doubled.
+  const double len = 12.5, blade = 8 + ps.rank * 0.9;
   const V3 top = handR + up * (len * 0.6);
   m.Limb(handR - up * (len * 0.4), top, 0.5, 0.5, kWood);
-  const V3 side = ps.strike ? V3{-1, 0, 0} : V3{-0.9, 0, 0.45};
+  const V3 side = ps.strike ? V3{-1, 0, 0} : V3{0.7, 0, 0.7};
   const V3 down = ps.strike ? V3{0, -1, 0} : V3{0, -1, 0};
-  m.Tri(top, top + side * 9 + down * 2.5, top + side * 3 + down * 1.2, kMetal);
-  m.Tri(top, top + down * 1.6, top + side * 3 + down * 1.2, kMetal);
-  if (ps.rank >= 2)
+  // The blade: a curved piece of steel, broad at the shaft and hooked at its point.
+  auto bladeOf = [&](V3 dir, double length) {
+    m.Chain({top, top + dir * (length * 0.35) - down * 0.6, top + dir * (length * 0.7) - down * 0.2, top + dir * length + down * 2.2}, 1.4, 0.25,
+            kMetal);
+  };
+  bladeOf(side, blade);
+  if (ps.rank >= 2) {
+    bladeOf(side * -1, blade * 0.6);
     for (int k = 0; k < 3; ++k) m.Ball(c + V3{(k - 1) * 2.4, 2 - (k % 2), 3.9}, 0.9, kAccent);
-  if (ps.rank == 3) Crown(m, head + V3{0, 3.6, 0}, 1);
-  if (ps.rank >= 1)
-    for (int sd = -1; sd <= 1; sd += 2) m.Ellip(c + V3{sd * 4.8, 4.5, 0}, {1.8, 1.2, 2}, kBody2);
+  }
+  if (ps.rank >= 2)  // the great reaper's robe trails behind it in rags
+    for (int k = 0; k < 3; ++k)
+      m.Tri(c + V3{(k - 1) * 2.2 - 1, -1, -3}, c + V3{(k - 1) * 2.2 + 1, -1, -3}, c + V3{(k - 1) * 2.6, -7 - ps.rank * 1.5 + k % 2, -8 - ps.rank}, kBody2);
+  if (ps.rank >= 1) {
+    // Bone pauldrons and the hood drawn up to a point.
+    for (int sd = -1; sd <= 1; sd += 2) m.Ellip(c + V3{sd * 4.8, 4.5, 0}, {2.2, 1.5, 2.2}, kAccent);
+    m.Limb(head + V3{0, 2.6, -0.6}, head + V3{0, 5.2 + ps.rank * 0.4, -2.2}, 2, 0.4, kBody);
+  }
+  if (ps.rank == 3) {
+    // The lord of the dead: a crown and a high collar of spikes round the hood.
+    Crown(m, head + V3{0, 3.9, 0}, 1.35);
+    for (int k = 0; k < 7; ++k) {
+      const double a = -kPi / 2 - 1.3 + k * 2.6 / 6;
+      m.Tri(c + V3{std::cos(a) * 3, 4.5, -std::sin(a) * 2.5 - 1}, c + V3{std::cos(a + 0.3) * 3, 4.5, -std::sin(a + 0.3) * 2.5 - 1},
+            c + V3{std::cos(a + 0.15) * 7.5, 11, -std::sin(a + 0.15) * 4 - 1.5}, kBody2);
+    }
+  }
 }
 
 // The models in the order of the families in the shipped table (6-41).
@@ -1604,7 +1839,7 @@ CModel BuildModel(int model, int rank, int column) {
                                     1.1, 1.1, 1.2, 1.0, 1.15, 1.1, 0.95, 1.2,  1.25, 1.6,  1.35, 1.1};
   // Higher ranks stand a little larger; the body sways from foot to foot in the steps,
   // draws back before the blow, lunges in it and rises in the special move.
-  m.scale = kScale[model] * (1 + 0.045 * ps.rank);
+  m.scale = kScale[model] * (1 + 0.06 * ps.rank);
   m.hurt = ps.hurt;
   if (ps.col == 1) m.shift = {-0.8, 1.4, 0};
   if (ps.col == 2) m.shift = {0.8, 1.4, 0};
@@ -1626,26 +1861,79 @@ CModel BuildModel(int model, int rank, int column) {
 
 }  // namespace
 
-void PaintMonsterSheet(platform::CPlane& p, int w, int h, int model, int rank) {
-  if (model < 0 || model >= 36) return;
-  std::vector<CModel> models;
-  for (int c = 0; c < 7; ++c) models.push_back(BuildModel(model, rank, c));
-  // One size and ground line for the whole sheet, so the figure keeps its place from frame
-  // to frame: as large as the frame size asks, smaller where some pose would leave the frame.
+namespace {
+
+// The extent of rank `rank` of a model over its seven poses and eight facings, in model units
+// about its ground point.
+struct SExtent {
   double left = 0, top = 0, right = 0, bottom = 0;
-  for (int d = 0; d < 8; ++d)
-    for (const CModel& m : models) {
+};
+
+SExtent ExtentOf(const std::vector<CModel>& poses) {
+  SExtent e;
+  for (const CModel& m : poses)
+    for (int d = 0; d < 8; ++d) {
       double l, t, r, b;
       ModelBounds(m, d, l, t, r, b);
-      left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+      e.left = std::min(e.left, l), e.top = std::min(e.top, t), e.right = std::max(e.right, r), e.bottom = std::max(e.bottom, b);
     }
-  const double margin = 2.0;  // the outline and a pixel of rounding
+  return e;
+}
+
+constexpr double kMargin = 2.0;  // the outline and a pixel of rounding
+
+// Pixels per model unit that keep every pose of an extent inside a w x h frame, at most the
+// frame's own scale.
+double FitUnit(const SExtent& e, int w, int h) {
   double unit = w / 32.0;
-  unit = std::min(unit, (w / 2.0 - margin) / std::max({-left, right, 1.0}));
-  unit = std::min(unit, (h - 2 * margin) / std::max(bottom - top, 1.0));
-  const double ground = std::clamp(h * 0.8, margin - top * unit, h - margin - bottom * unit);
-  for (int d = 0; d < 8; ++d)
-    for (int c = 0; c < 7; ++c) RenderModel(models[static_cast<size_t>(c)], p, c * w, d * h, w, h, d, unit, ground);
+  unit = std::min(unit, (w / 2.0 - kMargin) / std::max({-e.left, e.right, 1.0}));
+  return std::min(unit, (h - 2 * kMargin) / std::max(e.bottom - e.top, 1.0));
+}
+
+// How much of its own size the first rank keeps when the family is fitted to its frame: the
+// families whose second rank is "the big one" keep less, so that it shows.
+double FirstRankShare(int model) {
+  switch (model) {
+    case 0:   // the mochi ball and the big one
+    case 2:   // the gnawing rat and the big one
+    case 32:  // the powder ball and the big one
+      return 0.75;
+    default:
+      return 0.85;
+  }
+}
+
+}  // namespace
+
+void PaintMonsterSheet(platform::CPlane& p, int w, int h, int model, int rank) {
+  if (model < 0 || model >= 36) return;
+  rank &= 3;
+  // The frames a figure stays in or passes through at every blow (standing, the steps, the
+  // hurt look, the wind-up and the blow) set its size.
+  auto settled = [model](int r) {
+    std::vector<CModel> out;
+    for (int c = 0; c < 6; ++c) out.push_back(BuildModel(model, r, c));
+    return out;
+  };
+  // One size and ground line for the sheet, so the figure keeps its place from frame to
+  // frame. The size is the family's: the scale at which every rank fits its frame, so a
+  // higher rank stands as much larger as it is built. The first rank gives up no more than
+  // FirstRankShare allows of its own size for that (it is the one met most); a rank that
+  // would then leave the frame is drawn at the size that fits it, and so is a special move
+  // that reaches further than the frame allows.
+  double fits[4];
+  for (int r = 0; r < 4; ++r) fits[r] = FitUnit(ExtentOf(settled(r)), w, h);
+  const double family = std::max(*std::min_element(fits, fits + 4), fits[0] * FirstRankShare(model));
+  const SExtent own = ExtentOf(settled(rank));
+  const double unit = std::min(fits[rank], family);
+  const double ground = std::clamp(h * 0.8, kMargin - own.top * unit, h - kMargin - own.bottom * unit);
+  for (int c = 0; c < 7; ++c) {
+    const CModel m = BuildModel(model, rank, c);
+    const SExtent e = ExtentOf({m});
+    const double u = std::min(unit, FitUnit(e, w, h));
+    const double g = std::max(std::min(ground, h - kMargin - e.bottom * u), kMargin - e.top * u);
+    for (int d = 0; d < 8; ++d) RenderModel(m, p, c * w, d * h, w, h, d, u, g);
+  }
 }
 
 }  // namespace art
@@ -1680,7 +1968,144 @@ const SPersonLook kPeople[6] = {
     {0x704020, 0x8A6A40, 0xF0F0F0, 0x504030, 4.6, 3.4, 6.6, SPersonLook::kShort, false, false, false, true},
 };
 
-enum : int { kSkin = kExtra, kHair = kExtra2, kCloth = 13, kLegs = 14, kTrim = 15, kCape = 16, kHairDark = 17, kLens = 18 };
+enum : int { kSkin = kExtra, kHair = kExtra2, kCloth = 13, kLegs = 14, kHairDark = 17, kLens = 18 };
+
+// Where the gear of a person goes, from the body as BuildPerson built it.
+struct SGearFrame {
+  V3 hips, up;
+  double lean, torsoH;
+  V3 shoulderR, shoulderL, handR, handL, head;
+  double hr, hipY, walk;
+  bool strike;
+};
+
+// A cape from the shoulders to `length` of the way to the ground, swinging with the steps.
+void Cape(CModel& m, const SPersonLook& lk, const SGearFrame& g, double length, double flare, int mat) {
+  const V3 a = g.shoulderL + V3{0.6, 0.6, -lk.torsoD * 0.7}, b = g.shoulderR + V3{-0.6, 0.6, -lk.torsoD * 0.7};
+  const double sway = -1.6 - std::fabs(g.walk) * 0.8 - (g.strike ? 1.5 : 0);
+  const V3 c = b + V3{flare, -g.hipY * length, sway}, d = a + V3{-flare, -g.hipY * length, sway};
+  m.Quad(a, b, c, d, mat);
+}
+
+// The gear each rank adds, person by person. The heroine: a belt and bracers, a white
+// capelet, then a silver circlet with little wings and a long white cape. vaz, the fighter:
+// steel shoulder guards, a breastplate, then a horned helmet and a fur mantle. zid: a
+// bandolier, a green hooded cloak, then a wide hat with a long feather. voz, the scholar: a
+// satchel, a high-collared blue mantle, then a tall pointed hat with stars. The
+// shopkeepers' anger: a knotted headband and a scowl, steam from the head and thicker arms,
+// then the horns and fangs of an ogre with an iron club.
+void PersonGear(CModel& m, int who, int rank, const SPersonLook& lk, const SGearFrame& g) {
+  if (rank <= 0) return;
+  const V3 waist = g.hips + g.up * 0.6, chest = g.hips + g.up * (g.torsoH * 0.6);
+  enum : int { kGear = 19, kGear2 = 20, kGear3 = 21 };
+  switch (who) {
+    case 0:
+      m.Mat(kGear, 0x7A4A28);
+      m.Mat(kGear2, 0xF4F2EC);
+      m.Mat(kGear3, 0xC8D0DC);
+      m.Ellip(waist, {lk.torsoW * 1.05, 0.55, lk.torsoD * 1.05}, kGear, 0, g.lean);
+      m.Ellip(waist + V3{lk.torsoW * 0.8, -0.8, 1}, {0.9, 1.1, 0.8}, kGear);
+      if (rank == 2) m.Ellip(g.hips + g.up * (g.torsoH * 0.88), {lk.torsoW * 1.3, 1.3, lk.torsoD * 1.3}, kGear2, 0, g.lean);
+      if (rank >= 3) {
+        Cape(m, lk, g, 1.0, 2.2, kGear2);
+        m.Ellip(g.hips + g.up * (g.torsoH * 0.9), {lk.torsoW * 1.15, 0.9, lk.torsoD * 1.15}, kGear2, 0, g.lean);
+        // The circlet round the brow, and a little silver wing on each side of the head.
+        m.Ellip(g.head + V3{0, g.hr * 0.45, 0}, {g.hr * 1.04, 0.4, g.hr * 1.04}, kGear3);
+        for (int sd = -1; sd <= 1; sd += 2) {
+          const V3 root = g.head + V3{sd * g.hr * 0.95, g.hr * 0.5, -0.4};
+          for (int f = 0; f < 3; ++f)
+            m.Limb(root, root + V3{sd * (1.2 + f * 0.5), 2.6 - f * 0.8, -0.6 - f * 0.5}, 0.6, 0.25, kGear3);
+        }
+      }
+      break;
+    case 1:
+      m.Mat(kGear, 0xB0B8C4);
+      m.Mat(kGear2, 0x6A4A30);
+      m.Mat(kGear3, 0xF0ECE0);
+      m.Ellip(waist, {lk.torsoW * 1.04, 0.5, lk.torsoD * 1.04}, kGear2, 0, g.lean);
+      for (const V3& sh : {g.shoulderR, g.shoulderL}) m.Ellip(sh + V3{0, 0.7, 0}, {1.9, 1.2, 1.9}, kGear);
+      if (rank >= 2) m.Ellip(chest + g.up * 0.4, {lk.torsoW * 1.06, g.torsoH * 0.38, lk.torsoD * 1.08}, kGear, 0, g.lean);
+      if (rank >= 3) {
+        // A fur mantle over the shoulders and a horned helmet.
+        m.Ellip(g.hips + g.up * (g.torsoH * 0.92), {lk.torsoW * 1.35, 1.5, lk.torsoD * 1.35}, kGear2, 0, g.lean);
+        m.Ellip(g.head + V3{0, g.hr * 0.45, -0.3}, {g.hr * 1.1, g.hr * 0.75, g.hr * 1.08}, kGear);
+        for (int sd = -1; sd <= 1; sd += 2) {
+          const V3 base = g.head + V3{sd * g.hr * 0.95, g.hr * 0.6, 0};
+          m.Chain({base, base + V3{sd * 1.8, 0.9, 0}, base + V3{sd * 2.4, 3.2, -0.4}}, 0.8, 0.2, kGear3);
+        }
+      }
+      break;
+    case 2:
+      m.Mat(kGear, 0x5A3A20);
+      m.Mat(kGear2, 0x3E7A3A);
+      m.Mat(kGear3, 0xC03020);
+      // The bandolier from the right shoulder to the left hip, with its pouches.
+      m.Limb(g.shoulderR + V3{-0.6, 0, lk.torsoD * 0.7}, waist + V3{-lk.torsoW * 0.8, 0, lk.torsoD * 0.85}, 0.5, 0.5, kGear);
+      for (int k = 0; k < 2; ++k) m.Ellip(Lerp(g.shoulderR, waist + V3{-lk.torsoW, 0, 0}, 0.35 + k * 0.3) + V3{0, 0, lk.torsoD * 0.95}, {0.8, 0.8, 0.5}, kGear);
+      if (rank >= 2) {
+        Cape(m, lk, g, 0.65, 1.2, kGear2);
+        m.Ellip(g.head + V3{0, -g.hr * 0.55, -g.hr * 0.8}, {g.hr * 0.9, g.hr * 0.55, g.hr * 0.5}, kGear2);  // the hood, down
+      }
+      if (rank >= 3) {
+        // A wide-brimmed hat with a long red feather.
+        const V3 hat = g.head + V3{0, g.hr * 0.7, -0.2};
+        m.Ellip(hat, {g.hr * 1.55, 0.5, g.hr * 1.45}, kGear);
+        m.Ellip(hat + V3{0, 1.1, -0.2}, {g.hr * 0.85, 1.5, g.hr * 0.85}, kGear);
+        m.Chain({hat + V3{-1.8, 1.2, -0.8}, hat + V3{-3.4, 3.6, -2.2}, hat + V3{-4.2, 5.2, -4.2}}, 0.7, 0.3, kGear3);
+      }
+      break;
+    case 3:
+      m.Mat(kGear, 0x7A5A34);
+      m.Mat(kGear2, 0x304A9A);
+      m.Mat(kGear3, 0xF0D050);
+      // The satchel strap and the satchel at the hip.
+      m.Limb(g.shoulderL + V3{0.6, 0, lk.torsoD * 0.7}, waist + V3{lk.torsoW * 0.8, 0, lk.torsoD * 0.85}, 0.4, 0.4, kGear);
+      m.Box(waist + V3{lk.torsoW + 0.6, -0.8, 0.4}, {0.8, 1.6, 1.8}, kGear);
+      if (rank >= 2) {
+        // A mantle with a collar standing up round the neck.
+        Cape(m, lk, g, 0.75, 1.0, kGear2);
+        for (int sd = -1; sd <= 1; sd += 2)
+          m.Tri(g.hips + g.up * g.torsoH + V3{sd * 0.8, 0, -lk.torsoD * 0.5}, g.hips + g.up * g.torsoH + V3{sd * (lk.torsoW + 1.6), -0.6, -0.6},
+                g.hips + g.up * (g.torsoH + 3.6) + V3{sd * (lk.torsoW + 1.4), 0, -1.2}, kGear2);
+      }
+      if (rank >= 3) {
+        // A tall pointed hat with a turned-up brim and gold stars.
+        const V3 hat = g.head + V3{0, g.hr * 0.75, -0.4};
+        m.Ellip(hat, {g.hr * 1.3, 0.5, g.hr * 1.3}, kGear2);
+        m.Chain({hat, hat + V3{0, 3, -0.4}, hat + V3{0.6, 5.4, -1.2}, hat + V3{2.2, 6.4, -2}}, g.hr * 0.9, 0.35, kGear2);
+        for (int k = 0; k < 2; ++k) m.Ball(hat + V3{(k ? -1 : 1) * 1.2, 1.4 + k * 1.8, g.hr * 0.6 - k * 0.8}, 0.55, kGear3);
+      }
+      break;
+    case 5: {
+      m.Mat(kGear, 0xF4F4F0);
+      m.Mat(kGear2, 0x2A1A14);
+      m.Mat(kGear3, 0x505058);
+      // A knotted headband round the brow with its tails flying, and a scowl.
+      m.Ellip(g.head + V3{0, g.hr * 0.62, -0.1}, {g.hr * 1.05, 0.6, g.hr * 1.05}, kGear);
+      for (int sd = -1; sd <= 1; sd += 2) {
+        m.Chain({g.head + V3{0.8, g.hr * 0.62, -g.hr}, g.head + V3{0.8 + sd * 1.6, g.hr * 0.4, -g.hr - 1.4}, g.head + V3{0.8 + sd * 2.8, 0, -g.hr - 1.8}}, 0.55, 0.4, kGear);
+        m.Ellip(g.head + V3{sd * 1.5, 0.45, g.hr * 0.92}, {1.1, 0.35, 0.4}, kGear2, 0, 0, sd * 0.45);
+      }
+      if (rank >= 2) {  // arms swollen with rage, bare to the shoulder, and big fists
+        for (const V3& sh : {g.shoulderR, g.shoulderL}) m.Ellip(sh + V3{0, -1.2, 0.2}, {1.8, 2.4, 1.8}, kSkin);
+        for (const V3& hand : {g.handR, g.handL}) m.Ball(hand, 1.7, kSkin);
+      }
+      if (rank >= 3) {
+        // The ogre of a shopkeeper: horns through the headband, fangs, an iron club.
+        for (int sd = -1; sd <= 1; sd += 2) {
+          const V3 base = g.head + V3{sd * 1.6, g.hr * 0.7, 0.4};
+          m.Chain({base, base + V3{sd * 1.2, 2.2, -0.2}, base + V3{sd * 1.0, 4.2, -0.8}}, 1.1, 0.25, kGear);
+          m.Limb(g.head + V3{sd * 0.8, -1.6, g.hr * 0.85}, g.head + V3{sd * 0.8, -2.6, g.hr * 0.9}, 0.35, 0.15, kGear);
+        }
+        m.Limb(g.handR + V3{0, -0.5, 0}, g.handR + V3{0.4, 6.5, 0.6}, 0.7, 1.6, kGear3);
+        for (int k = 0; k < 3; ++k) m.Ball(g.handR + V3{0.3 + (k % 2 ? 1.4 : -1.4), 3.5 + k * 1.2, 0.5}, 0.45, kGear);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
 
 // The person's pose by sheet column: 0 standing, 1 and 2 steps, 3 hurt, 4 the raised
 // weapon, 5 the blow, 6 the two-handed thrust, 7 and 8 a guard and a bow, 9 arms spread,
@@ -1691,16 +2116,16 @@ CModel BuildPerson(int who, int rank, int column, int row) {
   CModel m;
   Common(m);
   m.Mat(kDark, 0x302830);
-  m.Mat(kSkin, 0xF6D2B4);
+  // An angry shopkeeper goes red in the face, the demon one redder still.
+  static const uint32_t kShopSkin[4] = {0xF6D2B4, 0xF0A890, 0xE88070, 0xD05840};
+  m.Mat(kSkin, who == 5 ? kShopSkin[rank] : 0xF6D2B4);
   m.Mat(kHair, lk.hair);
   m.Mat(kHairDark, Scale(lk.hair, 3, 4));
-  // Higher ranks wear deeper colours and more: a belt and shoulder guards, then a cape, then
-  // gold trim and a gold band.
-  m.Mat(kCloth, Scale(lk.cloth, 10 - rank, 10));
+  // Higher ranks of the heroine and her companions wear deeper colours and gear of their own
+  // (PersonGear).
+  m.Mat(kCloth, who == 5 ? lk.cloth : Scale(lk.cloth, 10 - rank, 10));
   m.Mat(kLegs, lk.legs);
   m.Mat(kAccent, lk.accent);
-  m.Mat(kTrim, rank >= 3 ? 0xE8C040 : Mix(lk.cloth, 0xFFFFFF, 120));
-  m.Mat(kCape, rank >= 3 ? 0xA02030 : Mix(lk.cloth, 0x200010, 90));
   m.Mat(kLens, 0xD8F0FF, kFlat);
   const bool sleep = row == 2 && (column == 10 || column == 11);
   SPose ps = PoseOf(std::min(column, 6), rank);
@@ -1818,22 +2243,10 @@ CModel BuildPerson(int who, int rank, int column, int row) {
       m.Ellip(head + V3{0, 1.4, -0.8}, {hr * 0.95, hr * 0.6, hr * 0.9}, kHairDark);
       break;
   }
-  // The rank's gear.
-  if (rank >= 1) {
-    m.Ellip(hips + up * 0.6, {lk.torsoW * 1.04, 0.5, lk.torsoD * 1.04}, kWood, 0, lean);
-    for (const V3& sh : {shoulderR, shoulderL}) m.Ellip(sh + V3{0, 0.6, 0}, {1.6, 1.0, 1.7}, rank >= 3 ? kGold : kMetal);
-  }
-  if (rank >= 2) {
-    // A cape from the shoulders down the back, swinging with the steps.
-    const V3 a = shoulderL + V3{0.6, 0.6, -lk.torsoD * 0.7}, b = shoulderR + V3{-0.6, 0.6, -lk.torsoD * 0.7};
-    const double sway = -1.6 - std::fabs(walk) * 0.8 - (ps.strike ? 1.5 : 0);
-    const V3 c = b + V3{1.6, -hipY * 0.95, sway}, d = a + V3{-1.6, -hipY * 0.95, sway};
-    m.Quad(a, b, c, d, kCape);
-    if (rank >= 3) m.Limb(d, c, 0.35, 0.35, kGold);
-    // The cape's mantle over the shoulders shows from the front as well.
-    m.Ellip(hips + up * (torsoH * 0.9), {lk.torsoW * 1.2, 1.0, lk.torsoD * 1.2}, kCape, 0, lean);
-  }
-  if (rank >= 3 && lk.hairStyle != SPersonLook::kHooded) m.Ellip(head + V3{0, hr * 0.62, -0.2}, {hr * 0.98, 0.45, hr * 0.98}, kGold);
+  // The rank's gear: each person's own, so that the ranks of one read apart and the same
+  // rank of two people does not look alike.
+  SGearFrame g{hips, up, lean, torsoH, shoulderR, shoulderL, handR, handL, head, hr, hipY, walk, ps.strike};
+  PersonGear(m, who, rank, lk, g);
   // The pose of the whole body.
   if (column == 1) m.shift = {-0.4, 0.6, 0};
   if (column == 2) m.shift = {0.4, 0.6, 0};

@@ -78,7 +78,12 @@ CPlane Paint(int width, int height, int scale, F colourAt) {
 constexpr double kFireX = 168, kFireY = 196;
 
 double Ridge(double u) { return 118 + 10 * std::sin(u * 0.031 + 1.2) + 6 * std::sin(u * 0.093) + 3 * std::sin(u * 0.27); }
-double CliffTop(double u) { return 52 + 0.55 * u + 6 * std::sin(u * 0.21) + 4 * Noise(u, 0, 9, 31); }
+// The cliff's top: it falls away to the right and rounds off into the ground by x 150, so
+// the rock ends in a slope and not in a cut.
+double CliffTop(double u) {
+  const double shoulder = std::max(0.0, u - 126);
+  return 52 + 0.55 * u + 6 * std::sin(u * 0.21) + 4 * Noise(u, 0, 9, 31) + shoulder * shoulder * 0.07;
+}
 
 // Light of the fire and the torches at a point (0 none).
 double Glow(double u, double v) {
@@ -144,7 +149,7 @@ Rgb CampAt(double u, double v) {
     c = Lit(ground, u, v);
   }
   // The cliff and the dungeon gate.
-  if (u < 150 && v > CliffTop(u) && v < 158 + 4 * std::sin(u * 0.2)) {
+  if (v > CliffTop(u) && v < 158 + 4 * std::sin(u * 0.2)) {
     const double n = Noise(u, v, 7, 21), cracks = Noise(u * 0.6, v * 2.2, 3, 22);
     Rgb rock = Lerp(FromHex(0x4A4652), FromHex(0x6A6470), n);
     if (cracks < 0.18) rock = Mul(rock, 0.6);
