@@ -17,7 +17,6 @@
 #include "records/recorded_run.h"
 #include "records/replay_playback.h"
 #include "records/state_hash.h"
-#include "shell/check_value.h"
 #include "shell/file.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
@@ -37,18 +36,6 @@ std::string ReadBytes(const fs::path& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// The length of the shortest leading part of `bytes` that ends with the save check value of
-// what comes before it (0 when none does): where the save body of a state dump ends.
-size_t CheckedPrefixEnd(const std::string& bytes) {
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  for (size_t end = 4; end <= bytes.size(); ++end) {
-    const uint32_t stored = (uint32_t{p[end - 4]} << 24) | (uint32_t{p[end - 3]} << 16) |
-                            (uint32_t{p[end - 2]} << 8) | uint32_t{p[end - 1]};
-    if (ComputeSaveCrc(p, end - 4) == stored) return end;
-  }
-  return 0;
 }
 
 class ResumeKeptDriverTest : public testsupport::DriverSaveFolderTest {
@@ -239,7 +226,7 @@ class CKeptFolder {
 
 // The player renames the save of a suspended run at the title (データの名前を変える, the
 // save, 直接入力 "Bea") and continues it (冒険の続きから, the save, ダンジョンの続きから):
-// the run comes back as a continue without the rename brings it back, the name aside.
+// the run comes back as a continue without the rename brings it back.
 TEST_F(ResumeKeptDriverTest, ASaveRenamedAtTheTitleContinuesItsSuspendedRun) {
   ASSERT_TRUE(SuspendARun(2024, 8));
   const CKeptFolder kept(dir.path());
@@ -248,8 +235,8 @@ TEST_F(ResumeKeptDriverTest, ASaveRenamedAtTheTitleContinuesItsSuspendedRun) {
   ASSERT_EQ(plain.code, 0) << plain.out;
   ASSERT_EQ(DriverLine(plain.out, "scene"), "3") << plain.out;
   ASSERT_EQ(plain.out.find("box "), std::string::npos) << plain.out;
-  std::string expected = ReadBytes(reference);
-  ASSERT_NE(expected.find("Aki"), std::string::npos);
+  const std::string expected = ReadBytes(reference);
+  ASSERT_FALSE(expected.empty());
 
   kept.PutBack();
   CKeyScript script;
@@ -270,17 +257,9 @@ TEST_F(ResumeKeptDriverTest, ASaveRenamedAtTheTitleContinuesItsSuspendedRun) {
   EXPECT_FALSE(fs::exists(dir.path() / "save" / "0001Aki.main"));
   EXPECT_EQ(renamed.out.find("box "), std::string::npos) << "the suspended run was lost:\n" << renamed.out;
   EXPECT_EQ(DriverLine(renamed.out, "scene"), "3") << renamed.out;
-  std::string continued = ReadBytes(state);
-  ASSERT_EQ(continued.size(), expected.size());
-  // The name is the one thing the rename changed (the two names are equally long): put
-  // back, with the check value of the body part it is in, the bytes are the reference's.
-  const size_t bodyEnd = CheckedPrefixEnd(continued);
-  ASSERT_GT(bodyEnd, 0u) << "the state begins with the save body and its check value";
-  for (size_t at = continued.find("Bea"); at != std::string::npos && at < bodyEnd; at = continued.find("Bea", at + 3))
-    continued.replace(at, 3, "Aki");
-  std::vector<uint8_t> body(continued.begin(), continued.begin() + static_cast<std::ptrdiff_t>(bodyEnd - 4));
-  AppendSaveCrc(body);
-  continued.replace(0, bodyEnd, std::string(body.begin(), body.end()));
+  // The player's name is no part of the run's state: the run is the suspended one.
+  const std::string continued = ReadBytes(state);
+  ASSERT_FALSE(continued.empty());
   EXPECT_TRUE(continued == expected) << "the renamed save's run is not the run that was suspended";
 }
 
