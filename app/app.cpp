@@ -223,9 +223,11 @@ void CApp::TellOfRecoveredSettings() {
   if (global.RecoveredFrom.empty()) return;
   std::string shown = global.RecoveredFrom;
   std::replace(shown.begin(), shown.end(), '\\', '/');
-  ShowErrorBox(shown + SJ("が壊れていたため、\n最後に正しく保存された写しから読み込みました。"));
+  ShowErrorBox(shown + (global.RecoveredMissing ? SJ("が見つからなかったため、\n最後に正しく保存された写しから読み込みました。")
+                                               : SJ("が壊れていたため、\n最後に正しく保存された写しから読み込みました。")));
   global.RecoveredFrom.clear();
-  // The damaged file is replaced by what was read, so the next start reads it again.
+  global.RecoveredMissing = false;
+  // The damaged or missing file is replaced by what was read, so the next start reads it again.
   if (global.Save() != 0) LogFailure("the global settings could not be written");
 }
 

@@ -12,6 +12,7 @@
 #include "records/game_records.h"
 #include "records/ranking_book.h"
 #include "records/replay_package.h"
+#include "records/resume_guard.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
@@ -34,6 +35,9 @@ class CAppSceneHost : public ISceneHost {
   int LoadSave(SGameResource& game) override { return CGameRecords::LoadSave(game); }
   std::string GetSaveBodyPath(const SGameResource& game) const override {
     return CGameRecords::GetSaveBodyPath(game);
+  }
+  int CarryResumeStamp(SGameResource& game, uint32_t previousBodyCrc) override {
+    return ::CarryResumeStamp(game, previousBodyCrc);
   }
   int WriteSnapshotSave(SGameResource& game) override { return CGameRecords::WriteSaveFiles(game, true); }
   void LoadItemDictionary(SGameResource& game) override { ItemsOf(game).LoadDictionary(game); }

@@ -145,6 +145,22 @@ void ClearPendingResumeStamp(SGameResource& game) {
   ShowErrorBox(SJ("セーブデータの保存に失敗しました。") + "\n" + ShownPath(config.FilePath));
 }
 
+int CarryResumeStamp(SGameResource& game, uint32_t previousBodyCrc) {
+  if (game.saveSlot < 0 || previousBodyCrc == game.lastSaveCrc) return 0;
+  SGlobalConfig& config = GetGlobalConfig();
+  const auto found = config.ResumeStamps.find(ResumeStampKey(game));
+  if (found == config.ResumeStamps.end() || found->second == SResumeStamp{false, 0}) return 0;
+  // The stamp is the log's checksum plus the body's CRC: only the body's part changes, so
+  // the log's part is never read or trusted here.
+  const SResumeStamp kept = found->second;
+  found->second.Stamp =
+      static_cast<int32_t>(static_cast<uint32_t>(kept.Stamp) - previousBodyCrc + game.lastSaveCrc);
+  if (config.Save() == 0) return 0;
+  found->second = kept;
+  LogFailure("the resume stamp of slot %d could not be carried to its renamed save", game.saveSlot);
+  return 1;
+}
+
 EResumeRecovery ChooseResumeRecovery(int checkResult, bool logLoaded) {
   return logLoaded && checkResult == 0 ? EResumeRecovery::kRestartFloor
                                        : EResumeRecovery::kAbandonRun;

@@ -49,6 +49,14 @@ bool IsRunSetupSave(SGameResource& game);
 // run was (its tables: the run's copies when they were written whole, else the dungeon's
 // files it read). True then; false, nothing changed, for any other body.
 bool ContinueAtRunStart(SGameResource& game);
+// After the slot's body was written again outside a run (its player renamed at the title):
+// the slot's stamp moves from the body it was stored with, whose save CRC was
+// `previousBodyCrc`, to the body just written (`LastSaveCrc` now), by the difference of the
+// two. A pair that matched before matches after, and one that did not (a body changed behind
+// the game's back, a foreign log) still does not. The blank stamp of a run whose first floor
+// start is not written stays as it is. 0 carried or nothing to carry; 1 "main.cfg" could not
+// be written (the stamp held in memory is the old one again).
+[[nodiscard]] int CarryResumeStamp(SGameResource& game, uint32_t previousBodyCrc);
 // Before a new run's set-up save: the slot's stamp is stored as not pending (the slot holds
 // no suspended run from here on), so a floor start cut short between its save and its
 // stamp continues from that save instead of meeting an older run's stamp. A stamp that

@@ -48,12 +48,16 @@ class CStateBytes {
 void NoSaveTime(std::array<int16_t, 6>& time) { time = {}; }
 
 // The save body as a snapshot writes it, with the clock's part left out: the play time
-// reads 0 and the save stamp is blank. Nothing of the state changes by hashing it.
+// reads 0 and the save stamp is blank. The player's name is left out too: the title renames
+// a save between a suspend and its continue, and the run is the same run. Nothing of the
+// state changes by hashing it.
 void AddSaveBody(CStateBytes& h, SGameResource& game, SStateLayout* layout) {
   const uint32_t keptCrc = game.lastSaveCrc;
   const uint32_t keptPlayTime = game.playTimeTotal;
   const std::array<int16_t, 6> keptStamp = game.saveTime;
   const auto keptStampSource = game.saveTimeSource;
+  std::string keptName;
+  keptName.swap(game.playerName);
   game.playTimeTotal = 0;
   game.saveTimeSource = &NoSaveTime;
   CSerialize body;
@@ -66,6 +70,7 @@ void AddSaveBody(CStateBytes& h, SGameResource& game, SStateLayout* layout) {
   game.saveTime = keptStamp;
   game.playTimeTotal = keptPlayTime;
   game.lastSaveCrc = keptCrc;
+  game.playerName.swap(keptName);
   h.Bytes(body.GetBuffer().data(), body.GetBuffer().size());
 }
 

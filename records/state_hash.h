@@ -6,7 +6,8 @@
 // the floor: every map cell's logical fields, every character of the roster with its cell,
 // the generator's state and the floor's turn counter. It leaves out what only the clock or
 // the drawing changes: the play time, the save stamp, the frame counter, the scene, motion
-// and drawing fields and the automap's drawn marks.
+// and drawing fields and the automap's drawn marks; and the player's name, which the
+// title may change between a suspend and its continue.
 #pragma once
 
 #include <cstddef>

@@ -215,13 +215,21 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
         return;
       }
       const std::string oldBody = host_.GetSaveBodyPath(game_);
+      const uint32_t oldBodyCrc = game_.lastSaveCrc;
       game_.playerName = text;
       const std::string newBody = host_.GetSaveBodyPath(game_);
       // The old files go only when the new body and header stand. A body without its
       // header would never be listed: it goes again, and the old files stay.
       const int saved = game_.Save();
       if (saved == 0 && !newBody.empty() && FileExists(newBody) && FileExists(HeaderPathOf(newBody))) {
-        title_.DeleteSaveFiles(oldBody);
+        // The name is part of the body, so its check value changes: a suspended run's stamp
+        // is moved onto the new body, or the rename does not happen at all.
+        if (host_.CarryResumeStamp(game_, oldBodyCrc) == 0) {
+          title_.DeleteSaveFiles(oldBody);
+        } else {
+          title_.DeleteSaveFiles(newBody);
+          ShowErrorBox(NameFileInMessage(SJ("セーブデータの保存に失敗しました。"), GetGlobalConfig().FilePath));
+        }
       } else if (saved == 0) {
         std::error_code ec;
         if (!newBody.empty()) std::filesystem::remove(ToNativePath(newBody), ec);

@@ -4,6 +4,7 @@
 // the same host to every scene it makes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SGameResource;
@@ -28,6 +29,10 @@ class ISceneHost {
   // "save\%04d<name>.main" of the game state's slot ("save\edit%04d.main" of an edit
   // slot); empty when the name cannot be one.
   virtual std::string GetSaveBodyPath(const SGameResource& game) const = 0;
+  // The slot's body was written again under a new name: its suspended run's resume stamp
+  // follows it from the body whose save CRC was `previousBodyCrc`. 0 done (or nothing to
+  // carry); else "main.cfg" could not be written and the stamp is the old one.
+  [[nodiscard]] virtual int CarryResumeStamp(SGameResource& game, uint32_t previousBodyCrc) = 0;
   // Writes the game state into its slot as a floor snapshot's body (no storage, no
   // records) and its header: how a save is copied into an edit slot. 0 written.
   [[nodiscard]] virtual int WriteSnapshotSave(SGameResource& game) = 0;

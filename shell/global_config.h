@@ -44,6 +44,8 @@ struct SGlobalConfig : public IArchive {
   // Set by Load when the file was damaged and its last good copy was read instead: the
   // damaged file's path, for the player to be told. Not stored.
   std::string RecoveredFrom;
+  // With RecoveredFrom: the file was not there at all (rather than damaged). Not stored.
+  bool RecoveredMissing = false;
   // The stamp total of the file as last read or written: the mirror keeps it beside the
   // new total while the file is being replaced. Not stored.
   uint32_t WrittenTotal = 0;
@@ -54,8 +56,9 @@ struct SGlobalConfig : public IArchive {
   void Serialize(CSerialize& archive) override;
 
   // 0 loaded; 1 the file cannot be read; 2 the check value is wrong (nothing taken). A
-  // damaged file whose last good copy (the path + ".bak", written after each save) reads
-  // is loaded from that copy: 0, with RecoveredFrom naming the damaged file.
+  // damaged or missing file whose last good copy (the path + ".bak", written after each
+  // save) reads is loaded from that copy: 0, with RecoveredFrom naming the file (and
+  // RecoveredMissing set when it was missing).
   int Load(const std::string& path);
   // The same from a file image in memory (check value included); 2 when damaged.
   int LoadFromBuffer(std::vector<uint8_t> bytes);

@@ -9,6 +9,7 @@
 #include "platform/user_store.h"
 #include "shell/check_value.h"
 #include "shell/error_log.h"
+#include "shell/file.h"
 
 namespace {
 
@@ -70,10 +71,13 @@ std::string FolderIdentity(const std::string& folder) {
   return text;
 }
 
-// An owner is still in use while its folder holds its settings file.
+// An owner is still in use while its folder holds its settings file, or the copy its next
+// start reads in place of a lost file.
 bool OwnerInUse(const std::string& owner) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::path(owner) / "save" / "main.cfg", ec);
+  const std::filesystem::path save = std::filesystem::path(owner) / "save";
+  return std::filesystem::is_regular_file(save / "main.cfg", ec) ||
+         std::filesystem::is_regular_file(save / "main.cfg.bak", ec);
 }
 
 }  // namespace
@@ -179,17 +183,21 @@ int SGlobalConfig::Save() {
 int SGlobalConfig::Load(const std::string& path) {
   FilePath = path;
   RecoveredFrom.clear();
+  RecoveredMissing = false;
   std::vector<uint8_t> bytes;
-  if (ReadWhole(path, bytes) != 0) return 1;
-  const int loaded = LoadFromBuffer(std::move(bytes));
-  if (loaded != 2) return loaded;
-  // One damaged byte must not cost the suspended runs and the settings: the last good copy
-  // is read instead (its stamps still answer to the mirror), and the player is told.
+  const bool read = ReadWhole(path, bytes) == 0;
+  const int loaded = read ? LoadFromBuffer(std::move(bytes)) : 1;
+  if (loaded == 0) return 0;
+  // One damaged byte, or the file gone, must not cost the suspended runs and the settings:
+  // the last good copy is read instead (its stamps still answer to the mirror), and the
+  // player is told. A first start has neither.
   std::vector<uint8_t> copy;
-  if (ReadWhole(SettingsCopyPath(path), copy) != 0 || LoadFromBuffer(std::move(copy)) != 0) return 2;
+  if (ReadWhole(SettingsCopyPath(path), copy) != 0 || LoadFromBuffer(std::move(copy)) != 0) return loaded;
   FilePath = path;
   RecoveredFrom = path;
-  LogFailure("%s was damaged; its last good copy was read", path.c_str());
+  std::error_code ec;
+  RecoveredMissing = !read && !std::filesystem::exists(ToNativePath(path), ec);
+  LogFailure("%s was %s; its last good copy was read", path.c_str(), RecoveredMissing ? "missing" : "damaged");
   return 0;
 }
 

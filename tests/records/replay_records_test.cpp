@@ -805,6 +805,105 @@ TEST_F(CResumeGuardTest, ASuspendedSaveIsPackedIntoAKeptReplayAndItsRunFolderSta
   EXPECT_EQ(MakeReplayFromSave(*missing), 1);
 }
 
+// The player renames the save at the title between the suspend and the continue: the body
+// is written again under the new name, with another check value. The run continues under
+// the new name as it was left; a body changed behind the game's back before the rename, or
+// a log changed after it, is refused as it would have been without the rename.
+TEST_F(CResumeGuardTest, ARenamedSaveKeepsItsSuspendedRunAndRefusesWhatItRefusedBefore) {
+  SuspendOnFloor2();
+  CSerialize suspended;
+  game.WriteSaveBody(suspended, false);
+  const std::string body = dir.Read("save/0001Aki.main");
+  const std::string log = dir.Read("temp/0001/000200.act");
+  const SGlobalConfig before = GetGlobalConfig();
+  // The title's rename: the body read, written under the new name, the stamp carried.
+  auto rename = [&](const std::string& from, const std::string& to) {
+    auto title = NewProcess();
+    title->playerName = from;
+    EXPECT_EQ(CGameRecords::LoadSave(*title), 0);
+    const uint32_t crc = title->lastSaveCrc;
+    title->playerName = to;
+    EXPECT_EQ(title->Save(), 0);
+    EXPECT_NE(title->lastSaveCrc, crc) << "the name is part of the body";
+    EXPECT_EQ(CarryResumeStamp(*title, crc), 0);
+    for (const char* ext : {".main", ".head"}) std::filesystem::remove(dir.path() / "save" / ("0001" + from + ext));
+  };
+  auto resume = [&](const std::string& name) {
+    auto other = NewProcess();
+    other->playerName = name;
+    EXPECT_EQ(StartResume(*other), 0);
+    ReadThrough(*other);
+    return other;
+  };
+
+  rename("Aki", "Bea");
+  ASSERT_TRUE(GetGlobalConfig().ResumeStamps.at(1).Pending);
+  {
+    auto other = resume("Bea");
+    EXPECT_EQ(CheckResumeStamp(*other), 0) << "the renamed save continues its run";
+    CSerialize after;
+    other->playerName = "Aki";
+    other->WriteSaveBody(after, false);
+    EXPECT_EQ(after.GetBuffer(), suspended.GetBuffer()) << "where it was suspended";
+  }
+
+  // A body changed and given a fresh check value before the rename stays refused.
+  for (const char* ext : {".main", ".head"}) std::filesystem::remove(dir.path() / "save" / ("0001Bea" + std::string(ext)));
+  GetGlobalConfig() = before;
+  ASSERT_EQ(GetGlobalConfig().Save(), 0);
+  dir.Write("save/0001Aki.main", body);
+  {
+    auto other = NewProcess();
+    ASSERT_EQ(CGameRecords::LoadSave(*other), 0);
+    other->gold += 5000;
+    ASSERT_EQ(other->Save(), 0);
+  }
+  rename("Aki", "Cid");
+  EXPECT_EQ(CheckResumeStamp(*resume("Cid")), 2) << "a body changed behind the game's back";
+
+  // A log changed after an honest rename is refused too.
+  GetGlobalConfig() = before;
+  ASSERT_EQ(GetGlobalConfig().Save(), 0);
+  for (const char* ext : {".main", ".head"}) std::filesystem::remove(dir.path() / "save" / ("0001Cid" + std::string(ext)));
+  dir.Write("save/0001Aki.main", body);
+  rename("Aki", "Dee");
+  dir.Write("temp/0001/000200.act", log + std::string("\x03\x02\x00\x00", 4));
+  EXPECT_EQ(CheckResumeStamp(*resume("Dee")), 2) << "a log changed behind the game's back";
+}
+
+// Only a stamp of a stored pair moves: the blank stamp of a run set up but not started, a
+// slot without a stamp, and a body written again unchanged are left alone; a stamp that
+// cannot be written keeps the one held.
+TEST_F(CResumeGuardTest, OnlyAStoredPairsStampIsCarriedAndAFailedWriteKeepsTheOld) {
+  SGlobalConfig& config = GetGlobalConfig();
+  game.lastSaveCrc = 500;
+  config.ResumeStamps[1] = {false, 0};
+  EXPECT_EQ(CarryResumeStamp(game, 200), 0);
+  EXPECT_EQ(config.ResumeStamps.at(1), (SResumeStamp{false, 0})) << "the blank stamp stays blank";
+  config.ResumeStamps.clear();
+  EXPECT_EQ(CarryResumeStamp(game, 200), 0);
+  EXPECT_TRUE(config.ResumeStamps.empty());
+  config.ResumeStamps[1] = {true, 1000};
+  config.ResumeStamps[2] = {true, 70};
+  EXPECT_EQ(CarryResumeStamp(game, 500), 0);
+  EXPECT_EQ(config.ResumeStamps.at(1).Stamp, 1000);
+  EXPECT_EQ(CarryResumeStamp(game, 200), 0);
+  EXPECT_EQ(config.ResumeStamps.at(1), (SResumeStamp{true, 1300}));
+  EXPECT_EQ(config.ResumeStamps.at(2).Stamp, 70) << "another slot's stamp";
+  // The sum wraps as the stamp itself does.
+  game.lastSaveCrc = 0xFFFFFFF0u;
+  EXPECT_EQ(CarryResumeStamp(game, 0x10u), 0);
+  EXPECT_EQ(config.ResumeStamps.at(1).Stamp, 1300 - 0x20);
+  SGlobalConfig read;
+  ASSERT_EQ(read.Load("save\\main.cfg"), 0);
+  EXPECT_EQ(read.ResumeStamps, config.ResumeStamps) << "written, and its mirror with it";
+
+  std::filesystem::remove(dir.path() / "save" / "main.cfg");
+  std::filesystem::create_directories(dir.path() / "save" / "main.cfg");
+  EXPECT_EQ(CarryResumeStamp(game, 0x30u), 1);
+  EXPECT_EQ(config.ResumeStamps.at(1).Stamp, 1300 - 0x20) << "the stamp held is still the one on disk";
+}
+
 TEST(ResumeRecoveryTest, OnlyAMatchingPairWithItsLogRestartsTheFloor) {
   struct Case {
     int check;

@@ -89,4 +89,16 @@ TEST_F(SnapshotFieldsTest, PlayTimeAndSaveTimeArePassedOverAndOtherFieldsAreName
   EXPECT_EQ(field, "gold");
 }
 
+// A save renamed at the title holds the same run: the state a continue compares with the
+// suspended one is the same under either name, and the name stays as it was.
+TEST_F(SnapshotFieldsTest, ThePlayersNameIsNoPartOfTheRunsState) {
+  game.playerName = "Aki";
+  const uint64_t hash = LogicalStateHash(game);
+  const std::string bytes = LogicalStateBytes(game);
+  game.playerName = "Beatrix";
+  EXPECT_EQ(LogicalStateHash(game), hash);
+  EXPECT_EQ(LogicalStateBytes(game), bytes);
+  EXPECT_EQ(game.playerName, "Beatrix");
+}
+
 }  // namespace snapshot_fields_test

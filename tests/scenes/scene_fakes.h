@@ -13,6 +13,7 @@
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
+#include "records/resume_guard.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_ranking.h"
 #include "shell/file.h"
@@ -113,13 +114,22 @@ class CTableHost : public ISceneHost {
     const auto it = table.find(game.saveSlot);
     if (loadResult != 0 || it == table.end()) return 1;
     game.dungeonName = it->second;
+    game.lastSaveCrc = bodyCrc;
     return 0;
   }
+  // The save CRC a body read leaves in the game state.
+  uint32_t bodyCrc = 0;
   std::string GetSaveBodyPath(const SGameResource& game) const override {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d", game.saveSlot);
     if (game.editDungeon != 0) return "save\\edit" + std::string(buf) + ".main";
     return "save\\" + std::string(buf) + game.playerName + ".main";
+  }
+  // The stamp moves as the game moves it; the CRC each call was given is kept.
+  std::vector<uint32_t> carriedFrom;
+  int CarryResumeStamp(SGameResource& game, uint32_t previousBodyCrc) override {
+    carriedFrom.push_back(previousBodyCrc);
+    return ::CarryResumeStamp(game, previousBodyCrc);
   }
   // Snapshot saves written: (slot, edit flag, dungeon name) each; the file is written too.
   struct SSnapshotSave {

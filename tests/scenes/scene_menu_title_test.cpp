@@ -13,9 +13,11 @@
 #include "game/select_window.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
+#include "platform/user_store.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "shell/fake_app_services.h"
+#include "shell/check_value.h"
 #include "shell/file.h"
 #include "shell/global_config.h"
 #include "shell/scene_control.h"
@@ -56,6 +58,20 @@ class SceneMenuTitleTest : public ::testing::Test {
   // them, one without.
   static void Press(CSceneMenu& menu, uint32_t buttons) { testsupport::Press(menu, buttons); }
   const std::vector<SWindowItem>& TopItems() { return SelectWindowOf(game).Windows().back().items; }
+  // データの名前を変える, the first save of the list, the name typed through the direct
+  // input: the menu's state afterwards.
+  int Rename(CScriptedTextInput& input, const std::string& name) {
+    auto menu = OpenTitleMenu();
+    SelectWindowOf(game).SetCursor(1);  // データの名前を変える
+    Press(*menu, 0x1);
+    EXPECT_EQ(menu->GetState(), 153);
+    Press(*menu, 0x1);
+    EXPECT_EQ(menu->GetState(), 154);
+    input.Push(name);
+    Press(*menu, CSceneMenu::kRight);  // 直接入力
+    Press(*menu, 0x1);
+    return menu->GetState();
+  }
 
   testsupport::TempDir dir;
   CSceneTestFactory factory;
@@ -304,18 +320,7 @@ TEST_F(SceneMenuTitleTest, RenamingDeletesTheOldFilesOnlyWhenTheNewOnesAreWritte
   SetTextInput(input);
   auto& records = static_cast<CFileRecords&>(*game.records);
 
-  auto rename = [&](const std::string& name) {
-    auto menu = OpenTitleMenu();
-    SelectWindowOf(game).SetCursor(1);  // データの名前を変える
-    Press(*menu, 0x1);
-    EXPECT_EQ(menu->GetState(), 153);
-    Press(*menu, 0x1);
-    EXPECT_EQ(menu->GetState(), 154);
-    input->Push(name);
-    Press(*menu, CSceneMenu::kRight);  // 直接入力
-    Press(*menu, 0x1);
-    return menu->GetState();
-  };
+  auto rename = [&](const std::string& name) { return Rename(*input, name); };
   records.fail = true;
   EXPECT_EQ(rename("Bea"), 0);
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Ann.main")) << "nothing is lost when the save fails";
@@ -338,6 +343,51 @@ TEST_F(SceneMenuTitleTest, RenamingDeletesTheOldFilesOnlyWhenTheNewOnesAreWritte
   EXPECT_EQ(game.saveSlot, -1) << "the game state is reset afterwards";
 }
 
+
+// The name is part of the body, so a rename writes a body with another check value: the
+// slot's suspended run keeps its stamp by moving it onto the new body. When "main.cfg"
+// cannot take the moved stamp, the save keeps its old name and the player is told which
+// file failed.
+TEST_F(SceneMenuTitleTest, RenamingMovesTheSuspendedRunsStampOrKeepsTheOldName) {
+  platform::SetUserStore(platform::MakeMemoryUserStore());
+  Touch("save/0002Ann.main");
+  Touch("save/0002Ann.head");
+  host.headers = {{2, SJ("初心の迷宮")}};
+  host.bodyCrc = 0x1000;
+  GetGlobalConfig().ResumeStamps[2] = {true, 0x5000};
+  GetGlobalConfig().ResumeStamps[3] = {true, 0x7000};
+  auto input = std::make_shared<CScriptedTextInput>();
+  SetTextInput(input);
+  auto& records = static_cast<gamefake::FakeRecords&>(*game.records);
+
+  EXPECT_EQ(Rename(*input, "Bea"), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.main"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0002Ann.main"));
+  ASSERT_EQ(host.carriedFrom, std::vector<uint32_t>{0x1000});
+  ASSERT_FALSE(records.savedBodies.empty());
+  const std::vector<uint8_t>& written = records.savedBodies.back();
+  const uint32_t newCrc = ComputeSaveCrc(written.data(), written.size() - 4);
+  EXPECT_EQ(GetGlobalConfig().ResumeStamps.at(2), (SResumeStamp{true, static_cast<int32_t>(0x5000 - 0x1000 + newCrc)}));
+  EXPECT_EQ(GetGlobalConfig().ResumeStamps.at(3).Stamp, 0x7000) << "another slot's run";
+  SGlobalConfig stored;
+  ASSERT_EQ(stored.Load("save\\main.cfg"), 0);
+  EXPECT_EQ(stored.ResumeStamps, GetGlobalConfig().ResumeStamps) << "the moved stamp is on disk";
+  EXPECT_TRUE(boxes->Shown().empty());
+
+  // Something stands where "main.cfg" is written: the renamed files go again.
+  fs::remove(dir.path() / "save" / "main.cfg");
+  fs::create_directories(dir.path() / "save" / "main.cfg");
+  host.bodyCrc = newCrc;
+  const SResumeStamp kept = GetGlobalConfig().ResumeStamps.at(2);
+  EXPECT_EQ(Rename(*input, "Cid"), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.main")) << "the save keeps its name";
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.head"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0002Cid.main"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0002Cid.head"));
+  EXPECT_EQ(GetGlobalConfig().ResumeStamps.at(2), kept);
+  ASSERT_EQ(boxes->Shown().size(), 1u);
+  EXPECT_EQ(boxes->Shown().back().text, SJ("セーブデータの保存に失敗しました。") + "\nsave/main.cfg");
+}
 
 TEST_F(SceneMenuTitleTest, CopiedSaveDataTakesTheNextSlotAndTheSourceStays) {
   Touch("save/0002Ann.main");

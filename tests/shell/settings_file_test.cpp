@@ -507,7 +507,7 @@ TEST_F(SettingsFileTest, ResumeStampsNeedTheirMirror) {
   EXPECT_TRUE(g4.ResumeStamps.empty());
 }
 
-TEST_F(SettingsFileTest, MainConfigDamagedIsReadFromItsLastGoodCopy) {
+TEST_F(SettingsFileTest, MainConfigDamagedOrMissingIsReadFromItsLastGoodCopy) {
   SGlobalConfig global;
   global.FilePath = kMainConfigPath;
   global.registrySlot = 4;
@@ -518,11 +518,13 @@ TEST_F(SettingsFileTest, MainConfigDamagedIsReadFromItsLastGoodCopy) {
   struct SCase {
     const char* name;
     std::function<void()> damage;
+    bool missing;
   };
   const SCase cases[] = {
-      {"one flipped byte", [&] { FlipByte("save/main.cfg", 9); }},
-      {"cut short", [&] { dir_.Write("save/main.cfg", good.substr(0, good.size() / 2)); }},
-      {"empty", [&] { dir_.Write("save/main.cfg", ""); }},
+      {"one flipped byte", [&] { FlipByte("save/main.cfg", 9); }, false},
+      {"cut short", [&] { dir_.Write("save/main.cfg", good.substr(0, good.size() / 2)); }, false},
+      {"empty", [&] { dir_.Write("save/main.cfg", ""); }, false},
+      {"removed", [&] { std::filesystem::remove(dir_.path() / "save" / "main.cfg"); }, true},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -531,6 +533,7 @@ TEST_F(SettingsFileTest, MainConfigDamagedIsReadFromItsLastGoodCopy) {
     SGlobalConfig read;
     ASSERT_EQ(read.Load(kMainConfigPath), 0);
     EXPECT_EQ(read.RecoveredFrom, kMainConfigPath) << "the player is told which file was damaged";
+    EXPECT_EQ(read.RecoveredMissing, c.missing) << "and whether it was there at all";
     EXPECT_TRUE(read.setupDone) << "the first-start walkthrough does not run again";
     EXPECT_EQ(read.registrySlot, 4);
     ASSERT_EQ(read.ResumeStamps.count(2), 1u) << "the suspended run keeps its stamp";
@@ -542,6 +545,18 @@ TEST_F(SettingsFileTest, MainConfigDamagedIsReadFromItsLastGoodCopy) {
   SGlobalConfig intact;
   ASSERT_EQ(intact.Load(kMainConfigPath), 0);
   EXPECT_TRUE(intact.RecoveredFrom.empty());
+  // Without the copy a damaged or missing file leaves the record as it was, as at a first start.
+  std::filesystem::remove(dir_.path() / "save" / "main.cfg.bak");
+  FlipByte("save/main.cfg", 9);
+  SGlobalConfig damaged;
+  EXPECT_EQ(damaged.Load(kMainConfigPath), 2);
+  EXPECT_FALSE(damaged.setupDone);
+  std::filesystem::remove(dir_.path() / "save" / "main.cfg");
+  SGlobalConfig first;
+  EXPECT_EQ(first.Load(kMainConfigPath), 1);
+  EXPECT_FALSE(first.setupDone);
+  EXPECT_TRUE(first.RecoveredFrom.empty());
+  EXPECT_EQ(first.FilePath, kMainConfigPath);
 }
 
 TEST_F(SettingsFileTest, ACopyThatCannotBeWrittenIsToldOnceUntilItIsWrittenAgain) {
@@ -680,6 +695,23 @@ TEST_F(ResumeSlotTest, EveryFolderKeepsASlotOfItsOwn) {
   std::filesystem::remove(a / "save" / "main.cfg");
   EXPECT_EQ(Start(a).registrySlot, 0);
   EXPECT_EQ(Start(b).ResumeStamps.at(1).Stamp, 900);
+}
+
+// A folder whose main.cfg went missing is read from its copy at its next start, so it is
+// still the slot's owner: a new folder started meanwhile takes another slot, and the first
+// folder's suspended run keeps its stamp.
+TEST_F(ResumeSlotTest, AFolderReadFromItsCopyKeepsItsSlotAgainstANewFolder) {
+  const auto a = Folder("a");
+  SGlobalConfig first = Start(a);
+  Suspend(a, first, 70);
+  std::filesystem::remove(a / "save" / "main.cfg");
+  SGlobalConfig other = Start(Folder("other"));
+  EXPECT_NE(other.registrySlot, first.registrySlot);
+  Suspend(dir_.path() / "other", other, 900);
+  SGlobalConfig again = Start(a);
+  EXPECT_EQ(again.registrySlot, first.registrySlot);
+  ASSERT_EQ(again.ResumeStamps.count(1), 1u) << "the suspended run goes on";
+  EXPECT_EQ(again.ResumeStamps.at(1).Stamp, 70);
 }
 
 TEST_F(ResumeSlotTest, ACopyOfAFolderInUseGetsASlotOfItsOwnWithoutTheStamps) {

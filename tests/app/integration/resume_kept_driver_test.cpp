@@ -200,4 +200,94 @@ TEST_F(ResumeKeptDriverTest, AnEndBetweenTheStairsAndTheNextFloorsStartLosesNoth
   fs::remove_all(kept);
 }
 
+// What the ended program left in the folder, kept aside and put back before each start, so
+// each start meets the same suspended run in the same folder (a copy of the folder elsewhere
+// would be another folder whose stamps are not its own).
+class CKeptFolder {
+ public:
+  explicit CKeptFolder(const fs::path& folder)
+      : folder_(folder), kept_(folder.parent_path() / (folder.filename().string() + "-kept")) {
+    fs::remove_all(kept_);
+    fs::create_directories(kept_);
+    for (const char* sub : kSubs) fs::copy(folder_ / sub, kept_ / sub, fs::copy_options::recursive);
+  }
+  ~CKeptFolder() { fs::remove_all(kept_); }
+  void PutBack() const {
+    for (const char* sub : kSubs) {
+      fs::remove_all(folder_ / sub);
+      fs::copy(kept_ / sub, folder_ / sub, fs::copy_options::recursive);
+    }
+  }
+
+ private:
+  static constexpr const char* kSubs[] = {"save", "temp", "config"};
+  fs::path folder_, kept_;
+};
+
+// The player renames the save of a suspended run at the title (データの名前を変える, the
+// save, 直接入力 "Bea") and continues it (冒険の続きから, the save, ダンジョンの続きから):
+// the run comes back as a continue without the rename brings it back.
+TEST_F(ResumeKeptDriverTest, ASaveRenamedAtTheTitleContinuesItsSuspendedRun) {
+  ASSERT_TRUE(SuspendARun(2024, 8));
+  const CKeptFolder kept(dir.path());
+  const fs::path reference = dir.path() / "reference.bin";
+  const testsupport::SDriverRun plain = ContinueIn(dir.path(), 400, "--state-file 390:'" + reference.string() + "'");
+  ASSERT_EQ(plain.code, 0) << plain.out;
+  ASSERT_EQ(DriverLine(plain.out, "scene"), "3") << plain.out;
+  ASSERT_EQ(plain.out.find("box "), std::string::npos) << plain.out;
+  const std::string expected = ReadBytes(reference);
+  ASSERT_FALSE(expected.empty());
+
+  kept.PutBack();
+  CKeyScript script;
+  script.Press(60, CKeyScript::kDown)    // データの名前を変える
+      .Press(90, CKeyScript::kZ)         // the save list
+      .Press(120, CKeyScript::kZ)        // the save: the kana grid
+      .Press(150, CKeyScript::kRight)    // 直接入力
+      .Press(180, CKeyScript::kZ)        // the typed name is taken; back to the title menu
+      .Press(260, CKeyScript::kZ)        // 冒険の続きから
+      .Press(300, CKeyScript::kZ)        // the save, now "Bea"
+      .Press(340, CKeyScript::kZ);       // ダンジョンの続きから
+  const fs::path state = dir.path() / "renamed.bin";
+  const testsupport::SDriverRun renamed =
+      Drive(script, 600, "--text Bea --state-file 590:'" + state.string() + "'");
+  ASSERT_EQ(renamed.code, 0) << renamed.out;
+  EXPECT_EQ(DriverLine(renamed.out, "text-input"), "1 0") << renamed.out;
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0001Bea.main"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0001Aki.main"));
+  EXPECT_EQ(renamed.out.find("box "), std::string::npos) << "the suspended run was lost:\n" << renamed.out;
+  EXPECT_EQ(DriverLine(renamed.out, "scene"), "3") << renamed.out;
+  // The player's name is no part of the run's state: the run is the suspended one.
+  const std::string continued = ReadBytes(state);
+  ASSERT_FALSE(continued.empty());
+  EXPECT_TRUE(continued == expected) << "the renamed save's run is not the run that was suspended";
+}
+
+// "save/main.cfg" removed, its copy "main.cfg.bak" whole: the start reads the copy and says
+// so, naming the file, with no first-start walkthrough; the continue brings the run back as
+// it does with the file in place.
+TEST_F(ResumeKeptDriverTest, AMissingMainConfigIsReadFromItsCopyAndTheRunContinues) {
+  ASSERT_TRUE(SuspendARun(2024, 8));
+  ASSERT_TRUE(fs::exists(dir.path() / "save" / "main.cfg.bak"));
+  const CKeptFolder kept(dir.path());
+  const fs::path reference = dir.path() / "reference.bin";
+  const testsupport::SDriverRun plain = ContinueIn(dir.path(), 400, "--state-file 390:'" + reference.string() + "'");
+  ASSERT_EQ(plain.code, 0) << plain.out;
+  ASSERT_EQ(plain.out.find("box "), std::string::npos) << plain.out;
+
+  kept.PutBack();
+  fs::remove(dir.path() / "save" / "main.cfg");
+  const fs::path state = dir.path() / "continued.bin";
+  const testsupport::SDriverRun run = ContinueIn(dir.path(), 400, "--state-file 390:'" + state.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("box " + sjis::ToUtf8(SJ("エラー")) + "|save/main.cfg" +
+                         sjis::ToUtf8(SJ("が見つからなかったため、\n最後に正しく保存された写しから読み込みました。"))),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find(sjis::ToUtf8(SJ("中断データのロードに失敗しました。"))), std::string::npos) << run.out;
+  EXPECT_EQ(DriverLine(run.out, "scene"), "3") << "the continue, not the walkthrough\n" << run.out;
+  EXPECT_TRUE(ReadBytes(state) == ReadBytes(reference)) << "the run continued elsewhere than it was suspended";
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "main.cfg")) << "written again from what was read";
+}
+
 }  // namespace resume_kept_driver_test
