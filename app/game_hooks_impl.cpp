@@ -107,7 +107,10 @@ int CGameHooks::StoreResumeStamp() {
   // RecordRunEnd, and the pending stamp lets the next start resume it. Outside a recorded
   // run (no slot, a closed log, a resume or a replay) nothing is stored.
   if (!game_ || game_->playMode != SGameResource::kPlayModeNormal) return 1;
-  return game_->records->StoreResumeStamp(*game_, true);
+  // A stamp of an earlier point than where the run stands (a write that failed, which the
+  // player was told of) is stored all the same.
+  const int stored = game_->records->StoreResumeStamp(*game_, true);
+  return stored == 3 ? 0 : stored;
 }
 
 // The message window kept by the game state only records its history; it has no speed or

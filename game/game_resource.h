@@ -179,6 +179,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool IsGoalFloor(int floor = -1, int sub = -1) const;
 
   int RecordAction(const SActionRecord& record);
+  // In normal play outside the storage run the log's words go to its file: 0 all are there
+  // (and always outside it), else non-zero (IActionLog::Flush).
   int FlushActionLog();
   void FlushPendingActions();
   void RecordPlayTime(bool force);

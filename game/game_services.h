@@ -467,7 +467,9 @@ class IActionLog {
   virtual void SetWritePath(int slot, int floor, int subFloor, bool edit) = 0;
   virtual void RecordAction(const SActionRecord& record) = 0;
   virtual void AddCheckpoint() = 0;
-  virtual void Flush() = 0;
+  // Writes the recorded commands to the log's file: 0 all are in it, else non-zero (they
+  // are kept for the next flush).
+  virtual int Flush() = 0;
   // Reading a loaded floor log back (resume and replay): the kind of the next record (0
   // at the end of the log) and the record itself, which moves the reader on.
   virtual int PeekKind() const = 0;
@@ -575,7 +577,9 @@ class IGameRecords {
   // Ends a replay in progress ("リプレイを終了します。", normal play, the scene asked to
   // leave); false outside one.
   virtual bool EndReplay(SGameResource& game) = 0;
-  // Stores the slot's resume stamp: 0, or 1 when no log is open.
+  // Stores the slot's resume stamp, for the point the files hold: 0 stored, the point where
+  // the run stands; 3 stored, an earlier point (this floor's start or words of its log did
+  // not reach the disk); 1 nothing stored (no log); 2 the settings file was not written.
   virtual int StoreResumeStamp(SGameResource& game, bool pending) = 0;
   // Ends a resume (normal play, a black fade-in) and checks the stamp: 0 matched or not
   // pending, 1 none, 2 mismatch. Outside a resume 0 and nothing changes.

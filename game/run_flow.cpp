@@ -150,7 +150,7 @@ int SGameResource::RecordAction(const SActionRecord& record) {
 }
 
 int SGameResource::FlushActionLog() {
-  if (playMode == kPlayModeNormal && !IsStorageRun()) actionLog.Lower().Flush();
+  if (playMode == kPlayModeNormal && !IsStorageRun()) return actionLog.Lower().Flush();
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "records/action_log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -206,17 +207,22 @@ int CActionLog::CAppendFile::Append(const std::string& path, const uint8_t* data
     inode_ = static_cast<uint64_t>(held.st_ino);
   }
   resolutions_ = GetPathResolutions();
-  while (size > 0) {
-    const ssize_t written = ::write(fd_, data, size);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t written = ::write(fd_, data + done, size - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      Close();
-      return -1;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
+    if (written <= 0) break;
+    done += static_cast<size_t>(written);
   }
-  return 0;
+  if (done == size) return 0;
+  // A write cut short (a full disk): the part it wrote is taken back, so the file ends where
+  // it ended before and the same words can be appended whole by a later try. Without the
+  // undo they would follow a piece of themselves and the log would no longer read.
+  struct stat now {};
+  const bool undone = done == 0 || (::fstat(fd_, &now) == 0 && now.st_size >= static_cast<off_t>(done) &&
+                                    ::ftruncate(fd_, now.st_size - static_cast<off_t>(done)) == 0);
+  Close();
+  return undone ? 3 : -1;
 }
 
 void CActionLog::CAppendFile::Close() {
@@ -234,8 +240,13 @@ void CActionLog::Close() {
   image_.clear();
   readWords_.clear();
   checksum_ = 0;
+  written_ = 0;
+  writtenSum_ = 0;
   readIndex_ = 0;
   rewritePending_ = false;
+  failureTold_ = false;
+  holdingPrevious_ = false;
+  previousKept_.reset();
 }
 
 std::string CActionLog::GetLogPath(int slot, int floor, int subFloor, bool edit) {
@@ -255,7 +266,7 @@ void CActionLog::SetReadPath(int slot, int floor, int subFloor, bool edit) {
   readPath_ = GetLogPath(slot, floor, subFloor, edit) + ".act";
 }
 
-bool CActionLog::StartFloorLog(const SGameResource& game) {
+bool CActionLog::StartFloorLog(const SGameResource& game, bool tell) {
   const std::string path = GetLogPath(game.saveSlot, game.floor, game.subFloor, game.editDungeon != 0) + ".act";
   std::vector<uint32_t> header = {kMagic, static_cast<uint32_t>(game.saveSlot),
                                   static_cast<uint32_t>(game.floor),
@@ -263,20 +274,23 @@ bool CActionLog::StartFloorLog(const SGameResource& game) {
   const std::vector<uint8_t> bytes = ToBytes(header);
   // The appends held so far belong to the log named until now.
   WriteHeldAppends();
-  // A new log that cannot be written leaves the log as it was: its file, its state, open.
-  if (WriteFileAtomic(path, bytes.data(), bytes.size()) != 0) {
-    ShowErrorBox(FloorStartNotSavedText(path));
-    return true;
-  }
+  const bool failed = WriteFileAtomic(path, bytes.data(), bytes.size()) != 0;
+  // The floor's commands go into its own log whether or not its file could be made: the
+  // log named until now ends where its floor ended. A file not made yet is written whole,
+  // header first, by the next flush that can.
   appendFile_.Close();
   writePath_ = path;
   nativeWritePath_.clear();
   image_ = std::move(header);
   checksum_ = 0;
+  written_ = failed ? 0 : image_.size();
+  writtenSum_ = 0;
   DiscardPending();
   rewritePending_ = false;
   isOpen_ = true;
-  return false;
+  if (failed && tell) ShowErrorBox(FloorStartNotSavedText(path));
+  failureTold_ = failed;
+  return failed;
 }
 
 void CActionLog::RecordAction(const SActionRecord& record) { EncodeAction(record, pending_); }
@@ -288,16 +302,35 @@ void CActionLog::WriteCheckpoint() {
 
 int CActionLog::FlushLog() {
   if (writePath_.empty()) return 1;
-  if (rewritePending_) {
-    rewritePending_ = false;
-    if (Rewrite() != 0) rewritePending_ = true;
+  if (!isOpen_) {
+    // A log neither started nor loaded (closed once its run was packed, say) has no words in
+    // the file its words could follow: what is recorded meanwhile (the marks a program
+    // leaving after a run's end records) would land there headless, behind the floor's last
+    // checkpoint, and the log would no longer read.
+    const bool dropped = !pending_.empty();
+    DiscardPending();
+    return dropped ? 1 : 0;
   }
-  const int appended = AppendPending();
-  // With nothing pending the file is written whole again, which mends a file damaged
-  // behind the log's back; in the scratch folder nothing but this process touches it.
-  if (appended == 2 && IsInScratchFolder(NativeWritePath())) return 0;
-  if (appended != 0 && Rewrite() != 0) rewritePending_ = true;
-  return 0;
+  if (pending_.empty() && written_ == image_.size() && !rewritePending_) {
+    // With nothing to write the file is written whole again, which mends a file damaged
+    // behind the log's back; in the scratch folder nothing but this process touches it. A
+    // mend that cannot be written leaves the file as it stands, its words all in it.
+    if (!IsInScratchFolder(NativeWritePath())) Rewrite();
+    return 0;
+  }
+  TakePending();
+  WriteUnwritten();
+  if (written_ == image_.size()) {
+    failureTold_ = false;
+    return 0;
+  }
+  // The words stay for the next flush. The player hears of it at the first write that
+  // fails (again after one that went through), naming the file.
+  if (!failureTold_) {
+    failureTold_ = true;
+    ShowErrorBox(FloorStartNotSavedText(writePath_));
+  }
+  return 3;
 }
 
 const std::string& CActionLog::NativeWritePath() {
@@ -308,40 +341,52 @@ const std::string& CActionLog::NativeWritePath() {
   return nativeWritePath_;
 }
 
-int CActionLog::AppendPending() {
-  if (pending_.empty()) return 2;
-  std::vector<uint8_t>& bytes = appendBytes_;
-  bytes.clear();
+void CActionLog::TakePending() {
   size_t nextCheckpoint = 0;
-  const uint32_t checksumBefore = checksum_;
-  const size_t imageBefore = image_.size();
   for (size_t i = 0; i < pending_.size(); ++i) {
     uint32_t word = pending_[i];
     if (nextCheckpoint < pendingCheckpoints_.size() && pendingCheckpoints_[nextCheckpoint] == i) {
       word = (checksum_ << 8) | kCheckpointByte;
       ++nextCheckpoint;
     }
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(word >> shift));
     checksum_ = (checksum_ + ByteSum(word)) & 0xFFFF;
     image_.push_back(word);
   }
+  DiscardPending();
+}
+
+void CActionLog::MarkWritten() {
+  for (size_t i = std::max<size_t>(written_, 4); i < image_.size(); ++i)
+    writtenSum_ = (writtenSum_ + ByteSum(image_[i])) & 0xFFFF;
+  written_ = image_.size();
+}
+
+int CActionLog::WriteUnwritten() {
+  if (!isOpen_ || (written_ == image_.size() && !rewritePending_)) return 0;
+  // A file not known to end with the image's words whole (read back cut inside a command,
+  // or an append whose part could not be taken back), or one of which nothing was written
+  // yet, its header neither, is written whole.
+  if (rewritePending_ || written_ == 0) return Rewrite() == 0 ? 0 : 3;
+  std::vector<uint8_t>& bytes = appendBytes_;
+  bytes.clear();
+  for (size_t i = written_; i < image_.size(); ++i)
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(image_[i] >> shift));
   NativeWritePath();
   if (IsInScratchFolder(nativeWritePath_)) {
     if (!held_.empty() && heldPath_ != nativeWritePath_) WriteHeldAppends();
     heldPath_ = nativeWritePath_;
     held_.insert(held_.end(), bytes.begin(), bytes.end());
-    DiscardPending();
+    MarkWritten();
     return 0;
   }
   const int result = appendFile_.Append(nativeWritePath_, bytes.data(), bytes.size());
-  if (result == 3) {
-    // Nothing was written: the words stay pending for the next flush.
-    checksum_ = checksumBefore;
-    image_.resize(imageBefore);
-    return 3;
+  if (result == 0) {
+    MarkWritten();
+    return 0;
   }
-  DiscardPending();
-  return result;
+  // Part of the words may be in the file: it is written whole before anything follows.
+  if (result == -1) rewritePending_ = true;
+  return 3;
 }
 
 int CActionLog::WriteHeldAppends() {
@@ -357,14 +402,35 @@ int CActionLog::WriteHeldAppends() {
 int CActionLog::Rewrite() {
   // Without the image of a started or loaded log there is nothing whole to write: an
   // existing file is never replaced by a headless one.
-  if (image_.size() < 4) return 3;
+  if (!isOpen_ || image_.size() < 4) return 3;
   // The whole image is written: what was held is part of it.
   held_.clear();
   const std::vector<uint8_t> bytes = ToBytes(image_);
   appendFile_.Close();
   const int result = WriteFileAtomic(writePath_, bytes.data(), bytes.size());
-  if (result == 1) return 3;
-  return result == 0 ? 0 : -1;
+  if (result != 0) return result == 1 ? 3 : -1;
+  rewritePending_ = false;
+  written_ = image_.size();
+  writtenSum_ = checksum_;
+  return 0;
+}
+
+void CActionLog::BeginFloorStart() {
+  // The previous floor's log ends here: what its file still lacks is tried once more.
+  WriteUnwritten();
+  // A start cut short before this one keeps the point that was held for it.
+  if (!holdingPrevious_) previousKept_ = GetKeptChecksum();
+  holdingPrevious_ = true;
+}
+
+std::optional<uint32_t> CActionLog::GetKeptChecksum() const {
+  if (holdingPrevious_) return previousKept_;
+  if (!isOpen_ || written_ < 4) return std::nullopt;
+  return writtenSum_;
+}
+
+bool CActionLog::IsWhollyKept() const {
+  return isOpen_ && !holdingPrevious_ && pending_.empty() && written_ == image_.size();
 }
 
 // ------------------------------------------------------------------ reading
@@ -448,6 +514,10 @@ bool CActionLog::LoadResumeLog(int slot, int floor, int subFloor, bool edit) {
   uint32_t sum = 0;
   std::vector<uint32_t> words, image;
   const bool read = file.Read(readPath_) == 0;
+  // The point a continue comes back to is the one it loads.
+  holdingPrevious_ = false;
+  previousKept_.reset();
+  failureTold_ = false;
   if (!read || ValidateLog(slot, floor, subFloor, file.GetMemory(), file.GetSize(), sum, words,
                            &image) != 0) {
     ShowErrorBox(SJ("中断データが読み込めませんでした"));
@@ -456,11 +526,13 @@ bool CActionLog::LoadResumeLog(int slot, int floor, int subFloor, bool edit) {
     return true;
   }
   // A log cut inside a word or a command would misalign further appends: the next flush
-  // first rewrites it from its whole commands.
+  // first rewrites it from its whole commands. Read back, it holds the image's words.
   rewritePending_ = image.size() * 4 != file.GetSize();
   readWords_ = std::move(words);
   image_ = std::move(image);
   checksum_ = sum;
+  written_ = image_.size();
+  writtenSum_ = sum;
   readIndex_ = 0;
   isOpen_ = true;
   return false;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ class CActionLog : public IActionLog {
   void SetWritePath(int slot, int floor, int subFloor, bool edit) override;
   void RecordAction(const SActionRecord& record) override;
   void AddCheckpoint() override { WriteCheckpoint(); }
-  void Flush() override { FlushLog(); }
+  int Flush() override { return FlushLog(); }
   bool ReadNextCommand(SActionRecord& record) override {
     if (readIndex_ >= readWords_.size()) return false;
     ReadAction(record);
@@ -54,15 +55,22 @@ class CActionLog : public IActionLog {
   // "temp\%04d\%04d%02d" (or "temp\edit%04d\...") without the extension.
   static std::string GetLogPath(int slot, int floor, int subFloor, bool edit);
   void SetReadPath(int slot, int floor, int subFloor, bool edit);
-  // Creates the floor's log with its header; true (after the error box) when it cannot, and
-  // then the log is left as it was (its file, its words, open or closed).
-  bool StartFloorLog(const SGameResource& game);
+  // Starts the floor's log with its header and writes its file; true when the file cannot
+  // be written (after the error box, when `tell`). The log is the floor's either way: the
+  // log named until then takes no more words, and a file not written yet is written whole
+  // by the next flush that can.
+  bool StartFloorLog(const SGameResource& game, bool tell = true);
   void WriteCheckpoint();
   void DiscardPending() {
     pending_.clear();
     pendingCheckpoints_.clear();
   }
-  // 1 without a write path; else 0 (a failed write is retried by the next flush).
+  // 1 without a write path, or without a started or loaded log (its words are dropped: none
+  // of the file's words is known for them to follow); 3 when words could not be written to
+  // the file (the first such flush since one that wrote all tells the player, naming the
+  // file): they stay, and the next flush writes them after the last words the file holds
+  // whole, so the file always reads as the log up to a flush; else 0, the file holds every
+  // word. A write cut short is taken back out of the file.
   // In the scratch folder (shell/temp_files.h) a flush holds the bytes it appends in
   // memory instead: they are written, in the order they came, before the log's file is
   // read, packed, replaced or left for another, and when the log closes. Nothing else
@@ -74,6 +82,19 @@ class CActionLog : public IActionLog {
   int WriteHeldAppends();
   uint32_t GetChecksum() const { return isOpen_ ? checksum_ : 0; }
   bool IsClosed() const { return !isOpen_; }
+
+  // The point a continue comes back to is the slot's save with the log of the save's floor
+  // as far as that log reached its file. From a floor start until its save is written
+  // (FloorStartSaved) the save is the previous floor's: the log keeps that floor's point
+  // (none before a run's first floor start) through starts cut short, until one is saved.
+  void BeginFloorStart();
+  void FloorStartSaved() { holdingPrevious_ = false; }
+  // The running sum a continue's log ends with: the words the file holds of this log, or
+  // the held previous point's; none while no log of the save's floor is in its file.
+  std::optional<uint32_t> GetKeptChecksum() const;
+  // Whether a continue comes back to where the run stands: this floor's start is saved and
+  // every word recorded is in the file.
+  bool IsWhollyKept() const;
 
   // Reads "<folder>\%04d%02d.act" (pack members too): -1 unreadable, 3 refused, 0 read.
   int LoadFloorLog(const std::string& folder, int slot, int floor, int subFloor);
@@ -100,9 +121,15 @@ class CActionLog : public IActionLog {
   bool IsRewritePending() const { return rewritePending_; }
 
  private:
-  // 2 nothing pending, 3 the file cannot be opened, -1 a write failed, 0 appended.
-  int AppendPending();
-  // 3 the file cannot be created, -1 a write failed, 0 written.
+  // The pending words into the image, each checkpoint with the sum of the words before it.
+  void TakePending();
+  // Writes the image's words the file lacks: appended, or the file written whole when none
+  // of it is known to be there or its end is not known to be whole; 0 all written, else 3.
+  int WriteUnwritten();
+  // The image's words are all in the file: the kept sum follows.
+  void MarkWritten();
+  // 3 the file cannot be created (or there is no image to write), -1 a write failed, 0
+  // written.
   int Rewrite();
   // writePath_ as the system names it (below).
   const std::string& NativeWritePath();
@@ -122,8 +149,9 @@ class CActionLog : public IActionLog {
       return *this;
     }
     ~CAppendFile() { Close(); }
-    // Appends `size` bytes to the file at `path`, made when missing: 3 it cannot be
-    // opened, -1 a write failed, 0 appended.
+    // Appends `size` bytes to the file at `path`, made when missing: 0 appended; 3 nothing
+    // was appended (it cannot be opened, or a write failed and its part was taken back);
+    // -1 a write failed and part of it may stay in the file.
     int Append(const std::string& path, const uint8_t* data, size_t size);
     void Close();
 
@@ -152,8 +180,17 @@ class CActionLog : public IActionLog {
   std::vector<size_t> pendingCheckpoints_;
   uint32_t checksum_ = 0;
   std::string readPath_;
-  // The file as written so far (header, commands, checkpoints).
+  // The log as recorded so far (header, commands, checkpoints).
   std::vector<uint32_t> image_;
+  // How many of the image's first words the file holds, and their running sum (the header
+  // left out, as a reader sums them).
+  size_t written_ = 0;
+  uint32_t writtenSum_ = 0;
+  // The player was told of a write that failed; a flush that writes all clears it.
+  bool failureTold_ = false;
+  // Between a floor start and its save: the kept sum of the previous floor's point.
+  bool holdingPrevious_ = false;
+  std::optional<uint32_t> previousKept_;
   // The command words of a loaded log, and the next one to read.
   std::vector<uint32_t> readWords_;
   size_t readIndex_ = 0;

@@ -66,7 +66,10 @@ int WriteFloorSnapshot(SGameResource& game) {
   // The snapshot first, then its entry in the index: a kill between the two leaves an
   // index that lists only floors whose snapshots are there.
   CSerialize body;
+  // The last save CRC stays the slot's body's: a snapshot is no save.
+  const uint32_t keptCrc = game.lastSaveCrc;
   game.WriteSaveBody(body, true);
+  game.lastSaveCrc = keptCrc;
   const std::string snapshot = folder + "\\" + FloorFileStem(game.floor, game.subFloor) + ".flr";
   // A full disk or a read-only folder: the player hears of it now, at the floor whose start
   // could not be kept, not at the end of the run.

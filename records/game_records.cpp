@@ -79,8 +79,13 @@ int CGameRecords::Save(SGameResource& game) {
 int CGameRecords::WriteSaveFiles(SGameResource& game, bool snapshot) {
   const std::string body = GetSaveBodyPath(game);
   CSerialize archive;
+  // The CRC stays the one of the body on disk, which a resume stamp pairs with a log.
+  const uint32_t keptCrc = game.lastSaveCrc;
   game.WriteSaveBody(archive, snapshot);
-  if (body.empty() || archive.SaveFile(body) != 0) return 1;
+  if (body.empty() || archive.SaveFile(body) != 0) {
+    game.lastSaveCrc = keptCrc;
+    return 1;
+  }
   CSerialize header;
   header.SetStoring(true);
   uint32_t version = static_cast<uint32_t>(game.saveVersion);
@@ -302,22 +307,29 @@ void CGameRecords::DeleteRunFolder(SGameResource& game) {
 int CGameRecords::RecordFloorStart(SGameResource& game) {
   if (game.saveSlot < 0 || game.playMode != SGameResource::kPlayModeNormal || game.IsStorageRun())
     return 0;
+  CActionLog& log = ActionLogOf(game);
+  // Until this start is saved the slot holds the last one that was: a suspend meanwhile
+  // stores the stamp of that point, never one of a log whose floor the save does not hold.
+  log.BeginFloorStart();
   // The floor's map goes into the run folder before the index lists the floor, so a
   // package never lists a floor whose map it lacks.
   CopyFixedMapToRunFolder(game);
   // The run's tables as it started with them, before anything a continue would read them
-  // for (the first floor start of a run; the set stays whole from then on).
+  // for (the first floor start of a run; the set stays whole from then on). Every step that
+  // fails tells the player itself, at this floor and naming its file; the save and the
+  // stamp are not written after it, so the slot keeps the last start that was written whole.
+  bool failed = false;
   std::string failedCopy;
   if (WriteRunTableCopies(game, failedCopy) != 0) {
     ShowErrorBox(FloorStartNotSavedText(failedCopy));
-    return 1;
+    failed = true;
   }
-  // Every step that fails tells the player itself, at this floor and naming its file; the
-  // steps after it are not taken, so the slot keeps the last start that was written whole.
-  if (::WriteFloorSnapshot(game) != 0) return 1;
-  // Each log begins empty right after the snapshot it continues.
-  if (ActionLogOf(game).StartFloorLog(game)) return 1;
-  if (game.Save() != 0) return 1;
+  if (!failed && ::WriteFloorSnapshot(game) != 0) failed = true;
+  // Each log begins empty right after the snapshot it continues. The floor's commands go
+  // into it also after a failure above: the last floor's log ends where she left it.
+  if (log.StartFloorLog(game, !failed)) failed = true;
+  if (failed || game.Save() != 0) return 1;
+  log.FloorStartSaved();
   if (::StoreResumeStamp(game, false) != 0) {
     ShowErrorBox(FloorStartNotSavedText(GetGlobalConfig().FilePath));
     return 1;

@@ -25,10 +25,17 @@ int32_t CurrentResumeStamp(const SGameResource& game) {
 }
 
 int StoreResumeStamp(SGameResource& game, bool pending) {
-  if (ActionLogOf(game).IsClosed()) return 1;
+  const CActionLog& log = ActionLogOf(game);
+  if (log.IsClosed()) return 1;
+  // The stamp names the point the files hold, which a continue comes back to: the save on
+  // disk (a save that failed leaves its CRC as it was) with its floor's log as far as it
+  // reached its file. Without such a log the slot's stamp stays as it is.
+  const std::optional<uint32_t> kept = log.GetKeptChecksum();
+  if (!kept) return 1;
   SGlobalConfig& config = GetGlobalConfig();
-  config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{pending, CurrentResumeStamp(game)};
-  return config.Save() == 0 ? 0 : 2;
+  config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{pending, static_cast<int32_t>(*kept + game.lastSaveCrc)};
+  if (config.Save() != 0) return 2;
+  return log.IsWhollyKept() ? 0 : 3;
 }
 
 int CheckResumeStamp(SGameResource& game) {

@@ -15,9 +15,12 @@ int32_t ResumeStampKey(const SGameResource& game);
 // The stamp of the pair in use: the log's checksum plus the last body's save CRC.
 int32_t CurrentResumeStamp(const SGameResource& game);
 
-// 1 when the action log is closed (nothing stored); else replaces the slot's stamp with
-// {pending, the current stamp}, saves "main.cfg" and returns 0 (2 when "main.cfg" could
-// not be written).
+// Replaces the slot's stamp with {pending, the stamp of the point the files hold} (the save
+// on disk and its floor's log as far as it reached its file, CActionLog::GetKeptChecksum)
+// and saves "main.cfg": 0 stored, and that point is where the run stands; 3 stored, but
+// the point is an earlier one (this floor's start is not saved, or words of the log are
+// not in its file); 1 nothing stored (the log is closed, or no log of the save's floor is
+// in its file); 2 "main.cfg" could not be written.
 [[nodiscard]] int StoreResumeStamp(SGameResource& game, bool pending);
 // Outside a resume: 0, nothing changed. Else the resume ends first (normal play, the
 // message window out of its fast mode, auto-turn restored, a 64-frame fade-in pending),

@@ -874,16 +874,25 @@ void CMenuCamp::SuspendRun() {
   // Where she stands goes with the log, so the resume can tell it arrived at the same place.
   int lastPositionTurn = 0;
   RecordPlayerPosition(game_, lastPositionTurn);
-  game_.FlushActionLog();
+  const int flushed = game_.FlushActionLog();
+  // The stamp names the point the files hold; the player is told the run is kept only when
+  // that point is where she stands.
+  const int stamp = game_.records->StoreResumeStamp(game_, true);
+  const bool kept = flushed == 0 && stamp == 0;
   CMessageWindow& window = MessageWindowOf(game_);
   window.StartNewPage();
-  game_.messages.AddMessage(SJ("冒険を中断して、タイトル画面に戻ります。\n次回はこの続きから始められます。"), -1, -1,
-                             true);
-  if (game_.Now() + game_.floorAccumulated - game_.floorStart > 0)
-    game_.messages.AddMessage(SJ("中断は階段を降りてすぐにすると\n次回は高速、確実に再開できます。"), -1, -1, true);
+  if (kept) {
+    game_.messages.AddMessage(SJ("冒険を中断して、タイトル画面に戻ります。\n次回はこの続きから始められます。"), -1, -1,
+                               true);
+    if (game_.Now() + game_.floorAccumulated - game_.floorStart > 0)
+      game_.messages.AddMessage(SJ("中断は階段を降りてすぐにすると\n次回は高速、確実に再開できます。"), -1, -1, true);
+  } else {
+    game_.messages.AddMessage(SJ("冒険を中断して、タイトル画面に戻ります。\n中断データが保存できませんでした。"), -1, -1,
+                               true);
+    game_.messages.AddMessage(SJ("次回は、最後に保存できたところから\n再開します。"), -1, -1, true);
+  }
   // The dungeon scene reacts to the stop request by fading out to the title.
   game_.endOfReplayRequest = 1;
-  game_.records->StoreResumeStamp(game_, true);
   menu_.PushState(kMenuStateNone);
 }
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "game/game_resource.h"
 #include "records/game_service_factory.h"
+#include "platform/sjis.h"
 #include "records_fixture.h"
 #include "shell/file.h"
 #include "shell/temp_files.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -288,37 +291,102 @@ TEST_F(CActionLogTest, ALogCutInsideACommandResumesFromTheLastWholeCommand) {
   EXPECT_EQ(reader.GetReadWords(), (std::vector<uint32_t>{(1u << 8) | 3, (9u << 8) | 4}));
 }
 
-TEST_F(CActionLogTest, AFloorLogThatCannotBeCreatedIsReported) {
+// A floor's log whose file cannot be made (its run folder is missing) is the floor's log all
+// the same: the player is told, nothing of it counts as kept, and once the folder is there
+// the next flush writes the file whole, header first.
+TEST_F(CActionLogTest, AFloorLogThatCannotBeCreatedIsReportedAndWrittenWholeOnceItCan) {
   game.saveSlot = 4;  // its run folder does not exist
   EXPECT_TRUE(log.StartFloorLog(game));
-  EXPECT_EQ(boxes->ShownCount(), 1u);
-  EXPECT_TRUE(log.IsClosed());
+  ASSERT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_NE(boxes->Shown()[0].text.find("temp/0004/001201.act"), std::string::npos) << "the file is named";
   EXPECT_EQ(log.GetChecksum(), 0u);
+  log.RecordAction({3, 1, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 3);
+  EXPECT_EQ(boxes->ShownCount(), 1u) << "the player was told at the floor's start";
+  std::filesystem::create_directories(dir.path() / "temp" / "0004");
+  log.RecordAction({3, 2, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  CActionLog reader;
+  ASSERT_EQ(reader.LoadFloorLog("temp\\0004", 4, 12, 1), 0);
+  EXPECT_EQ(reader.GetReadWords(), (std::vector<uint32_t>{(1u << 8) | 3, (2u << 8) | 3}));
 }
 
 }  // namespace
 
 namespace {
 
-TEST_F(CActionLogTest, ANextFloorLogThatCannotBeCreatedLeavesTheLogAsItWas) {
+// The next floor's log cannot be made: the last floor's log ends where its floor ended all
+// the same, and what is played on the new floor waits for the new floor's file.
+TEST_F(CActionLogTest, ANextFloorLogThatCannotBeCreatedTakesNoWordsIntoTheLastFloorsLog) {
   ASSERT_FALSE(log.StartFloorLog(game));
   log.RecordAction({3, 1, 0, 0, ""});
   ASSERT_EQ(log.FlushLog(), 0);
-  const uint32_t sum = log.GetChecksum();
+  const std::vector<uint8_t> lastFloor = LogBytes();
   // The next floor's log cannot replace what stands at its name.
-  std::filesystem::create_directories(dir.path() / "temp" / "0003" / "001301.act");
+  const std::filesystem::path blocked = dir.path() / "temp" / "0003" / "001301.act";
+  std::filesystem::create_directories(blocked);
   game.floor = 13;
   EXPECT_TRUE(log.StartFloorLog(game));
   EXPECT_EQ(boxes->ShownCount(), 1u);
   EXPECT_FALSE(log.IsClosed());
-  EXPECT_EQ(log.GetWritePath(), "temp\\0003\\001201.act");
-  EXPECT_EQ(log.GetChecksum(), sum);
-  // What is played on goes on into the floor's own log.
+  EXPECT_EQ(log.GetWritePath(), "temp\\0003\\001301.act");
+  EXPECT_EQ(log.GetChecksum(), 0u);
   log.RecordAction({4, 0, 9, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 3);
+  EXPECT_EQ(LogBytes(), lastFloor) << "the last floor's log took the new floor's words";
+  std::filesystem::remove(blocked);
+  log.RecordAction({3, 5, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), lastFloor);
+  CActionLog reader;
+  ASSERT_FALSE(reader.LoadResumeLog(3, 13, 1, false));
+  EXPECT_EQ(reader.GetReadWords(), (std::vector<uint32_t>{(9u << 8) | 4, (5u << 8) | 3}));
+  EXPECT_EQ(reader.GetChecksum(), log.GetChecksum());
+}
+
+// A full disk cuts an append short. What it wrote is taken back and its words stay for the
+// next flush, which writes them after the last whole words of the file: the log on disk
+// always reads, and reads as every word recorded once the disk has room again. The player
+// is told once, at the first flush that fails, naming the file.
+TEST_F(CActionLogTest, AnAppendCutShortIsTakenBackAndItsWordsAreWrittenWholeLater) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  log.WriteCheckpoint();
   ASSERT_EQ(log.FlushLog(), 0);
+  const std::vector<uint8_t> whole = LogBytes();
+  {
+    // Room for one and a half words more.
+    testsupport::CFileSizeLimit full(whole.size() + 6);
+    log.RecordAction({3, 2, 0, 0, ""});
+    log.RecordAction({9, 7, 0x22, 1, ""});
+    log.WriteCheckpoint();
+    EXPECT_EQ(log.FlushLog(), 3);
+    EXPECT_EQ(LogBytes(), whole) << "the part written was taken back";
+    log.RecordAction({3, 3, 0, 0, ""});
+    log.WriteCheckpoint();
+    EXPECT_EQ(log.FlushLog(), 3);
+    EXPECT_EQ(LogBytes(), whole);
+  }
+  ASSERT_EQ(boxes->ShownCount(), 1u) << "told once";
+  EXPECT_NE(boxes->Shown()[0].text.find(SJ("中断データが保存できません")), std::string::npos);
+  EXPECT_NE(boxes->Shown()[0].text.find("temp/0003/001201.act"), std::string::npos) << "the file is named";
+  EXPECT_EQ(log.FlushLog(), 0);
+  const SIndependentLog read = ReadLogIndependently(LogBytes());
+  EXPECT_EQ(read.commands, (std::vector<uint32_t>{(1u << 8) | 3, (2u << 8) | 3, (0x01002200u | 9), (7u << 8) | 9,
+                                                  (3u << 8) | 3}));
+  EXPECT_EQ(read.checkpoints, 3);
+  EXPECT_TRUE(read.checkpointsMatch);
   CActionLog reader;
   ASSERT_FALSE(reader.LoadResumeLog(3, 12, 1, false));
-  EXPECT_EQ(reader.GetReadWords(), (std::vector<uint32_t>{(1u << 8) | 3, (9u << 8) | 4}));
+  EXPECT_EQ(reader.GetChecksum(), log.GetChecksum());
+
+  // Failing again after a flush that wrote all, the player is told again.
+  {
+    testsupport::CFileSizeLimit full(LogBytes().size());
+    log.RecordAction({3, 4, 0, 0, ""});
+    EXPECT_EQ(log.FlushLog(), 3);
+  }
+  EXPECT_EQ(boxes->ShownCount(), 2u);
 }
 
 TEST_F(CActionLogTest, AClosedLogNeverReplacesAFileWithAHeadlessOne) {
@@ -330,6 +398,26 @@ TEST_F(CActionLogTest, AClosedLogNeverReplacesAFileWithAHeadlessOne) {
   closed.SetWritePath(3, 12, 1, false);
   EXPECT_EQ(closed.FlushLog(), 0);  // nothing pending, no image: nothing rewritten
   EXPECT_EQ(LogBytes(), written);
+}
+
+// A run's end packs its folder and closes its log; a program that then leaves (its end's
+// save failed on a full disk, so the folder stays for a continue to end the run again) still
+// records its closing marks. They must not land behind the floor's last checkpoint, where
+// the log would no longer read.
+TEST_F(CActionLogTest, WordsRecordedAfterTheLogClosedNeverReachItsFile) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  log.WriteCheckpoint();
+  EXPECT_EQ(log.FlushLog(), 0);
+  const std::vector<uint8_t> written = LogBytes();
+  log.Close();
+  log.RecordAction({20, 0, 0, 77, ""});
+  log.WriteCheckpoint();
+  log.RecordAction({44, 0, 5 * 256 + 4, 2, ""});
+  EXPECT_NE(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), written);
+  CActionLog reader;
+  EXPECT_FALSE(reader.LoadResumeLog(3, 12, 1, false));
 }
 
 }  // namespace
@@ -520,7 +608,7 @@ TEST_F(CActionLogTest, InTheScratchFolderAFlushWithNothingPendingWritesNothing) 
 }
 
 // A log started again over the file it held writes a whole new file, and a second log on
-// the same path appends after the first one's words.
+// the same path (loaded from it) appends after the first one's words.
 TEST_F(CActionLogTest, ARestartedLogAndASecondWriterAppendAfterWhatIsInTheFile) {
   ASSERT_FALSE(log.StartFloorLog(game));
   log.RecordAction({3, 1, 0, 0, ""});
@@ -530,6 +618,7 @@ TEST_F(CActionLogTest, ARestartedLogAndASecondWriterAppendAfterWhatIsInTheFile) 
   EXPECT_EQ(log.FlushLog(), 0);
   CActionLog second;
   second.SetWritePath(3, 12, 1, false);
+  ASSERT_FALSE(second.LoadResumeLog(3, 12, 1, false));
   second.RecordAction({3, 6, 0, 0, ""});
   EXPECT_EQ(second.FlushLog(), 0);
   log.RecordAction({3, 7, 0, 0, ""});

@@ -3,10 +3,7 @@
 // guard that refuses a body or log that is not the pair written together.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <array>
-#include <csignal>
 #include <cstring>
 
 #include <filesystem>
@@ -32,6 +29,7 @@
 #include "tables/dungeon_tables.h"
 #include "tables/stored_copy.h"
 #include "support/fake_game_services.h"
+#include "support/file_size_limit.h"
 #include "support/numbered_name.h"
 
 namespace {
@@ -464,15 +462,8 @@ TEST_F(CReplayRecordsTest, AListThatCannotBeWrittenKeepsThePackageItWouldPushOut
   int result = 0;
   {
     // Writes beyond a few bytes fail as on a full disk.
-    struct rlimit kept {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-    void (*keptSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = kept;
-    small.rlim_cur = 8;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testsupport::CFileSizeLimit full(8);
     result = records.AddPendingReplay("r6.rpl", "t");
-    setrlimit(RLIMIT_FSIZE, &kept);
-    std::signal(SIGXFSZ, keptSignal);
   }
   EXPECT_NE(result, 0);
   EXPECT_EQ(dir.Read("temp/list.txt"), list);
@@ -521,15 +512,8 @@ TEST_F(CReplayRecordsTest, AFloorStartThatCannotBeWrittenTellsThePlayerThere) {
   int result = 0;
   {
     // Writes beyond a few bytes fail as on a full disk.
-    struct rlimit kept {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-    void (*keptSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = kept;
-    small.rlim_cur = 8;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testsupport::CFileSizeLimit full(8);
     result = game.records->RecordFloorStart(game);
-    setrlimit(RLIMIT_FSIZE, &kept);
-    std::signal(SIGXFSZ, keptSignal);
   }
   EXPECT_NE(result, 0);
   const auto shown = boxes->Shown();
@@ -780,6 +764,66 @@ TEST_F(CResumeGuardTest, AFailedResumeWithAMatchingPairRestartsTheFloorFromItsSn
   ASSERT_EQ(StartResume(*again), 0);
   EXPECT_EQ(ActionLogOf(*again).PeekKind(), 0);
   EXPECT_EQ(CheckResumeStamp(*again), 0);
+}
+
+// A full disk at a floor change: the next floor's snapshot and log are written, its save is
+// not. The slot still holds the last floor's start and that floor's log to where she left
+// it, so a suspend on the new floor stores the stamp of that point (and says so), never one
+// of the new floor's log, and a continue re-executes the last floor to its end.
+TEST_F(CResumeGuardTest, AFloorStartWhoseSaveCannotBeWrittenLeavesTheLastFloorToContinue) {
+  StartFloor(1, 0);
+  PlayTurns(1);
+  const std::string body = dir.Read("save/0001Aki.main");
+  const std::string firstLog = dir.Read("temp/0001/000100.act");
+  // Room for the snapshot, not for the save.
+  const size_t snapshot = Snapshot(1, 0).size();
+  ASSERT_GT(body.size(), snapshot + 16) << "the save is the bigger file";
+  boxes->ClearShown();
+  game.floor = 2;
+  game.subFloor = 0;
+  game.BeginFloor();
+  {
+    testsupport::CFileSizeLimit full((snapshot + body.size()) / 2);
+    EXPECT_EQ(game.records->RecordFloorStart(game), 1);
+  }
+  ASSERT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("セーブデータの保存に失敗しました。") + "\nsave/0001Aki.main");
+  EXPECT_FALSE(Snapshot(2, 0).empty());
+  EXPECT_EQ(dir.Read("save/0001Aki.main"), body);
+  PlayTurns(2);
+  EXPECT_EQ(StoreResumeStamp(game, true), 3) << "kept, but not where she stands";
+  EXPECT_EQ(dir.Read("temp/0001/000100.act"), firstLog) << "the last floor's log ends where she left it";
+  EXPECT_GT(dir.Read("temp/0001/000200.act").size(), 16u) << "the new floor's commands are in its own log";
+
+  auto other = NewProcess();
+  ASSERT_EQ(StartResume(*other), 0);
+  EXPECT_EQ(other->floor, 1);
+  ReadThrough(*other);
+  EXPECT_EQ(CheckResumeStamp(*other), 0);
+}
+
+// Words the log could not write (a full disk, a read-only folder) are not in the point a
+// suspend stores: its stamp is that of the log as its file holds it, the suspend is told it
+// is not kept where she stands, and a continue matches at the last words written.
+TEST_F(CResumeGuardTest, WordsTheLogCouldNotWriteAreLeftOutOfTheSuspendsStamp) {
+  StartFloor(1, 0);
+  PlayTurns(1);
+  const std::string written = dir.Read("temp/0001/000100.act");
+  boxes->ClearShown();
+  {
+    testsupport::CFileSizeLimit full(written.size());
+    PlayTurns(2);
+    EXPECT_EQ(game.FlushActionLog(), 3);
+  }
+  ASSERT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_NE(boxes->Shown()[0].text.find("temp/0001/000100.act"), std::string::npos) << boxes->Shown()[0].text;
+  EXPECT_EQ(dir.Read("temp/0001/000100.act"), written);
+  EXPECT_EQ(StoreResumeStamp(game, true), 3);
+
+  auto other = NewProcess();
+  ASSERT_EQ(StartResume(*other), 0);
+  ReadThrough(*other);
+  EXPECT_EQ(CheckResumeStamp(*other), 0);
 }
 
 TEST_F(CResumeGuardTest, ASuspendedSaveIsPackedIntoAKeptReplayAndItsRunFolderStays) {

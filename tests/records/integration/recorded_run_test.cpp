@@ -18,6 +18,7 @@
 #include "records/state_hash.h"
 #include "turn/floor_entry.h"
 #include "turn/run_events.h"
+#include "support/file_size_limit.h"
 #include "support/run_folder_fixture.h"
 #include "shell/archive.h"
 #include "shell/file.h"
@@ -359,6 +360,60 @@ class CCollapseResumeTest : public CResumeRunTest {
     run.Suspend();
   }
 };
+
+// A disk that fills at the stairs: the second floor's snapshot and log are written, its
+// save is not. The run plays on there and is suspended. Its continue (the disk has room
+// again) comes back at the last point kept, the first floor, whose log ends with her leaving
+// it: the second floor starts again as it started, with its start written whole this time.
+class CFullDiskFloorStartTest : public CResumeRunTest {
+ protected:
+  void PlayAndSuspend() override {
+    SGame played;
+    Boot(played);
+    SGameResource& game = *played.game;
+    CRecordedRun run(game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 777, 3), 0);
+    SActionRecord step = TowardStairs(game);
+    for (int i = 0; i < 400 && step.kind != 0 && step.kind != 9; ++i) {
+      run.Play(step);
+      step = TowardStairs(game);
+    }
+    ASSERT_EQ(step.kind, 9) << "she stands on the stairs";
+    const size_t snapshot = dir.Read("temp/0001/000100.flr").size();
+    const size_t body = dir.Read("save/0001Aki.main").size();
+    ASSERT_GT(body, snapshot + 16) << "the save is the bigger file";
+    {
+      // Room for the snapshot and the log, not for the save.
+      testsupport::CFileSizeLimit full((snapshot + body) / 2);
+      run.Play(step);
+    }
+    ASSERT_EQ(game.floor, 2);
+    EXPECT_TRUE(Shown(SJ("セーブデータの保存に失敗しました。") + "\nsave/0001Aki.main"));
+    dir.Write("before.flr", SnapshotBytes(game));
+    for (int i = 0; i < 3; ++i) run.Play({10, i, 0, 0, ""});
+    run.Suspend();
+  }
+};
+
+TEST_F(CFullDiskFloorStartTest, AFloorStartWhoseSaveFailedIsContinuedFromTheFloorBefore) {
+  RecordAndSuspend();
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  ASSERT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_EQ(later.game->floor, 2);
+  EXPECT_TRUE(SnapshotBytes(*later.game) == before) << "the second floor as it started";
+  EXPECT_EQ(boxes->ShownCount(), 0u);
+  // Its start is kept now: a suspend there continues to where she stands.
+  run.Play({10, 0, 0, 0, ""});
+  const std::string there = SnapshotBytes(*later.game);
+  run.Suspend();
+  SGame again;
+  Boot(again);
+  CRecordedRun continued(*again.game);
+  ASSERT_EQ(continued.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_TRUE(SnapshotBytes(*again.game) == there);
+}
 
 TEST_F(CCollapseResumeTest, AFloorEnteredThroughACollapseIsContinuedAsItWasPlayed) {
   RecordAndSuspend();

@@ -26,7 +26,9 @@
 #include "shell/fake_app_services.h"
 #include "shell/image_loader.h"
 #include "shell/scene_control.h"
+#include "support/file_size_limit.h"
 #include "support/game_folder_images.h"
+#include "support/posted_messages.h"
 #include "turn/dungeon_input.h"
 #include "turn/menu_script.h"
 
@@ -157,6 +159,56 @@ TEST_F(SceneMenuCommandTest, TheOthersMenuOffersGiveUpAndSuspendOutsideTheStorag
   EXPECT_EQ(menu->GetState(), 1);
   ASSERT_EQ(SelectWindowOf(game()).Windows().size(), 2u);
   EXPECT_EQ(SelectWindowOf(game()).Windows().back().type, kWindowDisplay);
+}
+
+// "中断" from the others menu: what the suspend tells, and the stamp it leaves. Where
+// nothing can be written (a read-only game folder, a full disk) the run is not kept where
+// she stands, and the player is told so and where a continue comes back, after the box
+// naming the log that could not be written; the stamp on disk is the floor start's.
+class SceneSuspendTest : public SceneMenuCommandTest {
+ protected:
+  std::vector<std::string> Suspend() {
+    MessageWindowOf(game()).ClearShown();
+    auto menu = OpenOthers();
+    EXPECT_EQ(menu->GetState(), 58);
+    SelectWindowOf(game()).SetCursor(8);
+    Press(*menu, 0x1);
+    EXPECT_EQ(game().endOfReplayRequest, 1) << "the scene is asked to leave for the title";
+    std::vector<std::string> texts;
+    for (const testsupport::SPostedMessage& posted : testsupport::PostedMessages(MessageWindowOf(game())))
+      texts.push_back(posted.text);
+    return texts;
+  }
+  SResumeStamp StampOnDisk() {
+    SGlobalConfig read;
+    EXPECT_EQ(read.Load("save\\main.cfg"), 0);
+    return read.ResumeStamps.count(1) != 0 ? read.ResumeStamps.at(1) : SResumeStamp{};
+  }
+};
+
+TEST_F(SceneSuspendTest, ASuspendWhoseFilesCannotBeWrittenSaysTheRunIsNotKept) {
+  const SResumeStamp atFloorStart = StampOnDisk();
+  ASSERT_FALSE(atFloorStart.Pending);
+  boxes->ClearShown();
+  std::vector<std::string> told;
+  {
+    testsupport::CFileSizeLimit nothingWritten(0);
+    told = Suspend();
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{SJ("冒険を中断して、タイトル画面に戻ります。\n中断データが保存できませんでした。"),
+                                            SJ("次回は、最後に保存できたところから\n再開します。")}));
+  ASSERT_GE(boxes->ShownCount(), 1u);
+  EXPECT_NE(boxes->Shown()[0].text.find("temp/0001/000100.act"), std::string::npos) << boxes->Shown()[0].text;
+  EXPECT_EQ(StampOnDisk(), atFloorStart);
+}
+
+TEST_F(SceneSuspendTest, ASuspendThatIsKeptSaysSo) {
+  boxes->ClearShown();
+  const std::vector<std::string> told = Suspend();
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told[0], SJ("冒険を中断して、タイトル画面に戻ります。\n次回はこの続きから始められます。"));
+  EXPECT_EQ(boxes->ShownCount(), 0u);
+  EXPECT_TRUE(StampOnDisk().Pending);
 }
 
 TEST_F(SceneMenuCommandTest, TheRecordsInfoAndHistoryEntriesOpenTheirMenusAndCancelComesBack) {
