@@ -13,6 +13,7 @@
 #include "game/screen_draw.h"
 #include "game/sound_ids.h"
 #include "items/trap_control.h"
+#include "shell/image_loader.h"
 
 namespace effects {
 
@@ -78,6 +79,17 @@ void SetItemIcon(SEffectObject& e, int column) {
   }
 }
 
+// The cloud sheet of a gas kind: the cloud styles are the sheets 11110 + 2 x style.
+int GasImage(int kind) {
+  switch (kind) {
+    case kPoisonGas: return image::kGasClouds + 2;
+    case kSealGas: return image::kGasClouds + 6;
+    case kHallucinationGas: return image::kGasClouds + 8;
+    case kFlames: return image::kGasClouds + 14;
+    default: return image::kGasClouds;
+  }
+}
+
 // The falls of stones, icicles and rocks: the accumulator (previousX) grows by c * 98 and
 // the drop is accumulator / 512; lift is the start height above the cell.
 void StepFall(SEffectObject& e, int c, int distance) {
@@ -114,14 +126,17 @@ void StepDebrisKind(SEffectObject& e) {
   const int frame = e.frame;
   const int frameCount = e.frameCount;
   switch (e.effectKind) {
-    case kFireBreath:
+    case kFireBreath: {
+      // The head, the youngest and smallest flame; the trail is drawn from it (BreathPieces).
       MoveAlong(e, std::min(frame, frameCount - 4), frameCount - 4, 0, 0);
-      SetSprite(e, 420 + 6 * e.effectValue + 1, (frame / 8 % 4) * 32, 0, (frame / 8 % 4) * 32 + 32,
-                32);
+      const screen::SFlamePicture f = screen::FlamePicture(e.effectValue, 0);
+      const int column = frame / 8 % 8;
+      SetSprite(e, f.image, column * f.width, 0, column * f.width + f.width, f.height);
       break;
+    }
     case kColdBreath:
       MoveAlong(e, std::min(frame, frameCount - 4), frameCount - 4, 0, 0);
-      SetSprite(e, 460, 0, 0, 32, 64);
+      SetSprite(e, image::kFrostBeam, 4 * kCell, 0, 5 * kCell, 64);
       break;
     case kThunder:
       e.offsetY = -8;
@@ -169,35 +184,24 @@ void StepAnimationKind(SEffectObject& e) {
   const int frame = e.frame;
   switch (e.effectKind) {
     case kExplosion:
-      SetFrame(e, 11104, 96, 96, frame / 4);
+      SetFrame(e, image::kExplosion, 96, 96, frame / 4);
       e.offsetX = e.offsetY = -32;
       break;
     case kBigExplosion:
-      SetFrame(e, 11106, 192, 192, frame / 4);
+      SetFrame(e, image::kBigExplosion, 192, 192, frame / 4);
       e.offsetX = e.offsetY = -80;
       break;
     case kSleepGas:
-      SetFrame(e, 11110, 32, 32, frame / 3);
-      e.offsetY = -12;
-      break;
     case kHallucinationGas:
-      SetFrame(e, 11118, 32, 32, frame / 3);
-      e.offsetY = -12;
-      break;
     case kPoisonGas:
-      SetFrame(e, 11112, 32, 32, frame / 3);
-      e.offsetY = -12;
-      break;
     case kSealGas:
-      SetFrame(e, 11116, 32, 32, frame / 3);
-      e.offsetY = -12;
-      break;
     case kFlames:
-      SetFrame(e, 11124, 32, 32, frame / 3);
+      SetFrame(e, GasImage(e.effectKind), 32, 32, frame / 3);
       e.offsetY = -12;
       break;
     case kPoisonBreath:
-      SetSprite(e, 11110 + 2 * e.motion[0], 8 * 32, 0, 9 * 32, 32);
+      // The first of the eight puffs; the others follow it (BreathPieces).
+      SetFrame(e, image::kGasClouds + 2 * e.motion[0], 32, 32, 8 + (frame / 3) % 8);
       MoveAlong(e, std::min(frame, e.effectValue), e.effectValue, 0, -8);
       break;
     case kGust: {
@@ -209,8 +213,8 @@ void StepAnimationKind(SEffectObject& e) {
       break;
     }
     case kTrapSplash:
-      SetSprite(e, e.effectValue == 0 ? 11100 : 11102, (frame / 3) * 32, 0, (frame / 3) * 32 + 32,
-                128);
+      SetSprite(e, image::kWaterSplash + (e.effectValue == 0 ? 0 : 2), (frame / 3) * 32, 0,
+                (frame / 3) * 32 + 32, 128);
       e.offsetY = -40;
       break;
     case kWaterSplash:
@@ -235,7 +239,7 @@ void StepFlyingKind(SEffectObject& e, SGameResource& game) {
     case kFireball:
       MoveAlong(e, frame, frameCount, 4, -32);
       e.offsetY -= (frameCount - frame) * frame / 2;
-      SetSprite(e, 423, (frame / 8) * 24, 0, (frame / 8) * 24 + 24, 64);
+      SetSprite(e, screen::FlamePicture(0, 3).image, (frame / 8) * 24, 0, (frame / 8) * 24 + 24, 64);
       break;
     case kMagicBolt:
       MoveAlong(e, frame, frameCount, 8, 8);
@@ -244,7 +248,7 @@ void StepFlyingKind(SEffectObject& e, SGameResource& game) {
     case kScrollGlow:
       e.offsetX = -2 * frame;
       e.offsetY = 8 - frame;
-      SetSprite(e, 410, 0, 0, 160, 160);
+      SetSprite(e, image::kScrollGlow, 0, 0, 160, 160);
       break;
     case kBearTrapSnap: {
       static constexpr int kShake[4] = {0, -1, 0, 1};
@@ -291,7 +295,7 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
       SetSprite(e, 10, 320, 256 + (frame % 4) * 24, 344, 256 + (frame % 4) * 24 + 24);
       break;
     case kLightBurst:
-      SetSprite(e, 450 + e.effectValue, ((frame / 2) % 4) * 80, (frame / 8) * 80,
+      SetSprite(e, image::kBurst + e.effectValue, ((frame / 2) % 4) * 80, (frame / 8) * 80,
                 ((frame / 2) % 4) * 80 + 80, (frame / 8) * 80 + 80);
       e.offsetX = e.offsetY = -24;
       break;
@@ -572,11 +576,24 @@ void SetupNumberPopup(SEffectObject& e, SGameResource& game, int owner, int valu
 
 namespace {
 
+using EMode = SPiece::EMode;
+
+SPiece MakePiece(EMode mode, int image, const platform::Rect& source, int x, int y, int ratio = 255) {
+  SPiece p;
+  p.mode = mode;
+  p.image = image;
+  p.source = source;
+  p.x = x;
+  p.y = y;
+  p.ratio = ratio;
+  return p;
+}
+
 // Digits centred over the cell, most significant first, each four frames behind the one
 // before it: each fades in over ten frames rising from 5 pixels lower, stays from 10 to
 // 40 and then fades out sinking. Ages count at half speed in the double-speed mode (the
 // number then lives 180 frames).
-void DrawNumber(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+void NumberPieces(const SEffectObject& e, const SGameResource& game, std::vector<SPiece>& out) {
   const std::string digits = DigitsOf(e);
   const int w = DigitWidth(e), h = DigitHeight(e);
   const int n = static_cast<int>(digits.size());
@@ -597,30 +614,151 @@ void DrawNumber(SEffectObject& e, platform::CPlane& plane, const SGameResource& 
     }
     if (ratio <= 0) continue;
     const int d = digits[static_cast<size_t>(i)] - '0';
-    const platform::Rect src{d * w, row, d * w + w, row + h};
-    e.BlendBltByIndex(plane, image::kSystemSheet, left + i * w, top + dy, std::min(ratio, 255), &src);
+    out.push_back(MakePiece(EMode::kBlend, image::kSystemSheet, {d * w, row, d * w + w, row + h}, left + i * w,
+                            top + dy, std::min(ratio, 255)));
   }
+}
+
+// The breaths leave a trail: the head and the eight images behind it, each where the head
+// was as many frames ago as its age, oldest first so the head is drawn on top. The head
+// moves for `travel` frames and then stays on the second cell.
+void TrailOffset(const SEffectObject& e, int age, int travel, int& ox, int& oy) {
+  const int c = std::min(e.frame - age, travel);
+  travel = std::max(travel, 1);
+  ox = c * (e.previousX - e.x) * kCell / travel;
+  oy = c * (e.previousY - e.y) * kCell / travel;
+}
+
+void BreathPieces(const SEffectObject& e, int baseX, int baseY, std::vector<SPiece>& out) {
+  constexpr int kTrail = 8;
+  const int travel = e.frameCount - 4;
+  for (int age = kTrail; age >= 0; --age) {
+    if (e.frame - age < 0) continue;
+    int ox = 0, oy = 0;
+    TrailOffset(e, age, travel, ox, oy);
+    // The images swell and shrink again along the trail: a sine over its length.
+    const int swell = SinFixed(age * 128 / kTrail, 4);
+    if (e.effectKind == kFireBreath) {
+      const screen::SFlamePicture f = screen::FlamePicture(e.effectValue, std::min(swell, 3));
+      const int column = (e.frame / 8 + age) % 8;
+      SPiece p = MakePiece(EMode::kGlow, f.image, {column * f.width, 0, column * f.width + f.width, f.height},
+                           baseX + ox + kCell / 2 - f.width / 2, baseY + oy + 20 - 3 * f.height / 4);
+      p.doubleImage = f.doubleImage;
+      out.push_back(p);
+    } else {
+      const int column = 4 - std::min(swell, 4);
+      out.push_back(MakePiece(EMode::kGlow, image::kFrostBeam, {column * kCell, 0, column * kCell + kCell, 64},
+                              baseX + ox, baseY + oy - 36));
+    }
+  }
+}
+
+// The eight puffs of a cloud trail, one starting every three frames, each crossing from the
+// first cell to the second in the parameter's frames.
+void PuffPieces(const SEffectObject& e, int baseX, int baseY, std::vector<SPiece>& out) {
+  const int crossing = std::max(e.effectValue, 1);
+  const int sheet = image::kGasClouds + 2 * e.motion[0];
+  for (int puff = 0; puff < 8; ++puff) {
+    const int age = e.frame - 3 * puff;
+    if (age < 0 || age > crossing) continue;
+    const int column = 8 + (age / 3) % 8;
+    out.push_back(MakePiece(EMode::kGlow, sheet, {column * kCell, 0, column * kCell + kCell, kCell},
+                            baseX + age * (e.previousX - e.x) * kCell / crossing,
+                            baseY + age * (e.previousY - e.y) * kCell / crossing - 8));
+  }
+}
+
+// The band swept across the screen: six passes of 40 frames, each crossing the screen in 16
+// frames at its own height, blended half over everything.
+constexpr int kSweepWidth = 48, kSweepHeight = 264;
+void SweepPieces(const SEffectObject& e, std::vector<SPiece>& out) {
+  static constexpr int kPassY[6] = {-32, 16, -4, 24, 0, -42};
+  const int step = e.frame % 40;
+  if (step > 16) return;
+  const int pass = std::min(e.frame / 40, 5);
+  out.push_back(MakePiece(EMode::kOpaqueBlend, image::kScreenSweep, {0, 0, kSweepWidth, kSweepHeight}, step * 20,
+                          kPassY[pass] / 2, 128));
 }
 
 }  // namespace
 
-void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+std::vector<SPiece> GetPieces(const SEffectObject& e, const SGameResource& game) {
+  std::vector<SPiece> out;
   if (e.effectKind == kNumber || e.effectKind == kBigNumber) {
-    DrawNumber(e, plane, game);
-    return;
+    NumberPieces(e, game, out);
+    return out;
+  }
+  if (e.effectKind == kScreenSweep) {
+    SweepPieces(e, out);
+    return out;
   }
   platform::Rect box;
-  if (!GetScreenBox(e, game, box)) return;
+  if (!GetScreenBox(e, game, box)) return out;
+  const int baseX = e.x * kCell - game.viewOriginX, baseY = e.y * kCell - game.viewOriginY;
   const platform::Rect src{e.words[0], e.words[1], e.words[2], e.words[3]};
-  switch (DrawFamily(e.effectKind)) {
-    case EDraw::kPlain: e.BltByIndex(plane, e.secondId, box.left, box.top, &src); break;
-    case EDraw::kGlow: e.BltOp2ByIndex(plane, e.secondId, box.left, box.top, &src); break;
-    case EDraw::kBlend: {
-      const int ratio = std::clamp(255 - 4 * e.frame, 0, 255);
-      e.BlendBltByIndex(plane, e.secondId, box.left, box.top, ratio, &src);
+  switch (e.effectKind) {
+    case kFireBreath:
+    case kColdBreath:
+      BreathPieces(e, baseX, baseY, out);
+      return out;
+    case kPoisonBreath:
+      PuffPieces(e, baseX, baseY, out);
+      return out;
+    case kThunder:
+      // The column of light: three pieces of the frame's column stacked above the foot.
+      for (int k = 0; k < 3; ++k)
+        out.push_back(MakePiece(EMode::kGlow, e.secondId, {src.left, 0, src.right, 64}, box.left, box.top - 40 - 64 * k));
       break;
+    case kScrollGlow: {
+      // A ring that spreads flat over the floor and fades.
+      SPiece p = MakePiece(EMode::kScaledBlend, e.secondId, src, box.left, box.top, std::clamp(255 - 4 * e.frame, 0, 255));
+      p.width = 4 * e.frame + 32;
+      p.height = 2 * e.frame;
+      out.push_back(p);
+      return out;
     }
+    default: break;
+  }
+  switch (DrawFamily(e.effectKind)) {
+    case EDraw::kPlain: out.push_back(MakePiece(EMode::kKeyed, e.secondId, src, box.left, box.top)); break;
+    case EDraw::kGlow: out.push_back(MakePiece(EMode::kGlow, e.secondId, src, box.left, box.top)); break;
+    case EDraw::kBlend:
+      out.push_back(MakePiece(EMode::kBlend, e.secondId, src, box.left, box.top, std::clamp(255 - 4 * e.frame, 0, 255)));
+      break;
     case EDraw::kNone: break;
+  }
+  if (e.effectKind == kFireball && !out.empty()) out.back().doubleImage = screen::FlamePicture(0, 3).doubleImage;
+  if (e.effectKind == kWaterSplash)  // the spout's foot, at the cell
+    out.push_back(MakePiece(EMode::kGlow, e.secondId, {src.left, 64, src.right, 96}, box.left, box.top + kCell));
+  return out;
+}
+
+void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+  const bool doubled = OrlendGameBase::CBltSupport::IsDoubleSize();
+  for (const SPiece& p : GetPieces(e, game)) {
+    if (p.mode == EMode::kScaledBlend) {
+      const int scale = doubled ? 2 : 1;
+      const platform::Size size{p.width * scale, p.height * scale};
+      if (size.width > 0 && size.height > 0)
+        platform::Blt(plane, GetImage(p.image), platform::BltOp::kBlendKey, p.x * scale, p.y * scale, p.ratio,
+                      &p.source, &size);
+      continue;
+    }
+    if (doubled && p.doubleImage >= 0) {
+      // Its own double-size picture: the rectangle and the position doubled, no scaling.
+      static constexpr platform::BltOp kOps[] = {platform::BltOp::kColorKey, platform::BltOp::kColorKeyAlpha,
+                                                 platform::BltOp::kBlendKey, platform::BltOp::kBlendFast};
+      const platform::Rect r{p.source.left * 2, p.source.top * 2, p.source.right * 2, p.source.bottom * 2};
+      platform::Blt(plane, GetImage(p.doubleImage), kOps[static_cast<int>(p.mode)], p.x * 2, p.y * 2, p.ratio, &r);
+      continue;
+    }
+    switch (p.mode) {
+      case EMode::kKeyed: e.BltByIndex(plane, p.image, p.x, p.y, &p.source); break;
+      case EMode::kGlow: e.BltOp2ByIndex(plane, p.image, p.x, p.y, &p.source); break;
+      case EMode::kBlend: e.BlendBltByIndex(plane, p.image, p.x, p.y, p.ratio, &p.source); break;
+      case EMode::kOpaqueBlend: e.BlendBltFastByIndex(plane, p.image, p.x, p.y, p.ratio, &p.source); break;
+      case EMode::kScaledBlend: break;
+    }
   }
 }
 

@@ -13,6 +13,8 @@
 // the source rectangle.
 #pragma once
 
+#include <vector>
+
 #include "game/object_base.h"
 #include "platform/plane.h"
 
@@ -59,6 +61,29 @@ void SetupNumberPopup(SEffectObject& e, SGameResource& game, int owner, int valu
 int Update(SEffectObject& e, SGameResource& game);
 // The screen box of the effect this frame; false when it draws nothing.
 bool GetScreenBox(const SEffectObject& e, const SGameResource& game, platform::Rect& box);
+
+// One picture an effect draws this frame: a rectangle of a numbered image at a position of
+// the logical screen, and how it is laid over what is there.
+struct SPiece {
+  enum class EMode {
+    kKeyed,        // colour-keyed copy
+    kGlow,         // the glow blit (keyed, with the source's own alpha)
+    kBlend,        // keyed blend at `ratio`
+    kOpaqueBlend,  // blend of every pixel at `ratio`, the key colour too
+    kScaledBlend,  // keyed blend at `ratio`, the source stretched to width x height
+  };
+  EMode mode = EMode::kKeyed;
+  int image = -1;
+  platform::Rect source;
+  int x = 0, y = 0;
+  int ratio = 255;
+  int width = 0, height = 0;
+  // Images below 10000 are doubled by the blit in the double-size display; one with a
+  // picture of its own at twice the size names it here, read with the source doubled.
+  int doubleImage = -1;
+};
+// The pieces of the effect this frame, in drawing order; none when it shows nothing.
+std::vector<SPiece> GetPieces(const SEffectObject& e, const SGameResource& game);
 void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game);
 
 }  // namespace effects

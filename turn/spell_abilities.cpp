@@ -335,7 +335,8 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     int range = 0xFFFF;
     const SPoint end = TraceFlightPath(game, range, user.x, user.y, user.direction, false, kind == 1);
     static const int kEffects[3] = {effect_kind::kFireBreath, effect_kind::kColdBreath, effect_kind::kPoisonBreath};
-    AddEffect(game, 1, kEffects[kind], user.x, user.y, end.x, end.y);
+    // The gas breath poisons: its trail is drawn in the poison cloud's style (1).
+    AddEffect(game, 1, kEffects[kind], user.x, user.y, end.x, end.y, -1, kind == 2 ? 1 : 0);
     const int slot = FindOccupant(game, end.x, end.y);
     if (slot != -1 && CharacterOf(game, slot).GetKind() != characters::kKindBox) entry.B = slot;
     return 1;
