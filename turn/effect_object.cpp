@@ -668,6 +668,24 @@ void PuffPieces(const SEffectObject& e, int baseX, int baseY, std::vector<SPiece
   }
 }
 
+// A sparkle: four columns of three particles spread over a cell from its pixel base (the
+// cell's corner moved by the effect's offset), rising as they twinkle and fade; the later
+// particles of a column are smaller and fade later.
+void SparklePieces(const SEffectObject& e, const SGameResource& game, std::vector<SPiece>& out) {
+  const int age = e.frame;
+  const int row = 384 + 24 * std::clamp(e.effectValue, 0, 2);
+  const int column = 192 + (age % 3) * 8;
+  const int baseX = e.x * kCell + e.offsetX - game.viewOriginX, baseY = e.y * kCell + e.offsetY - game.viewOriginY;
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i) {
+      const int ratio = std::min(255, 255 - 8 * age + 32 * i);
+      if (ratio <= 0) continue;
+      const int top = row + 8 * i;
+      out.push_back(MakePiece(EMode::kBlend, image::kIconSheet, {column, top, column + 8, top + 8}, baseX + 2 + 8 * k,
+                              baseY + 20 - 6 * i - (k % 2) * 4 - age / 2, ratio));
+    }
+}
+
 // The band swept across the screen: six passes of 40 frames, each crossing the screen in 16
 // frames at its own height, blended half over everything.
 constexpr int kSweepWidth = 48, kSweepHeight = 264;
@@ -690,6 +708,10 @@ std::vector<SPiece> GetPieces(const SEffectObject& e, const SGameResource& game)
   }
   if (e.effectKind == kScreenSweep) {
     SweepPieces(e, out);
+    return out;
+  }
+  if (e.effectKind == kSparkle) {
+    SparklePieces(e, game, out);
     return out;
   }
   platform::Rect box;

@@ -145,6 +145,12 @@ std::vector<SStart> Starts() {
                      effects::StartItemFlyAway(e, g, 30, 20, category, kind);
                    }});
   }
+  for (int row = 0; row < 3; ++row)
+    out.push_back({"sparkle " + std::to_string(row), [=](SEffectObject& e, SGameResource& g) {
+                     g.effectList1.clear();
+                     abilityfx::AddEffect(g, 1, ek::kSparkle, 30, 20, -1, -1, 32, row);
+                     e = g.effectList1.back();
+                   }});
   // Kinds the handlers add through the ability effects' own set-up.
   for (int kind : {ek::kFireball, ek::kKnockedAwayItem})
     out.push_back({"arc of kind " + std::to_string(kind), [=](SEffectObject& e, SGameResource& g) {
