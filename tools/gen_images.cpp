@@ -17,7 +17,8 @@
 //   480 + t  sprite sheets of every monster type of the monster table (monsters drawn from
 //            models, tools/art/monster_art.cpp); 11000, 11002 automap
 //   110-155  weapon swing sheets; 156  the shields held in the drawing
-//   410, 420-425, 450, 451, 460, 11100-11125, 11200  effect pictures (tools/art/effect_art.cpp)
+//   410, 420-425, 450, 451, 460; 11100-11106, 11110-11118, 11124, 11200 with their twins:
+//            the effect pictures (tools/art/effect_art.cpp)
 // Images from 10000 on always come with their double-size twin at N + 1.
 
 #include <algorithm>

@@ -239,7 +239,8 @@ void StepFlyingKind(SEffectObject& e, SGameResource& game) {
     case kFireball:
       MoveAlong(e, frame, frameCount, 4, -32);
       e.offsetY -= (frameCount - frame) * frame / 2;
-      SetSprite(e, screen::FlamePicture(0, 3).image, (frame / 8) * 24, 0, (frame / 8) * 24 + 24, 64);
+      SetSprite(e, screen::FlamePicture(0, 3).image, (frame / 8) * 24, 0, (frame / 8) * 24 + 24,
+                64);
       break;
     case kMagicBolt:
       MoveAlong(e, frame, frameCount, 8, 8);
@@ -578,7 +579,8 @@ namespace {
 
 using EMode = SPiece::EMode;
 
-SPiece MakePiece(EMode mode, int image, const platform::Rect& source, int x, int y, int ratio = 255) {
+SPiece MakePiece(EMode mode, int image, const platform::Rect& source, int x, int y,
+                 int ratio = 255) {
   SPiece p;
   p.mode = mode;
   p.image = image;
@@ -614,8 +616,8 @@ void NumberPieces(const SEffectObject& e, const SGameResource& game, std::vector
     }
     if (ratio <= 0) continue;
     const int d = digits[static_cast<size_t>(i)] - '0';
-    out.push_back(MakePiece(EMode::kBlend, image::kSystemSheet, {d * w, row, d * w + w, row + h}, left + i * w,
-                            top + dy, std::min(ratio, 255)));
+    out.push_back(MakePiece(EMode::kBlend, image::kSystemSheet, {d * w, row, d * w + w, row + h},
+                            left + i * w, top + dy, std::min(ratio, 255)));
   }
 }
 
@@ -641,14 +643,16 @@ void BreathPieces(const SEffectObject& e, int baseX, int baseY, std::vector<SPie
     if (e.effectKind == kFireBreath) {
       const screen::SFlamePicture f = screen::FlamePicture(e.effectValue, std::min(swell, 3));
       const int column = (e.frame / 8 + age) % 8;
-      SPiece p = MakePiece(EMode::kGlow, f.image, {column * f.width, 0, column * f.width + f.width, f.height},
-                           baseX + ox + kCell / 2 - f.width / 2, baseY + oy + 20 - 3 * f.height / 4);
+      SPiece p = MakePiece(
+          EMode::kGlow, f.image, {column * f.width, 0, column * f.width + f.width, f.height},
+          baseX + ox + kCell / 2 - f.width / 2, baseY + oy + 20 - 3 * f.height / 4);
       p.doubleImage = f.doubleImage;
       out.push_back(p);
     } else {
       const int column = 4 - std::min(swell, 4);
-      out.push_back(MakePiece(EMode::kGlow, image::kFrostBeam, {column * kCell, 0, column * kCell + kCell, 64},
-                              baseX + ox, baseY + oy - 36));
+      out.push_back(MakePiece(EMode::kGlow, image::kFrostBeam,
+                              {column * kCell, 0, column * kCell + kCell, 64}, baseX + ox,
+                              baseY + oy - 36));
     }
   }
 }
@@ -675,14 +679,16 @@ void SparklePieces(const SEffectObject& e, const SGameResource& game, std::vecto
   const int age = e.frame;
   const int row = 384 + 24 * std::clamp(e.effectValue, 0, 2);
   const int column = 192 + (age % 3) * 8;
-  const int baseX = e.x * kCell + e.offsetX - game.viewOriginX, baseY = e.y * kCell + e.offsetY - game.viewOriginY;
+  const int baseX = e.x * kCell + e.offsetX - game.viewOriginX,
+            baseY = e.y * kCell + e.offsetY - game.viewOriginY;
   for (int k = 0; k < 4; ++k)
     for (int i = 0; i < 3; ++i) {
       const int ratio = std::min(255, 255 - 8 * age + 32 * i);
       if (ratio <= 0) continue;
       const int top = row + 8 * i;
-      out.push_back(MakePiece(EMode::kBlend, image::kIconSheet, {column, top, column + 8, top + 8}, baseX + 2 + 8 * k,
-                              baseY + 20 - 6 * i - (k % 2) * 4 - age / 2, ratio));
+      out.push_back(MakePiece(EMode::kBlend, image::kIconSheet, {column, top, column + 8, top + 8},
+                              baseX + 2 + 8 * k, baseY + 20 - 6 * i - (k % 2) * 4 - age / 2,
+                              ratio));
     }
 }
 
@@ -694,8 +700,8 @@ void SweepPieces(const SEffectObject& e, std::vector<SPiece>& out) {
   const int step = e.frame % 40;
   if (step > 16) return;
   const int pass = std::min(e.frame / 40, 5);
-  out.push_back(MakePiece(EMode::kOpaqueBlend, image::kScreenSweep, {0, 0, kSweepWidth, kSweepHeight}, step * 20,
-                          kPassY[pass] / 2, 128));
+  out.push_back(MakePiece(EMode::kOpaqueBlend, image::kScreenSweep,
+                          {0, 0, kSweepWidth, kSweepHeight}, step * 20, kPassY[pass] / 2, 128));
 }
 
 }  // namespace
@@ -720,20 +726,18 @@ std::vector<SPiece> GetPieces(const SEffectObject& e, const SGameResource& game)
   const platform::Rect src{e.words[0], e.words[1], e.words[2], e.words[3]};
   switch (e.effectKind) {
     case kFireBreath:
-    case kColdBreath:
-      BreathPieces(e, baseX, baseY, out);
-      return out;
-    case kPoisonBreath:
-      PuffPieces(e, baseX, baseY, out);
-      return out;
+    case kColdBreath: BreathPieces(e, baseX, baseY, out); return out;
+    case kPoisonBreath: PuffPieces(e, baseX, baseY, out); return out;
     case kThunder:
       // The column of light: three pieces of the frame's column stacked above the foot.
       for (int k = 0; k < 3; ++k)
-        out.push_back(MakePiece(EMode::kGlow, e.secondId, {src.left, 0, src.right, 64}, box.left, box.top - 40 - 64 * k));
+        out.push_back(MakePiece(EMode::kGlow, e.secondId, {src.left, 0, src.right, 64}, box.left,
+                                box.top - 40 - 64 * k));
       break;
     case kScrollGlow: {
       // A ring that spreads flat over the floor and fades.
-      SPiece p = MakePiece(EMode::kScaledBlend, e.secondId, src, box.left, box.top, std::clamp(255 - 4 * e.frame, 0, 255));
+      SPiece p = MakePiece(EMode::kScaledBlend, e.secondId, src, box.left, box.top,
+                           std::clamp(255 - 4 * e.frame, 0, 255));
       p.width = 4 * e.frame + 32;
       p.height = 2 * e.frame;
       out.push_back(p);
@@ -742,16 +746,23 @@ std::vector<SPiece> GetPieces(const SEffectObject& e, const SGameResource& game)
     default: break;
   }
   switch (DrawFamily(e.effectKind)) {
-    case EDraw::kPlain: out.push_back(MakePiece(EMode::kKeyed, e.secondId, src, box.left, box.top)); break;
-    case EDraw::kGlow: out.push_back(MakePiece(EMode::kGlow, e.secondId, src, box.left, box.top)); break;
+    case EDraw::kPlain:
+      out.push_back(MakePiece(EMode::kKeyed, e.secondId, src, box.left, box.top));
+      break;
+    case EDraw::kGlow:
+      out.push_back(MakePiece(EMode::kGlow, e.secondId, src, box.left, box.top));
+      break;
     case EDraw::kBlend:
-      out.push_back(MakePiece(EMode::kBlend, e.secondId, src, box.left, box.top, std::clamp(255 - 4 * e.frame, 0, 255)));
+      out.push_back(MakePiece(EMode::kBlend, e.secondId, src, box.left, box.top,
+                              std::clamp(255 - 4 * e.frame, 0, 255)));
       break;
     case EDraw::kNone: break;
   }
-  if (e.effectKind == kFireball && !out.empty()) out.back().doubleImage = screen::FlamePicture(0, 3).doubleImage;
+  if (e.effectKind == kFireball && !out.empty())
+    out.back().doubleImage = screen::FlamePicture(0, 3).doubleImage;
   if (e.effectKind == kWaterSplash)  // the spout's foot, at the cell
-    out.push_back(MakePiece(EMode::kGlow, e.secondId, {src.left, 64, src.right, 96}, box.left, box.top + kCell));
+    out.push_back(MakePiece(EMode::kGlow, e.secondId, {src.left, 64, src.right, 96}, box.left,
+                            box.top + kCell));
   return out;
 }
 
@@ -762,23 +773,28 @@ void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) 
       const int scale = doubled ? 2 : 1;
       const platform::Size size{p.width * scale, p.height * scale};
       if (size.width > 0 && size.height > 0)
-        platform::Blt(plane, GetImage(p.image), platform::BltOp::kBlendKey, p.x * scale, p.y * scale, p.ratio,
-                      &p.source, &size);
+        platform::Blt(plane, GetImage(p.image), platform::BltOp::kBlendKey, p.x * scale,
+                      p.y * scale, p.ratio, &p.source, &size);
       continue;
     }
     if (doubled && p.doubleImage >= 0) {
       // Its own double-size picture: the rectangle and the position doubled, no scaling.
-      static constexpr platform::BltOp kOps[] = {platform::BltOp::kColorKey, platform::BltOp::kColorKeyAlpha,
-                                                 platform::BltOp::kBlendKey, platform::BltOp::kBlendFast};
-      const platform::Rect r{p.source.left * 2, p.source.top * 2, p.source.right * 2, p.source.bottom * 2};
-      platform::Blt(plane, GetImage(p.doubleImage), kOps[static_cast<int>(p.mode)], p.x * 2, p.y * 2, p.ratio, &r);
+      static constexpr platform::BltOp kOps[] = {
+          platform::BltOp::kColorKey, platform::BltOp::kColorKeyAlpha, platform::BltOp::kBlendKey,
+          platform::BltOp::kBlendFast};
+      const platform::Rect r{p.source.left * 2, p.source.top * 2, p.source.right * 2,
+                             p.source.bottom * 2};
+      platform::Blt(plane, GetImage(p.doubleImage), kOps[static_cast<int>(p.mode)], p.x * 2,
+                    p.y * 2, p.ratio, &r);
       continue;
     }
     switch (p.mode) {
       case EMode::kKeyed: e.BltByIndex(plane, p.image, p.x, p.y, &p.source); break;
       case EMode::kGlow: e.BltOp2ByIndex(plane, p.image, p.x, p.y, &p.source); break;
       case EMode::kBlend: e.BlendBltByIndex(plane, p.image, p.x, p.y, p.ratio, &p.source); break;
-      case EMode::kOpaqueBlend: e.BlendBltFastByIndex(plane, p.image, p.x, p.y, p.ratio, &p.source); break;
+      case EMode::kOpaqueBlend:
+        e.BlendBltFastByIndex(plane, p.image, p.x, p.y, p.ratio, &p.source);
+        break;
       case EMode::kScaledBlend: break;
     }
   }
