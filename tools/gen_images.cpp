@@ -18,7 +18,8 @@
 //            models, tools/art/monster_art.cpp); 11000, 11002 automap
 //   110-155  weapon swing sheets; 156  the shields held in the drawing
 //   410, 420-425, 450, 451, 460; 11100-11106, 11110-11118, 11124, 11200 with their twins:
-//            the effect pictures (tools/art/effect_art.cpp)
+//            the effect pictures (tools/art/effect_art.cpp); the shell pieces a hatching egg
+//            throws up beside the frames of the sheets 640-642
 // Images from 10000 on always come with their double-size twin at N + 1.
 
 #include <algorithm>
@@ -1073,6 +1074,7 @@ int main(int argc, char** argv) {
   art::AddWeaponSheets(sheets);
   art::AddShieldSheet(sheets);
   art::AddEffectSheets(sheets);
+  art::AddThrownPieces(sheets);
   for (art::SSheet& s : sheets) outs.push_back({s.number, s.file, std::move(s.plane)});
 
   std::string list = "// numbered images: file under data\\image\\, number\r\n";

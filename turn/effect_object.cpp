@@ -52,7 +52,7 @@ bool CharacterOnCell(const SGameResource& game, int x, int y) {
 EDraw DrawFamily(int kind) {
   switch (kind) {
     case kFallingStone: case kStoneFragment: case kFallingIcicle: case kIcicleFragment:
-    case kFallingRock: case kRockFragment: case kEggShell: case kBlowAway: case kGust:
+    case kFallingRock: case kRockFragment: case kEggShell: case kBlowAway: case kPuff:
     case kShatter: case kKnockedAwayItem: case kBearTrapSnap: case kPoisonCloud: case kCharmGuard:
     case kMeteorStone: case kMeteorStoneOdd: case kItemDrop: case kItemFlight:
     case kItemScatter: case kItemHop: case kItemFlyAway:
@@ -100,13 +100,38 @@ void StepFall(SEffectObject& e, int c, int distance) {
   if (fall >= distance && e.frameCount == kUntilDone) e.frame = e.frameCount;
 }
 
-// Fragments fly out at their angle from the lift height, with gravity.
-void StepFragment(SEffectObject& e, int c, int shiftX) {
+// Fragments fly out at their angle from the lift height (where the falling piece stopped:
+// 8 pixels down the cell, or 8 up over a character), 2 pixels a frame at most (the
+// sine or cosine of 1024 over 512, summed before it is divided), with the gravity of the
+// falls: the accumulator grows by c * 98 each frame (so it holds 98 * (1 + ... + c) after c
+// frames, on top of its start) and the drop is accumulator / 512. A piece thrown up starts
+// its accumulator below zero and `raise` pixels higher.
+void StepFragment(SEffectObject& e, int c, int shiftX, int raise = 0, int accumulator = 0) {
   const int angle = e.effectValue;
-  const int vx = SinFixed(angle, 1024) / 512;
-  const int vy = -CosFixed(angle, 1024) / 512;
-  e.offsetX = shiftX + vx * c;
-  e.offsetY = e.motion[0] - 16 + vy * c + c * c * 98 / 512;
+  e.offsetX = shiftX + SinFixed(angle, 1024) * c / 512;
+  e.offsetY = e.motion[0] - raise - CosFixed(angle, 1024) * c / 512 +
+              (accumulator + 49 * c * (c + 1)) / 512;
+}
+
+// The pieces thrown up by a skill: row n of image 640 + (n mod 4), at x 192.
+constexpr int kThrownIconImage = 640;
+constexpr int kThrownIconStart = -8000;
+
+// The gust's wall: the first cell from (x, y) in the direction that is on the floor's edge
+// (column 0 or 63, row 0 or 43) or is a wall (terrain 2 or less); the cell itself when the
+// next one is off the grid.
+SPoint GustWall(const SGameResource& game, int x, int y, int direction) {
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  SPoint at{x, y};
+  for (;;) {
+    const int nx = at.x + dx, ny = at.y + dy;
+    if (!CMapControl::IsInGrid(nx, ny)) return at;
+    at = {nx, ny};
+    if (nx == 0 || ny == 0 || nx == IMapControl::kWidth - 1 || ny == IMapControl::kHeight - 1 ||
+        game.map->GetCell(nx, ny).terrain <= 2)
+      return at;
+  }
 }
 
 // The damage and recovery numbers: digits of the system sheet, 6 x 12 (kNumber) or 8 x 16
@@ -168,6 +193,12 @@ void StepDebrisKind(SEffectObject& e) {
       SetSprite(e, 11, 64, 128, 80, 144);
       StepFragment(e, frame, 8);
       break;
+    case kEggShell: {
+      const int row = e.targetId;
+      SetSprite(e, kThrownIconImage + row % 4, 192, (row + 3) * 32, 224, (row + 4) * 32);
+      StepFragment(e, frame, 0, 16, kThrownIconStart);
+      break;
+    }
     case kCharmGuard: {
       const int y = frame <= 8 ? 384 : (frame <= 12 ? 392 : 400);
       const int x = 192 + ((frame + e.effectValue) % 4) * 8;
@@ -204,7 +235,17 @@ void StepAnimationKind(SEffectObject& e) {
       SetFrame(e, image::kGasClouds + 2 * e.motion[0], 32, 32, 8 + (frame / 3) % 8);
       MoveAlong(e, std::min(frame, e.effectValue), e.effectValue, 0, -8);
       break;
-    case kGust: {
+    case kBlowAway: {
+      // From the wall (the second cell) back to the cell, 8 pixels a frame.
+      int dx = 0, dy = 0;
+      GetDirectionVector(e.effectValue, dx, dy);
+      e.offsetX = (e.previousX - e.x) * kCell - dx * 8 * frame;
+      e.offsetY = (e.previousY - e.y) * kCell - dy * 8 * frame - 16;
+      const int travel = (e.effectValue + 4) & 7;  // the way the wind blows
+      SetSprite(e, 11, 32 * travel, 160, 32 * travel + 32, 192);
+      break;
+    }
+    case kPuff: {
       int dx = 0, dy = 0;
       GetDirectionVector(e.effectValue, dx, dy);
       e.offsetX = dx * frame;
@@ -352,7 +393,7 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
 // One step of an effect with its own motion: its kinds fall into four families.
 void StepKind(SEffectObject& e, SGameResource& game) {
   const int kind = e.effectKind;
-  if (kind <= kRockFragment || kind == kCharmGuard)
+  if (kind <= kEggShell || kind == kCharmGuard)
     StepDebrisKind(e);
   else if (kind <= kWaterSplash)
     StepAnimationKind(e);
@@ -529,6 +570,13 @@ void StartFragment(SEffectObject& e, SGameResource& game, int piece, int angle,
   StartMoving(e, game, kind, x, y, x, y, 16);
 }
 
+void StartThrownIcon(SEffectObject& e, SGameResource& game, int row, int angle, int x, int y) {
+  e.targetId = static_cast<uint16_t>(std::max(row, 0));
+  e.effectValue = angle;
+  e.motion[0] = 8;
+  StartMoving(e, game, kEggShell, x, y, x, y, 24);
+}
+
 void StartShatter(SEffectObject& e, SGameResource& game, int x, int y, int offsetX, int offsetY) {
   game.PlaySE(se::kShatter);
   StartMoving(e, game, kShatter, x, y, x, y, 16);
@@ -546,10 +594,17 @@ void StartSplash(SEffectObject& e, SGameResource& game, int variant, int x, int 
   StartMoving(e, game, kTrapSplash, x, y, x, y, 24);
 }
 
+void StartGust(SEffectObject& e, SGameResource& game, int x, int y, int direction) {
+  const SPoint wall = GustWall(game, x, y, direction);
+  e.effectValue = direction & 7;
+  const int cells = GetChebyshevDistance(x, y, wall.x, wall.y);
+  StartMoving(e, game, kBlowAway, x, y, wall.x, wall.y, cells == 0 ? 1 : 4 * cells);
+}
+
 void StartPuff(SEffectObject& e, SGameResource& game, int x, int y, int direction) {
   e.effectValue = direction;
   game.PlaySE(se::kStoneLands);
-  StartMoving(e, game, kGust, x, y, x, y, 24);
+  StartMoving(e, game, kPuff, x, y, x, y, 24);
 }
 
 void StartSoulFlash(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY) {

@@ -47,9 +47,15 @@ void StartItemFlyAway(SEffectObject& e, SGameResource& game, int x, int y, int c
 // piece 18 -> 19, 20 -> 21, 22 -> 23, 46 -> 46.
 void StartFragment(SEffectObject& e, SGameResource& game, int piece, int angle,
                    bool characterOnCell, int x, int y);
+// A piece thrown up from the cell at an angle (0-255): row n of the pictures of thrown
+// pieces (a hatching egg's shell in three colours).
+void StartThrownIcon(SEffectObject& e, SGameResource& game, int row, int angle, int x, int y);
 void StartShatter(SEffectObject& e, SGameResource& game, int x, int y, int offsetX, int offsetY);
 void StartSpiral(SEffectObject& e, SGameResource& game, int x, int y, int radius);
 void StartSplash(SEffectObject& e, SGameResource& game, int variant, int x, int y);
+// The gust of the blow-away trap: it comes from the first wall in `direction` (0-7) from the
+// cell and blows back to the cell, 8 pixels a frame.
+void StartGust(SEffectObject& e, SGameResource& game, int x, int y, int direction);
 void StartPuff(SEffectObject& e, SGameResource& game, int x, int y, int direction);
 void StartSoulFlash(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY);
 void StartBurst(SEffectObject& e, SGameResource& game, int x, int y, int style);

@@ -23,6 +23,7 @@
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
+#include "turn/effect_object.h"
 #include "turn/flight_path.h"
 #include "turn/run_events.h"
 #include "turn/turn_ids.h"
@@ -375,9 +376,13 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     else
       Post(game, SJ("何かが割れる音がした！"));
     game.PlaySE(se::kShatter);
+    // Six pieces of shell fly up, each at its angle and in one of three colours.
     static const int kShells[6][2] = {{32, 1}, {76, 0}, {120, 2}, {155, 0}, {200, 2}, {232, 1}};
-    for (const auto& shell : kShells)
-      AddEffect(game, 2, effect_kind::kEggShell, user.x, user.y, -1, -1, 16, shell[0] * 16 + shell[1]);
+    for (const auto& [angle, row] : kShells) {
+      SEffectObject shell;
+      effects::StartThrownIcon(shell, game, row, angle, user.x, user.y);
+      game.effectList2.push_back(shell);
+    }
     if (user.GetKind() == characters::kKindAlly) {
       Pose(user, user.GetFamilyOf(false) == monster_family::kEggs ? 14 : 55, 24);
     } else if (user.GetKind() == characters::kKindMonster) {

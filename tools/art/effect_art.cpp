@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace art {
 
@@ -829,7 +830,73 @@ void DrawPoisonDrops(CPlane& p) {
   c.Outline(kInk);
 }
 
+// --- pieces thrown up by a skill -----------------------------------------------------------
+
+// A piece of egg shell in a 32 x 32 cell, in the colours of row n: the white shell with a
+// blue spot, a speckled cream shard, and a gold piece. The curved outer face takes the
+// light from the upper left; along the broken, jagged edge the shell's pale inside shows.
+void PaintShellPiece(SCanvas& c, int row) {
+  using Poly = std::vector<std::pair<double, double>>;
+  struct SLook {
+    uint32_t shell, inside, light, mark;
+    Poly outer, broken;  // the whole piece, and the inside seen along its broken edge
+  };
+  static const SLook kLooks[3] = {
+      {0xF0E8D0, 0xB8AC90, 0xFFFFF8, 0x5080C0,
+       {{8, 13}, {10, 10}, {13, 12}, {15, 8}, {18, 11}, {21, 8}, {24, 12}, {23, 17}, {19, 20}, {13, 20}, {9, 17}},
+       {{8, 13}, {10, 10}, {13, 12}, {15, 8}, {18, 11}, {21, 8}, {24, 12}, {21, 14}, {15, 14}, {10, 15}}},
+      {0xE8D8A8, 0xA89868, 0xFFF8E0, 0x8A6A40,
+       {{11, 10}, {15, 12}, {18, 9}, {21, 14}, {19, 20}, {13, 19}},
+       {{11, 10}, {15, 12}, {18, 9}, {19, 12}, {14, 14}, {12, 13}}},
+      {0xF0C840, 0xA87818, 0xFFF0A0, 0xC85820,
+       {{9, 16}, {11, 11}, {14, 13}, {16, 9}, {20, 12}, {23, 10}, {23, 16}, {20, 21}, {13, 21}},
+       {{9, 16}, {11, 11}, {14, 13}, {16, 9}, {20, 12}, {23, 10}, {22, 13}, {17, 15}, {12, 16}}},
+  };
+  const SLook& l = kLooks[std::clamp(row, 0, 2)];
+  // The shapes are laid out a third larger than they are drawn: a piece is a good deal
+  // smaller than the egg it came from.
+  auto each = [&](const std::function<void(int, int, double, double)>& f) {
+    c.Each([&](int x, int y, double u, double v) { f(x, y, 16 + (u - 16) * 4 / 3, 16 + (v - 16) * 4 / 3); });
+  };
+  each([&](int x, int y, double u, double v) {
+    if (!InPolygon(u, v, l.outer)) return;
+    uint32_t col = InPolygon(u, v, l.broken) ? l.inside : l.shell;
+    if (col == l.shell && std::hypot((u - 12) / 3.2, (v - 17) / 1.5) < 1) col = l.light;
+    c.Put(x, y, col);
+  });
+  // The marks of the shell: a spot on the white one, specks on the cream one, a band on
+  // the gold one.
+  each([&](int x, int y, double u, double v) {
+    if (!InPolygon(u, v, l.outer) || InPolygon(u, v, l.broken)) return;
+    const bool mark = row == 0   ? std::hypot((u - 19) / 1.8, (v - 17) / 1.3) < 1
+                      : row == 1 ? Hash(x, y, 91) % 5 == 0
+                                 : std::abs(v - 18.5 + 0.3 * (u - 16)) < 0.8;
+    if (mark) c.Put(x, y, l.mark);
+  });
+  c.Outline(kInk);
+}
+
 }  // namespace
+
+void AddThrownPieces(std::vector<SSheet>& sheets) {
+  for (int row = 0; row < 3; ++row) {
+    const int number = 640 + row, x0 = 192, y0 = (row + 3) * 32;
+    auto it = std::find_if(sheets.begin(), sheets.end(), [&](const SSheet& s) { return s.number == number; });
+    if (it == sheets.end()) {
+      sheets.push_back({number, "thrown" + std::to_string(row) + ".bmp", CPlane(x0 + 32, y0 + 32, kKey)});
+      it = sheets.end() - 1;
+    }
+    CPlane& sheet = it->plane;
+    if (sheet.Width() < x0 + 32 || sheet.Height() < y0 + 32) {
+      // The egg family's frames end left of the piece: the sheet grows to hold it.
+      CPlane grown(std::max(sheet.Width(), x0 + 32), std::max(sheet.Height(), y0 + 32), kKey);
+      platform::BltFast(grown, sheet, 0, 0);
+      sheet = std::move(grown);
+    }
+    SCanvas c{sheet, x0, y0, 32, 32, 1.0};
+    PaintShellPiece(c, row);
+  }
+}
 
 void AddEffectSheets(std::vector<SSheet>& out) {
   out.push_back({410, "fx_scroll_glow.bmp", ScrollGlow()});

@@ -20,8 +20,11 @@
 #include "shell/image_loader.h"
 #include "support/game_folder_images.h"
 #include "turn/ability_support.h"
+#include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/turn_fixture.h"
+
+#include "ability_fixture.h"
 
 namespace effect_pictures_test {
 
@@ -120,6 +123,15 @@ std::vector<SStart> Starts() {
   for (int direction = 0; direction < 8; ++direction)
     out.push_back({"puff " + std::to_string(direction),
                    [=](SEffectObject& e, SGameResource& g) { effects::StartPuff(e, g, 31, 20, direction); }});
+  // The shell pieces of a hatching egg, in their three colours, and the blow-away trap's gust
+  // from every direction (from the floor's edge: the fixture's floor has no walls).
+  for (int row = 0; row < 3; ++row)
+    out.push_back({"thrown-up piece " + std::to_string(row), [=](SEffectObject& e, SGameResource& g) {
+                     effects::StartThrownIcon(e, g, row, 40 + 60 * row, 31, 20);
+                   }});
+  for (int direction = 0; direction < 8; ++direction)
+    out.push_back({"gust " + std::to_string(direction),
+                   [=](SEffectObject& e, SGameResource& g) { effects::StartGust(e, g, 31, 20, direction); }});
   out.push_back({"shatter", [](SEffectObject& e, SGameResource& g) { effects::StartShatter(e, g, 31, 20, 0, 0); }});
   out.push_back({"spiral", [](SEffectObject& e, SGameResource& g) { effects::StartSpiral(e, g, 31, 20, 24); }});
   out.push_back({"soul flash", [](SEffectObject& e, SGameResource& g) { effects::StartSoulFlash(e, g, 29, 20, 32, 21); }});
@@ -189,6 +201,60 @@ TEST_F(EffectPicturesTest, EveryPictureAnEffectDrawsExistsAndShowsSomethingWhere
       if (said.insert(p.substr(0, p.find(" at ("))).second) report << s.name << ": " << p << "\n";
   }
   EXPECT_GT(frames, 500);
+  EXPECT_EQ(report.str(), "");
+}
+
+// What the hatching skill and the blow-away trap put on the effect lists, as their handlers
+// start it: each effect is drawn on some frame of its life, from pictures that show
+// something where they are read.
+TEST_F(EffectPicturesTest, TheEggShellsOfAHatchingAndTheGustOfABlowAwayTrapAreSeen) {
+  std::ostringstream report;
+  int checked = 0;
+  // Each effect the handler left on the lists, through its whole life.
+  auto check = [&](const std::string& who, SGameResource& game) {
+    for (auto* list : {&game.effectList1, &game.effectList2})
+      for (SEffectObject e : *list) {
+        const std::string name = who + ", kind " + std::to_string(e.effectKind);
+        std::set<std::string> problems;
+        int drawn = 0;
+        for (int guard = 0; guard < 1000; ++guard) {
+          const std::vector<effects::SPiece> pieces = effects::GetPieces(e, game);
+          drawn += pieces.empty() ? 0 : 1;
+          for (const effects::SPiece& p : pieces) CheckPiece(p, problems);
+          if (effects::Update(e, game) != 0) break;
+        }
+        if (drawn < 8) report << name << ": drawn on " << drawn << " frames\n";
+        for (const std::string& p : problems) report << name << ": " << p << "\n";
+        ++checked;
+      }
+  };
+  {
+    // The heroine at (10, 10) in the middle of the view; an egg hatches beside her.
+    abilitytest::SAbilityGame t;
+    t.game->viewOriginX = 5 * 32;
+    t.game->viewOriginY = 6 * 32;
+    SMonster& egg = t.AddMonster(5, 11, 9, 436, 1);
+    abilityfx::SpawnHooks().spawnFromAppearTable = [](SGameResource&, int) { return -1; };
+    t.Begin(5, 0xFFFF);
+    t.Run(436, 0, egg, nullptr);
+    abilityfx::SpawnHooks() = {};
+    EXPECT_EQ(t.game->effectList2.size(), 6u);
+    check("hatching", *t.game);
+  }
+  {
+    // A monster facing down steps on the trap right of the heroine: the wind comes from her
+    // side (the left), from the room's wall at column 0 through her.
+    abilitytest::SAbilityGame t;
+    t.game->viewOriginX = 5 * 32;
+    t.game->viewOriginY = 6 * 32;
+    SMonster& victim = t.AddMonster(6, 13, 10);
+    victim.direction = 0;
+    t.turnQueue().PushBlowAway(13, 10);
+    t.turnQueue().Update(*t.game);
+    EXPECT_EQ(t.game->effectList1.size(), 1u);
+    check("blow-away trap", *t.game);
+  }
+  EXPECT_EQ(checked, 7);
   EXPECT_EQ(report.str(), "");
 }
 
