@@ -4,6 +4,7 @@
 #include "characters/character_draw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "characters/character_control.h"
 #include "characters/monster_definition.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/screen_draw.h"
 #include "tables/system_records.h"
 #include "game/game_resource.h"
@@ -241,6 +243,12 @@ std::vector<SDrawEntry> BuildDrawList(CCharacterControl& roster, SGameResource& 
       for (size_t i = 0; i < effects->size(); ++i) {
         const SEffectObject& e = (*effects)[i];
         if (e.effectKind <= 53) continue;
+        if (e.effectKind == effect_kind::kScreenSweep) {
+          // Drawn across the screen, wherever its cell is (the scattering it announces
+          // moves the heroine and the view away at once), and over the characters.
+          list.push_back({kind, static_cast<int>(i), INT_MAX});
+          continue;
+        }
         int sx = 0, sy = 0;
         e.GetScreenPosition(sx, sy, ox, oy);
         enter(kind, static_cast<int>(i), sx, sy, 32, 32, 0);

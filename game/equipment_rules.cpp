@@ -150,12 +150,16 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   if (held < 0) return false;
   const uint16_t charm = bag[held];
   const int value = items.Lower().WearCharm(charm);
+  // Four sparks fly out from the heroine at their angles, as the fragments of a falling
+  // stone do: 16 frames from a lift of 8.
   for (int parameter : {112, 96, 144, 160}) {
     SEffectObject guard;
     guard.effectKind = effect_kind::kCharmGuard;
     guard.x = heroine.GetX();
     guard.y = heroine.GetY();
     guard.effectValue = parameter;
+    guard.motion[0] = 8;
+    guard.frameCount = 16;
     effectList2.push_back(guard);
   }
   if (value > 0) {

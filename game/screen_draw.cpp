@@ -140,29 +140,42 @@ void DrawPopup(CBltSupport& blt, CPlane& plane, const SPopupView& p, int originX
   blt.BlendBltByIndex(plane, p.image, x, y, PopupBlend(p.counter), &p.source);
 }
 
+SFlamePicture FlamePicture(int style, int size) {
+  static constexpr int kDoubleOffset[4] = {1, 3, 4, 5};
+  const int k = size < 0 ? 0 : (size > 3 ? 3 : size);
+  const int base = kMapIconImage + 6 * style;
+  return {base + k, base + kDoubleOffset[k], 6 * (k + 1), 16 * (k + 1)};
+}
+
+bool GetMapIconSource(int index, int sizeType, int animationA, bool doubled, SMapIconSource& out) {
+  // Type 0 is the 32-pixel icon, type 1 the 16-pixel one.
+  static constexpr int kFlameSize[4] = {1, 0, 2, 3};
+  if (sizeType < 0 || sizeType > 3) return false;
+  const SFlamePicture f = FlamePicture(index, kFlameSize[sizeType]);
+  const int frame = (animationA / 8) & 7;
+  const int scale = doubled ? 2 : 1;
+  out.image = doubled ? f.doubleImage : f.image;
+  out.source = Rect{scale * f.width * frame, 0, scale * f.width * (frame + 1), scale * f.height};
+  return true;
+}
+
 int DrawMapIcon(CBltSupport& blt, CPlane& plane, int x, int y, int index, int sizeType,
                 int animationA) {
-  static constexpr int kWidth[4] = {12, 6, 18, 24};
-  static constexpr int kHeight[4] = {32, 16, 48, 64};
-  static constexpr int kImageOffset[4] = {1, 0, 2, 3};
-  if (sizeType < 0 || sizeType > 3) return 1;
-  const int base = kMapIconImage + 6 * index;
-  const int w = kWidth[sizeType];
-  const int h = kHeight[sizeType];
-  const int frame = (animationA / 8) & 7;
+  const bool doubled = CBltSupport::IsDoubleSize();
+  SMapIconSource icon;
+  if (!GetMapIconSource(index, sizeType, animationA, doubled, icon)) return 1;
+  const int w = icon.source.Width() / (doubled ? 2 : 1);
+  const int h = icon.source.Height() / (doubled ? 2 : 1);
   const int px = x + 1 - w / 2;
   const int py = y + 1 - 3 * h / 4;
-  if (CBltSupport::IsDoubleSize()) {
-    // The icons are numbered below the paired images, so the double-size picture is
-    // chosen here and drawn without further doubling.
-    const int doubled = base + (sizeType == 1 ? 1 : 2);
-    const Rect src{2 * w * frame, 0, 2 * w * (frame + 1), 2 * h};
-    platform::Blt(plane, GetImage(doubled), platform::BltOp::kColorKeyAlpha, 2 * px, 2 * py, 255,
-                  &src);
+  if (doubled) {
+    // The flame pictures are numbered below the paired images, so the double-size picture
+    // is chosen here and drawn without further doubling.
+    platform::Blt(plane, GetImage(icon.image), platform::BltOp::kColorKeyAlpha, 2 * px, 2 * py, 255,
+                  &icon.source);
     return 0;
   }
-  const Rect src{w * frame, 0, w * (frame + 1), h};
-  blt.BltOp2ByIndex(plane, base + kImageOffset[sizeType], px, py, &src);
+  blt.BltOp2ByIndex(plane, icon.image, px, py, &icon.source);
   return 0;
 }
 
@@ -170,7 +183,8 @@ void DrawActionSprite(CBltSupport& blt, CPlane& plane, int x, int y, int directi
   static constexpr int kOffset[8][2] = {{4, 24},  {-16, 20}, {-20, 0}, {-16, -16},
                                         {4, -24}, {24, -16}, {28, 0},  {24, 20}};
   const int d = direction & 7;
-  const Rect src{160 + 24 * d, 152, 184 + 24 * d, 176};
+  // The arrows have a strip of their own on the sheet, clear of the effect sprites.
+  const Rect src{192 + 24 * d, 512, 216 + 24 * d, 536};
   blt.BlendBltByIndex(plane, image::kIconSheet, x + kOffset[d][0], y + kOffset[d][1], 128, &src);
 }
 

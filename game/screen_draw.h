@@ -59,6 +59,26 @@ struct SPopupView {
 int PopupBlend(int counter);
 void DrawPopup(CBltSupport& blt, CPlane& plane, const SPopupView& popup, int originX, int originY);
 
+// The flame pictures of a style, six numbers from kMapIconImage + 6 x style: the four sizes
+// 0-3 (frames of 6 x 16, 12 x 32, 18 x 48 and 24 x 64, eight animation frames in a row) and
+// the 36 x 96 and 48 x 128 pictures that only the double-size display reads. Each size has
+// the picture of twice its frame as its double-size picture: 6 x 16 -> 12 x 32 (the next
+// number), 12 x 32 -> 24 x 64, 18 x 48 -> 36 x 96, 24 x 64 -> 48 x 128.
+struct SFlamePicture {
+  int image = 0, doubleImage = 0;
+  int width = 0, height = 0;
+};
+SFlamePicture FlamePicture(int style, int size);
+
+// The picture and source rectangle a map icon reads: at normal size from its flame
+// picture, in the double-size display from the picture of twice the frame.
+struct SMapIconSource {
+  int image = 0;
+  platform::Rect source;
+};
+// False for an unknown size type.
+bool GetMapIconSource(int index, int sizeType, int animationA, bool doubled, SMapIconSource& out);
+
 // A map icon of the given size type (0 to 3) and animation counter A; 1 for an unknown
 // size type, else 0.
 int DrawMapIcon(CBltSupport& blt, CPlane& plane, int x, int y, int index, int sizeType,

@@ -17,6 +17,9 @@
 //   480 + t  sprite sheets of every monster type of the monster table (monsters drawn from
 //            models, tools/art/monster_art.cpp); 11000, 11002 automap
 //   110-155  weapon swing sheets; 156  the shields held in the drawing
+//   410, 420-425, 450, 451, 460; 11100-11106, 11110-11118, 11124, 11200 with their twins:
+//            the effect pictures (tools/art/effect_art.cpp); the shell pieces a hatching egg
+//            throws up beside the frames of the sheets 640-642
 // Images from 10000 on always come with their double-size twin at N + 1.
 
 #include <algorithm>
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "art/art.h"
+#include "art/effect_art.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
@@ -560,8 +564,9 @@ void DrawStairsAndSmallIcons(CPlane& p) {
 // Action arrows, the heroine's corner marks, labels, the pot icon, the cursors and the boss and
 // shop marks.
 void DrawMarkers(CPlane& p) {
-  // Action markers: 24 x 24 arrows by direction at (160 + 24 d, 152).
-  for (int d = 0; d < 8; ++d) Arrow(p, 160 + 24 * d, 152, 24, d, 0xFFE040);
+  // Action markers: 24 x 24 arrows by direction at (192 + 24 d, 512), in a strip of their
+  // own (at y 152 they crossed the magic bolts, the spinning pieces and the ice pillar).
+  for (int d = 0; d < 8; ++d) Arrow(p, 192 + 24 * d, 512, 24, d, 0xFFE040);
   // Corner marks around the heroine, 24 x 24 at x 128.
   const int cornerY[4] = {184, 232, 280, 328};
   for (int i = 0; i < 4; ++i) {
@@ -652,29 +657,19 @@ void DrawConditionIcons(CPlane& p) {
   }
 }
 
-// Ice marks and pillars, floor markers, columns, pieces and the goal mark.
+// Ice marks, the frozen block, floor markers, pieces and the goal mark.
 void DrawIceAndPieces(CPlane& p) {
   // Ice marks 16 x 16 at (320, 352..400).
   for (int f = 0; f < 3; ++f) {
     Tile(p, 320, 352 + 16 * f, 16, 16, 0x80D0FF);
     Label(p, 320, 352 + 16 * f, 16, 16, "*", 12, 0xFFFFFF, false);
   }
-  // Ice pillar frames x 288 (32 x 32, rows 3-5 by damage) and the frozen block (320, 96).
-  for (int r = 0; r < 6; ++r) {
-    Tile(p, 290, r * 32 + 2, 28, 28, r < 3 ? 0x90D8FF : Darker(0x90D8FF) + (5 - r) * 0x101010);
-    if (r >= 4) Box(p, 296, r * 32 + 14, 16, 2, 0x305070);  // cracks
-  }
+  // The frozen block (320, 96); the ice pillar is among the effect pieces (art/effect_art).
   Tile(p, 322, 98, 28, 28, 0xB0E8FF);
   // Floor markers (224, 432)-(272, 480): a ring of 48 x 48.
   Circle(p, 248, 456, 22, 0x40FFFF, false);
   Circle(p, 248, 456, 21, 0x40FFFF, false);
   Circle(p, 248, 456, 4, 0x40FFFF, true);
-  // Lightning and water spout columns at x 256-352 (32 x 64 pieces + 32 x 32 foot).
-  for (int c = 0; c < 3; ++c) {
-    const int x = (c + 8) * 32;
-    if (x + 32 > p.Width()) break;
-    for (int k = 0; k < 64; k += 8) Box(p, x + 12 + ((k / 8 + c) % 3) * 2, k, 6, 8, 0xFFFFA0);
-  }
   // Shatter pieces (16 x 32 at y 448) and spinning pieces (208, 160..224).
   for (int c = 0; c < 8; ++c) {
     const int x = 128 + c * 16;
@@ -695,6 +690,7 @@ CPlane MakeIconSheet() {
   DrawMarkers(p);
   DrawConditionIcons(p);
   DrawIceAndPieces(p);
+  art::DrawIconSheetEffects(p);
   return p;
 }
 
@@ -1175,6 +1171,8 @@ int main(int argc, char** argv) {
   art::AddAutomapSheets(sheets);
   art::AddWeaponSheets(sheets);
   art::AddShieldSheet(sheets);
+  art::AddEffectSheets(sheets);
+  art::AddThrownPieces(sheets);
   for (art::SSheet& s : sheets) outs.push_back({s.number, s.file, std::move(s.plane)});
 
   std::string list = "// numbered images: file under data\\image\\, number\r\n";

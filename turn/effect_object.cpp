@@ -13,6 +13,7 @@
 #include "game/screen_draw.h"
 #include "game/sound_ids.h"
 #include "items/trap_control.h"
+#include "shell/image_loader.h"
 
 namespace effects {
 
@@ -51,7 +52,7 @@ bool CharacterOnCell(const SGameResource& game, int x, int y) {
 EDraw DrawFamily(int kind) {
   switch (kind) {
     case kFallingStone: case kStoneFragment: case kFallingIcicle: case kIcicleFragment:
-    case kFallingRock: case kRockFragment: case kEggShell: case kBlowAway: case kGust:
+    case kFallingRock: case kRockFragment: case kEggShell: case kBlowAway: case kPuff:
     case kShatter: case kKnockedAwayItem: case kBearTrapSnap: case kPoisonCloud: case kCharmGuard:
     case kMeteorStone: case kMeteorStoneOdd: case kItemDrop: case kItemFlight:
     case kItemScatter: case kItemHop: case kItemFlyAway:
@@ -78,6 +79,17 @@ void SetItemIcon(SEffectObject& e, int column) {
   }
 }
 
+// The cloud sheet of a gas kind: the cloud styles are the sheets 11110 + 2 x style.
+int GasImage(int kind) {
+  switch (kind) {
+    case kPoisonGas: return image::kGasClouds + 2;
+    case kSealGas: return image::kGasClouds + 6;
+    case kHallucinationGas: return image::kGasClouds + 8;
+    case kFlames: return image::kGasClouds + 14;
+    default: return image::kGasClouds;
+  }
+}
+
 // The falls of stones, icicles and rocks: the accumulator (previousX) grows by c * 98 and
 // the drop is accumulator / 512; lift is the start height above the cell.
 void StepFall(SEffectObject& e, int c, int distance) {
@@ -88,13 +100,38 @@ void StepFall(SEffectObject& e, int c, int distance) {
   if (fall >= distance && e.frameCount == kUntilDone) e.frame = e.frameCount;
 }
 
-// Fragments fly out at their angle from the lift height, with gravity.
-void StepFragment(SEffectObject& e, int c, int shiftX) {
+// Fragments fly out at their angle from the lift height (where the falling piece stopped:
+// 8 pixels down the cell, or 8 up over a character), 2 pixels a frame at most (the
+// sine or cosine of 1024 over 512, summed before it is divided), with the gravity of the
+// falls: the accumulator grows by c * 98 each frame (so it holds 98 * (1 + ... + c) after c
+// frames, on top of its start) and the drop is accumulator / 512. A piece thrown up starts
+// its accumulator below zero and `raise` pixels higher.
+void StepFragment(SEffectObject& e, int c, int shiftX, int raise = 0, int accumulator = 0) {
   const int angle = e.effectValue;
-  const int vx = SinFixed(angle, 1024) / 512;
-  const int vy = -CosFixed(angle, 1024) / 512;
-  e.offsetX = shiftX + vx * c;
-  e.offsetY = e.motion[0] - 16 + vy * c + c * c * 98 / 512;
+  e.offsetX = shiftX + SinFixed(angle, 1024) * c / 512;
+  e.offsetY = e.motion[0] - raise - CosFixed(angle, 1024) * c / 512 +
+              (accumulator + 49 * c * (c + 1)) / 512;
+}
+
+// The pieces thrown up by a skill: row n of image 640 + (n mod 4), at x 192.
+constexpr int kThrownIconImage = 640;
+constexpr int kThrownIconStart = -8000;
+
+// The gust's wall: the first cell from (x, y) in the direction that is on the floor's edge
+// (column 0 or 63, row 0 or 43) or is a wall (terrain 2 or less); the cell itself when the
+// next one is off the grid.
+SPoint GustWall(const SGameResource& game, int x, int y, int direction) {
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  SPoint at{x, y};
+  for (;;) {
+    const int nx = at.x + dx, ny = at.y + dy;
+    if (!CMapControl::IsInGrid(nx, ny)) return at;
+    at = {nx, ny};
+    if (nx == 0 || ny == 0 || nx == IMapControl::kWidth - 1 || ny == IMapControl::kHeight - 1 ||
+        game.map->GetCell(nx, ny).terrain <= 2)
+      return at;
+  }
 }
 
 // The damage and recovery numbers: digits of the system sheet, 6 x 12 (kNumber) or 8 x 16
@@ -114,14 +151,17 @@ void StepDebrisKind(SEffectObject& e) {
   const int frame = e.frame;
   const int frameCount = e.frameCount;
   switch (e.effectKind) {
-    case kFireBreath:
+    case kFireBreath: {
+      // The head, the youngest and smallest flame; the trail is drawn from it (BreathPieces).
       MoveAlong(e, std::min(frame, frameCount - 4), frameCount - 4, 0, 0);
-      SetSprite(e, 420 + 6 * e.effectValue + 1, (frame / 8 % 4) * 32, 0, (frame / 8 % 4) * 32 + 32,
-                32);
+      const screen::SFlamePicture f = screen::FlamePicture(e.effectValue, 0);
+      const int column = frame / 8 % 8;
+      SetSprite(e, f.image, column * f.width, 0, column * f.width + f.width, f.height);
       break;
+    }
     case kColdBreath:
       MoveAlong(e, std::min(frame, frameCount - 4), frameCount - 4, 0, 0);
-      SetSprite(e, 460, 0, 0, 32, 64);
+      SetSprite(e, image::kFrostBeam, 4 * kCell, 0, 5 * kCell, 64);
       break;
     case kThunder:
       e.offsetY = -8;
@@ -153,6 +193,12 @@ void StepDebrisKind(SEffectObject& e) {
       SetSprite(e, 11, 64, 128, 80, 144);
       StepFragment(e, frame, 8);
       break;
+    case kEggShell: {
+      const int row = e.targetId;
+      SetSprite(e, kThrownIconImage + row % 4, 192, (row + 3) * 32, 224, (row + 4) * 32);
+      StepFragment(e, frame, 0, 16, kThrownIconStart);
+      break;
+    }
     case kCharmGuard: {
       const int y = frame <= 8 ? 384 : (frame <= 12 ? 392 : 400);
       const int x = 192 + ((frame + e.effectValue) % 4) * 8;
@@ -169,38 +215,37 @@ void StepAnimationKind(SEffectObject& e) {
   const int frame = e.frame;
   switch (e.effectKind) {
     case kExplosion:
-      SetFrame(e, 11104, 96, 96, frame / 4);
+      SetFrame(e, image::kExplosion, 96, 96, frame / 4);
       e.offsetX = e.offsetY = -32;
       break;
     case kBigExplosion:
-      SetFrame(e, 11106, 192, 192, frame / 4);
+      SetFrame(e, image::kBigExplosion, 192, 192, frame / 4);
       e.offsetX = e.offsetY = -80;
       break;
     case kSleepGas:
-      SetFrame(e, 11110, 32, 32, frame / 3);
-      e.offsetY = -12;
-      break;
     case kHallucinationGas:
-      SetFrame(e, 11118, 32, 32, frame / 3);
-      e.offsetY = -12;
-      break;
     case kPoisonGas:
-      SetFrame(e, 11112, 32, 32, frame / 3);
-      e.offsetY = -12;
-      break;
     case kSealGas:
-      SetFrame(e, 11116, 32, 32, frame / 3);
-      e.offsetY = -12;
-      break;
     case kFlames:
-      SetFrame(e, 11124, 32, 32, frame / 3);
+      SetFrame(e, GasImage(e.effectKind), 32, 32, frame / 3);
       e.offsetY = -12;
       break;
     case kPoisonBreath:
-      SetSprite(e, 11110 + 2 * e.motion[0], 8 * 32, 0, 9 * 32, 32);
+      // The first of the eight puffs; the others follow it (BreathPieces).
+      SetFrame(e, image::kGasClouds + 2 * e.motion[0], 32, 32, 8 + (frame / 3) % 8);
       MoveAlong(e, std::min(frame, e.effectValue), e.effectValue, 0, -8);
       break;
-    case kGust: {
+    case kBlowAway: {
+      // From the wall (the second cell) back to the cell, 8 pixels a frame.
+      int dx = 0, dy = 0;
+      GetDirectionVector(e.effectValue, dx, dy);
+      e.offsetX = (e.previousX - e.x) * kCell - dx * 8 * frame;
+      e.offsetY = (e.previousY - e.y) * kCell - dy * 8 * frame - 16;
+      const int travel = (e.effectValue + 4) & 7;  // the way the wind blows
+      SetSprite(e, 11, 32 * travel, 160, 32 * travel + 32, 192);
+      break;
+    }
+    case kPuff: {
       int dx = 0, dy = 0;
       GetDirectionVector(e.effectValue, dx, dy);
       e.offsetX = dx * frame;
@@ -209,8 +254,8 @@ void StepAnimationKind(SEffectObject& e) {
       break;
     }
     case kTrapSplash:
-      SetSprite(e, e.effectValue == 0 ? 11100 : 11102, (frame / 3) * 32, 0, (frame / 3) * 32 + 32,
-                128);
+      SetSprite(e, image::kWaterSplash + (e.effectValue == 0 ? 0 : 2), (frame / 3) * 32, 0,
+                (frame / 3) * 32 + 32, 128);
       e.offsetY = -40;
       break;
     case kWaterSplash:
@@ -235,7 +280,8 @@ void StepFlyingKind(SEffectObject& e, SGameResource& game) {
     case kFireball:
       MoveAlong(e, frame, frameCount, 4, -32);
       e.offsetY -= (frameCount - frame) * frame / 2;
-      SetSprite(e, 423, (frame / 8) * 24, 0, (frame / 8) * 24 + 24, 64);
+      SetSprite(e, screen::FlamePicture(0, 3).image, (frame / 8) * 24, 0, (frame / 8) * 24 + 24,
+                64);
       break;
     case kMagicBolt:
       MoveAlong(e, frame, frameCount, 8, 8);
@@ -244,7 +290,7 @@ void StepFlyingKind(SEffectObject& e, SGameResource& game) {
     case kScrollGlow:
       e.offsetX = -2 * frame;
       e.offsetY = 8 - frame;
-      SetSprite(e, 410, 0, 0, 160, 160);
+      SetSprite(e, image::kScrollGlow, 0, 0, 160, 160);
       break;
     case kBearTrapSnap: {
       static constexpr int kShake[4] = {0, -1, 0, 1};
@@ -291,7 +337,7 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
       SetSprite(e, 10, 320, 256 + (frame % 4) * 24, 344, 256 + (frame % 4) * 24 + 24);
       break;
     case kLightBurst:
-      SetSprite(e, 450 + e.effectValue, ((frame / 2) % 4) * 80, (frame / 8) * 80,
+      SetSprite(e, image::kBurst + e.effectValue, ((frame / 2) % 4) * 80, (frame / 8) * 80,
                 ((frame / 2) % 4) * 80 + 80, (frame / 8) * 80 + 80);
       e.offsetX = e.offsetY = -24;
       break;
@@ -347,7 +393,7 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
 // One step of an effect with its own motion: its kinds fall into four families.
 void StepKind(SEffectObject& e, SGameResource& game) {
   const int kind = e.effectKind;
-  if (kind <= kRockFragment || kind == kCharmGuard)
+  if (kind <= kEggShell || kind == kCharmGuard)
     StepDebrisKind(e);
   else if (kind <= kWaterSplash)
     StepAnimationKind(e);
@@ -524,6 +570,13 @@ void StartFragment(SEffectObject& e, SGameResource& game, int piece, int angle,
   StartMoving(e, game, kind, x, y, x, y, 16);
 }
 
+void StartThrownIcon(SEffectObject& e, SGameResource& game, int row, int angle, int x, int y) {
+  e.targetId = static_cast<uint16_t>(std::max(row, 0));
+  e.effectValue = angle;
+  e.motion[0] = 8;
+  StartMoving(e, game, kEggShell, x, y, x, y, 24);
+}
+
 void StartShatter(SEffectObject& e, SGameResource& game, int x, int y, int offsetX, int offsetY) {
   game.PlaySE(se::kShatter);
   StartMoving(e, game, kShatter, x, y, x, y, 16);
@@ -541,10 +594,17 @@ void StartSplash(SEffectObject& e, SGameResource& game, int variant, int x, int 
   StartMoving(e, game, kTrapSplash, x, y, x, y, 24);
 }
 
+void StartGust(SEffectObject& e, SGameResource& game, int x, int y, int direction) {
+  const SPoint wall = GustWall(game, x, y, direction);
+  e.effectValue = direction & 7;
+  const int cells = GetChebyshevDistance(x, y, wall.x, wall.y);
+  StartMoving(e, game, kBlowAway, x, y, wall.x, wall.y, cells == 0 ? 1 : 4 * cells);
+}
+
 void StartPuff(SEffectObject& e, SGameResource& game, int x, int y, int direction) {
   e.effectValue = direction;
   game.PlaySE(se::kStoneLands);
-  StartMoving(e, game, kGust, x, y, x, y, 24);
+  StartMoving(e, game, kPuff, x, y, x, y, 24);
 }
 
 void StartSoulFlash(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY) {
@@ -572,11 +632,25 @@ void SetupNumberPopup(SEffectObject& e, SGameResource& game, int owner, int valu
 
 namespace {
 
+using EMode = SPiece::EMode;
+
+SPiece MakePiece(EMode mode, int image, const platform::Rect& source, int x, int y,
+                 int ratio = 255) {
+  SPiece p;
+  p.mode = mode;
+  p.image = image;
+  p.source = source;
+  p.x = x;
+  p.y = y;
+  p.ratio = ratio;
+  return p;
+}
+
 // Digits centred over the cell, most significant first, each four frames behind the one
 // before it: each fades in over ten frames rising from 5 pixels lower, stays from 10 to
 // 40 and then fades out sinking. Ages count at half speed in the double-speed mode (the
 // number then lives 180 frames).
-void DrawNumber(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+void NumberPieces(const SEffectObject& e, const SGameResource& game, std::vector<SPiece>& out) {
   const std::string digits = DigitsOf(e);
   const int w = DigitWidth(e), h = DigitHeight(e);
   const int n = static_cast<int>(digits.size());
@@ -597,30 +671,187 @@ void DrawNumber(SEffectObject& e, platform::CPlane& plane, const SGameResource& 
     }
     if (ratio <= 0) continue;
     const int d = digits[static_cast<size_t>(i)] - '0';
-    const platform::Rect src{d * w, row, d * w + w, row + h};
-    e.BlendBltByIndex(plane, image::kSystemSheet, left + i * w, top + dy, std::min(ratio, 255), &src);
+    out.push_back(MakePiece(EMode::kBlend, image::kSystemSheet, {d * w, row, d * w + w, row + h},
+                            left + i * w, top + dy, std::min(ratio, 255)));
   }
+}
+
+// The breaths leave a trail: the head and the eight images behind it, each where the head
+// was as many frames ago as its age, oldest first so the head is drawn on top. The head
+// moves for `travel` frames and then stays on the second cell.
+void TrailOffset(const SEffectObject& e, int age, int travel, int& ox, int& oy) {
+  const int c = std::min(e.frame - age, travel);
+  travel = std::max(travel, 1);
+  ox = c * (e.previousX - e.x) * kCell / travel;
+  oy = c * (e.previousY - e.y) * kCell / travel;
+}
+
+void BreathPieces(const SEffectObject& e, int baseX, int baseY, std::vector<SPiece>& out) {
+  constexpr int kTrail = 8;
+  const int travel = e.frameCount - 4;
+  for (int age = kTrail; age >= 0; --age) {
+    if (e.frame - age < 0) continue;
+    int ox = 0, oy = 0;
+    TrailOffset(e, age, travel, ox, oy);
+    // The images swell and shrink again along the trail: a sine over its length.
+    const int swell = SinFixed(age * 128 / kTrail, 4);
+    if (e.effectKind == kFireBreath) {
+      const screen::SFlamePicture f = screen::FlamePicture(e.effectValue, std::min(swell, 3));
+      const int column = (e.frame / 8 + age) % 8;
+      SPiece p = MakePiece(
+          EMode::kGlow, f.image, {column * f.width, 0, column * f.width + f.width, f.height},
+          baseX + ox + kCell / 2 - f.width / 2, baseY + oy + 20 - 3 * f.height / 4);
+      p.doubleImage = f.doubleImage;
+      out.push_back(p);
+    } else {
+      const int column = 4 - std::min(swell, 4);
+      out.push_back(MakePiece(EMode::kGlow, image::kFrostBeam,
+                              {column * kCell, 0, column * kCell + kCell, 64}, baseX + ox,
+                              baseY + oy - 36));
+    }
+  }
+}
+
+// The eight puffs of a cloud trail, one starting every three frames, each crossing from the
+// first cell to the second in the parameter's frames.
+void PuffPieces(const SEffectObject& e, int baseX, int baseY, std::vector<SPiece>& out) {
+  const int crossing = std::max(e.effectValue, 1);
+  const int sheet = image::kGasClouds + 2 * e.motion[0];
+  for (int puff = 0; puff < 8; ++puff) {
+    const int age = e.frame - 3 * puff;
+    if (age < 0 || age > crossing) continue;
+    const int column = 8 + (age / 3) % 8;
+    out.push_back(MakePiece(EMode::kGlow, sheet, {column * kCell, 0, column * kCell + kCell, kCell},
+                            baseX + age * (e.previousX - e.x) * kCell / crossing,
+                            baseY + age * (e.previousY - e.y) * kCell / crossing - 8));
+  }
+}
+
+// A sparkle: four columns of three particles spread over a cell from its pixel base (the
+// cell's corner moved by the effect's offset), rising as they twinkle and fade; the later
+// particles of a column are smaller and fade later.
+void SparklePieces(const SEffectObject& e, const SGameResource& game, std::vector<SPiece>& out) {
+  const int age = e.frame;
+  const int row = 384 + 24 * std::clamp(e.effectValue, 0, 2);
+  const int column = 192 + (age % 3) * 8;
+  const int baseX = e.x * kCell + e.offsetX - game.viewOriginX,
+            baseY = e.y * kCell + e.offsetY - game.viewOriginY;
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 3; ++i) {
+      const int ratio = std::min(255, 255 - 8 * age + 32 * i);
+      if (ratio <= 0) continue;
+      const int top = row + 8 * i;
+      out.push_back(MakePiece(EMode::kBlend, image::kIconSheet, {column, top, column + 8, top + 8},
+                              baseX + 2 + 8 * k, baseY + 20 - 6 * i - (k % 2) * 4 - age / 2,
+                              ratio));
+    }
+}
+
+// The band swept across the screen: six passes of 40 frames, each crossing the screen in 16
+// frames at its own height, blended half over everything.
+constexpr int kSweepWidth = 48, kSweepHeight = 264;
+void SweepPieces(const SEffectObject& e, std::vector<SPiece>& out) {
+  static constexpr int kPassY[6] = {-32, 16, -4, 24, 0, -42};
+  const int step = e.frame % 40;
+  if (step > 16) return;
+  const int pass = std::min(e.frame / 40, 5);
+  out.push_back(MakePiece(EMode::kOpaqueBlend, image::kScreenSweep,
+                          {0, 0, kSweepWidth, kSweepHeight}, step * 20, kPassY[pass] / 2, 128));
 }
 
 }  // namespace
 
-void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+std::vector<SPiece> GetPieces(const SEffectObject& e, const SGameResource& game) {
+  std::vector<SPiece> out;
   if (e.effectKind == kNumber || e.effectKind == kBigNumber) {
-    DrawNumber(e, plane, game);
-    return;
+    NumberPieces(e, game, out);
+    return out;
+  }
+  if (e.effectKind == kScreenSweep) {
+    SweepPieces(e, out);
+    return out;
+  }
+  if (e.effectKind == kSparkle) {
+    SparklePieces(e, game, out);
+    return out;
   }
   platform::Rect box;
-  if (!GetScreenBox(e, game, box)) return;
+  if (!GetScreenBox(e, game, box)) return out;
+  const int baseX = e.x * kCell - game.viewOriginX, baseY = e.y * kCell - game.viewOriginY;
   const platform::Rect src{e.words[0], e.words[1], e.words[2], e.words[3]};
-  switch (DrawFamily(e.effectKind)) {
-    case EDraw::kPlain: e.BltByIndex(plane, e.secondId, box.left, box.top, &src); break;
-    case EDraw::kGlow: e.BltOp2ByIndex(plane, e.secondId, box.left, box.top, &src); break;
-    case EDraw::kBlend: {
-      const int ratio = std::clamp(255 - 4 * e.frame, 0, 255);
-      e.BlendBltByIndex(plane, e.secondId, box.left, box.top, ratio, &src);
+  switch (e.effectKind) {
+    case kFireBreath:
+    case kColdBreath: BreathPieces(e, baseX, baseY, out); return out;
+    case kPoisonBreath: PuffPieces(e, baseX, baseY, out); return out;
+    case kThunder:
+      // The column of light: three pieces of the frame's column stacked above the foot.
+      for (int k = 0; k < 3; ++k)
+        out.push_back(MakePiece(EMode::kGlow, e.secondId, {src.left, 0, src.right, 64}, box.left,
+                                box.top - 40 - 64 * k));
       break;
+    case kScrollGlow: {
+      // A ring that spreads flat over the floor and fades.
+      SPiece p = MakePiece(EMode::kScaledBlend, e.secondId, src, box.left, box.top,
+                           std::clamp(255 - 4 * e.frame, 0, 255));
+      p.width = 4 * e.frame + 32;
+      p.height = 2 * e.frame;
+      out.push_back(p);
+      return out;
     }
+    default: break;
+  }
+  switch (DrawFamily(e.effectKind)) {
+    case EDraw::kPlain:
+      out.push_back(MakePiece(EMode::kKeyed, e.secondId, src, box.left, box.top));
+      break;
+    case EDraw::kGlow:
+      out.push_back(MakePiece(EMode::kGlow, e.secondId, src, box.left, box.top));
+      break;
+    case EDraw::kBlend:
+      out.push_back(MakePiece(EMode::kBlend, e.secondId, src, box.left, box.top,
+                              std::clamp(255 - 4 * e.frame, 0, 255)));
+      break;
     case EDraw::kNone: break;
+  }
+  if (e.effectKind == kFireball && !out.empty())
+    out.back().doubleImage = screen::FlamePicture(0, 3).doubleImage;
+  if (e.effectKind == kWaterSplash)  // the spout's foot, at the cell
+    out.push_back(MakePiece(EMode::kGlow, e.secondId, {src.left, 64, src.right, 96}, box.left,
+                            box.top + kCell));
+  return out;
+}
+
+void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+  const bool doubled = OrlendGameBase::CBltSupport::IsDoubleSize();
+  for (const SPiece& p : GetPieces(e, game)) {
+    if (p.mode == EMode::kScaledBlend) {
+      const int scale = doubled ? 2 : 1;
+      const platform::Size size{p.width * scale, p.height * scale};
+      if (size.width > 0 && size.height > 0)
+        platform::Blt(plane, GetImage(p.image), platform::BltOp::kBlendKey, p.x * scale,
+                      p.y * scale, p.ratio, &p.source, &size);
+      continue;
+    }
+    if (doubled && p.doubleImage >= 0) {
+      // Its own double-size picture: the rectangle and the position doubled, no scaling.
+      static constexpr platform::BltOp kOps[] = {
+          platform::BltOp::kColorKey, platform::BltOp::kColorKeyAlpha, platform::BltOp::kBlendKey,
+          platform::BltOp::kBlendFast};
+      const platform::Rect r{p.source.left * 2, p.source.top * 2, p.source.right * 2,
+                             p.source.bottom * 2};
+      platform::Blt(plane, GetImage(p.doubleImage), kOps[static_cast<int>(p.mode)], p.x * 2,
+                    p.y * 2, p.ratio, &r);
+      continue;
+    }
+    switch (p.mode) {
+      case EMode::kKeyed: e.BltByIndex(plane, p.image, p.x, p.y, &p.source); break;
+      case EMode::kGlow: e.BltOp2ByIndex(plane, p.image, p.x, p.y, &p.source); break;
+      case EMode::kBlend: e.BlendBltByIndex(plane, p.image, p.x, p.y, p.ratio, &p.source); break;
+      case EMode::kOpaqueBlend:
+        e.BlendBltFastByIndex(plane, p.image, p.x, p.y, p.ratio, &p.source);
+        break;
+      case EMode::kScaledBlend: break;
+    }
   }
 }
 

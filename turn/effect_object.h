@@ -13,6 +13,8 @@
 // the source rectangle.
 #pragma once
 
+#include <vector>
+
 #include "game/object_base.h"
 #include "platform/plane.h"
 
@@ -45,9 +47,15 @@ void StartItemFlyAway(SEffectObject& e, SGameResource& game, int x, int y, int c
 // piece 18 -> 19, 20 -> 21, 22 -> 23, 46 -> 46.
 void StartFragment(SEffectObject& e, SGameResource& game, int piece, int angle,
                    bool characterOnCell, int x, int y);
+// A piece thrown up from the cell at an angle (0-255): row n of the pictures of thrown
+// pieces (a hatching egg's shell in three colours).
+void StartThrownIcon(SEffectObject& e, SGameResource& game, int row, int angle, int x, int y);
 void StartShatter(SEffectObject& e, SGameResource& game, int x, int y, int offsetX, int offsetY);
 void StartSpiral(SEffectObject& e, SGameResource& game, int x, int y, int radius);
 void StartSplash(SEffectObject& e, SGameResource& game, int variant, int x, int y);
+// The gust of the blow-away trap: it comes from the first wall in `direction` (0-7) from the
+// cell and blows back to the cell, 8 pixels a frame.
+void StartGust(SEffectObject& e, SGameResource& game, int x, int y, int direction);
 void StartPuff(SEffectObject& e, SGameResource& game, int x, int y, int direction);
 void StartSoulFlash(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY);
 void StartBurst(SEffectObject& e, SGameResource& game, int x, int y, int style);
@@ -59,6 +67,29 @@ void SetupNumberPopup(SEffectObject& e, SGameResource& game, int owner, int valu
 int Update(SEffectObject& e, SGameResource& game);
 // The screen box of the effect this frame; false when it draws nothing.
 bool GetScreenBox(const SEffectObject& e, const SGameResource& game, platform::Rect& box);
+
+// One picture an effect draws this frame: a rectangle of a numbered image at a position of
+// the logical screen, and how it is laid over what is there.
+struct SPiece {
+  enum class EMode {
+    kKeyed,        // colour-keyed copy
+    kGlow,         // the glow blit (keyed, with the source's own alpha)
+    kBlend,        // keyed blend at `ratio`
+    kOpaqueBlend,  // blend of every pixel at `ratio`, the key colour too
+    kScaledBlend,  // keyed blend at `ratio`, the source stretched to width x height
+  };
+  EMode mode = EMode::kKeyed;
+  int image = -1;
+  platform::Rect source;
+  int x = 0, y = 0;
+  int ratio = 255;
+  int width = 0, height = 0;
+  // Images below 10000 are doubled by the blit in the double-size display; one with a
+  // picture of its own at twice the size names it here, read with the source doubled.
+  int doubleImage = -1;
+};
+// The pieces of the effect this frame, in drawing order; none when it shows nothing.
+std::vector<SPiece> GetPieces(const SEffectObject& e, const SGameResource& game);
 void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game);
 
 }  // namespace effects

@@ -48,15 +48,6 @@ int FindOtherLivingSlotAt(SGameResource& game, int x, int y, int self) {
   return -1;
 }
 
-SEffectObject MakeEffect(int kind, int x, int y, int value) {
-  SEffectObject effect;
-  effect.effectKind = kind;
-  effect.x = x;
-  effect.y = y;
-  effect.effectValue = value;
-  return effect;
-}
-
 }  // namespace
 
 SActionEntry ItemFallEntry(uint16_t item, int x, int y) {
@@ -415,16 +406,16 @@ int RunBlowAway(CActionQueue& queue, SGameResource& game) {
         e.Y = lastY;
       }
     }
-    SEffectObject effect = MakeEffect(effect_kind::kBlowAway, e.X, e.Y, wind);
-    effect.frameCount = 24;
-    game.effectList1.push_back(effect);
+    SEffectObject gust;
+    effects::StartGust(gust, game, e.X, e.Y, wind);
+    game.effectList1.push_back(gust);
     return 1;
   }
   if (frame == 1) {
     const int facing = ActionCharacter(game, e.A).GetDirection();
-    SEffectObject gust;
-    effects::StartPuff(gust, game, e.X, e.Y, (facing + 2) & 7);  // with its sound
-    game.effectList2.push_back(gust);
+    SEffectObject puff;
+    effects::StartPuff(puff, game, e.X, e.Y, (facing + 2) & 7);  // with its sound
+    game.effectList2.push_back(puff);
     if (e.B == -1) return 0;
     // The wind blows toward the trap's victim from where the scan found the character.
     ConsequenceQueueOf(game).PushKnockback(e.B, (facing - 2 + 8) & 7, 10, -1, 5);

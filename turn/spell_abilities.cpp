@@ -23,6 +23,7 @@
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
+#include "turn/effect_object.h"
 #include "turn/flight_path.h"
 #include "turn/run_events.h"
 #include "turn/turn_ids.h"
@@ -335,7 +336,8 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     int range = 0xFFFF;
     const SPoint end = TraceFlightPath(game, range, user.x, user.y, user.direction, false, kind == 1);
     static const int kEffects[3] = {effect_kind::kFireBreath, effect_kind::kColdBreath, effect_kind::kPoisonBreath};
-    AddEffect(game, 1, kEffects[kind], user.x, user.y, end.x, end.y);
+    // The gas breath poisons: its trail is drawn in the poison cloud's style (1).
+    AddEffect(game, 1, kEffects[kind], user.x, user.y, end.x, end.y, -1, kind == 2 ? 1 : 0);
     const int slot = FindOccupant(game, end.x, end.y);
     if (slot != -1 && CharacterOf(game, slot).GetKind() != characters::kKindBox) entry.B = slot;
     return 1;
@@ -374,9 +376,13 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     else
       Post(game, SJ("何かが割れる音がした！"));
     game.PlaySE(se::kShatter);
+    // Six pieces of shell fly up, each at its angle and in one of three colours.
     static const int kShells[6][2] = {{32, 1}, {76, 0}, {120, 2}, {155, 0}, {200, 2}, {232, 1}};
-    for (const auto& shell : kShells)
-      AddEffect(game, 2, effect_kind::kEggShell, user.x, user.y, -1, -1, 16, shell[0] * 16 + shell[1]);
+    for (const auto& [angle, row] : kShells) {
+      SEffectObject shell;
+      effects::StartThrownIcon(shell, game, row, angle, user.x, user.y);
+      game.effectList2.push_back(shell);
+    }
     if (user.GetKind() == characters::kKindAlly) {
       Pose(user, user.GetFamilyOf(false) == monster_family::kEggs ? 14 : 55, 24);
     } else if (user.GetKind() == characters::kKindMonster) {

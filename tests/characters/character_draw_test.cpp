@@ -71,6 +71,14 @@ TEST_F(CharacterDrawTest, OnlyShownCharactersOnTheScreenAreListed) {
   list = chardraw::BuildDrawList(g.roster(), *g.game, true);
   ASSERT_EQ(list.size(), 4u) << "only effects above kind 53 join the characters";
   EXPECT_EQ(list[3].kind, chardraw::SDrawEntry::kEffect2);
+  SEffectObject sweep;  // drawn across the screen: listed, last, though its cell is far away
+  sweep.effectKind = 59, sweep.x = 60, sweep.y = 40;
+  g.game->effectList1.push_back(sweep);
+  list = chardraw::BuildDrawList(g.roster(), *g.game, true);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[4].kind, chardraw::SDrawEntry::kEffect1);
+  EXPECT_EQ(list[4].index, 1);
+  g.game->effectList1.pop_back();
   g.game->dungeonData.floor.monstersInvisible = true;
   EXPECT_EQ(chardraw::BuildDrawList(g.roster(), *g.game, true).size(), 2u) << "a floor of unseen monsters";
   g.game->dungeonData.floor.monstersInvisible = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "item_fixture.h"
+#include "game/effect_kinds.h"
 #include "game/terrain_ids.h"
 
 namespace itemtest {
@@ -59,6 +60,24 @@ TEST_F(EquipmentRulesTest, ACharmThatWearsToNothingBreaks) {
   EXPECT_TRUE(At(charm).IsFree());
   EXPECT_EQ(Posted("が壊れた！"), 1);
   EXPECT_FALSE(game.TryCharm(kCharm, true));
+}
+
+TEST_F(EquipmentRulesTest, ACharmThatHoldsThrowsFourSparksThatLastTheirSixteenFrames) {
+  const uint16_t charm = Make(kCharm);
+  At(charm).flags |= kEquipped;
+  At(charm).value = 4;
+  game.bag[0] = charm;
+  game.effectList2.clear();
+  ASSERT_TRUE(game.TryCharm(kCharm, true));
+  ASSERT_EQ(game.effectList2.size(), 4u);
+  for (const SEffectObject& spark : game.effectList2) {
+    EXPECT_EQ(spark.effectKind, effect_kind::kCharmGuard);
+    EXPECT_EQ(spark.x, 4);
+    EXPECT_EQ(spark.y, 4);
+    // A life of one frame would end before it is ever drawn.
+    EXPECT_EQ(spark.frameCount, 16);
+    EXPECT_EQ(spark.motion[0], 8);  // they fly out from the lift the charm gives them
+  }
 }
 
 TEST_F(EquipmentRulesTest, SellingShopGoodsBackGivesNoGoldButClearsTheLedger) {

@@ -179,17 +179,48 @@ std::vector<int> MonsterFamilies() {
   return out;
 }
 
-// A sheet's frame size: seven columns, eight facings.
+// A type's frame size, from the size cell of its row as the game cuts its sheet ("s" 24 x 24,
+// "l" 40 x 40, "p" 32 x 40, none 32 x 32): the frames lie from the sheet's corner, seven
+// columns (fifteen for people) by eight facings, and a sheet may hold more beside them (the
+// egg family's thrown shell pieces).
 struct SFrame {
   int w, h;
 };
-SFrame FrameOf(const SPicture& sheet) { return {sheet.w / 7, sheet.h / 8}; }
+SFrame FrameOf(int type) {
+  static const std::map<int, SFrame> sizes = [] {
+    std::istringstream in(ReadAll(fs::path(VELMIRA_SOURCE_DIR) / "data" / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt"));
+    std::map<int, SFrame> out;
+    std::string line;
+    int next = 0;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line.rfind("##", 0) == 0 || line == "QRPX2") continue;
+      if (line.rfind("//", 0) == 0) {
+        next = (next + 3) / 4 * 4;
+        continue;
+      }
+      std::vector<std::string> cells;
+      std::istringstream row(line);
+      std::string cell;
+      while (std::getline(row, cell, '\t')) cells.push_back(cell);
+      const char size = cells.size() > 20 && !cells[20].empty() ? cells[20][0] : ' ';
+      out[next++] = size == 's'   ? SFrame{24, 24}
+                    : size == 'l' ? SFrame{40, 40}
+                    : size == 'p' ? SFrame{32, 40}
+                                  : SFrame{32, 32};
+    }
+    return out;
+  }();
+  const auto it = sizes.find(type);
+  return it == sizes.end() ? SFrame{32, 32} : it->second;
+}
 
-// The covered pixels of frame (column, facing) of a sheet as the game places it on a cell:
-// centred across the cell, its top a quarter of its height plus half of it above the cell's
-// middle (the cell's corner at (24, 24) of the canvas).
-Mask PlacedFrame(const SPicture& sheet, int column, int facing) {
-  const SFrame f = FrameOf(sheet);
+// The covered pixels of frame (column, facing) of a type's sheet as the game places it on a
+// cell: centred across the cell, its top a quarter of its height plus half of it above the
+// cell's middle (the cell's corner at (24, 24) of the canvas).
+Mask PlacedFrame(int type, int column, int facing) {
+  const SPicture& sheet = Image(480 + type);
+  const SFrame f = FrameOf(type);
   return CellMask(sheet, column * f.w, facing * f.h, f.w, f.h, 24 + 16 - f.w / 2, 24 + 16 - f.h / 4 - f.h / 2);
 }
 
@@ -200,7 +231,7 @@ TEST(ContentPicturesTest, EveryMonsterFamilyHasAFigureOfItsOwn) {
   for (int family : families) {
     const SPicture& sheet = Image(480 + family * 4);
     ASSERT_GT(sheet.w, 0) << "run the build first: no sheet for family " << family;
-    const Mask m = PlacedFrame(sheet, 0, 0);
+    const Mask m = PlacedFrame(family * 4, 0, 0);
     EXPECT_GE(Count(m), 60) << "family " << family << " draws almost nothing";
     shapes.emplace_back("family " + std::to_string(family), m);
   }
@@ -208,10 +239,11 @@ TEST(ContentPicturesTest, EveryMonsterFamilyHasAFigureOfItsOwn) {
   EXPECT_EQ(SimilarPairs(shapes, 0.85), "");
 }
 
-// Frame (column, facing) of a sheet with every colour replaced by the order of its first
-// appearance: two frames are recolours of each other when these are equal.
-std::vector<uint8_t> ColourPattern(const SPicture& sheet, int column, int facing) {
-  const SFrame f = FrameOf(sheet);
+// Frame (column, facing) of a type's sheet with every colour replaced by the order of its
+// first appearance: two frames are recolours of each other when these are equal.
+std::vector<uint8_t> ColourPattern(int type, int column, int facing) {
+  const SPicture& sheet = Image(480 + type);
+  const SFrame f = FrameOf(type);
   std::vector<uint32_t> seen;
   std::vector<uint8_t> out;
   out.reserve(static_cast<size_t>(f.w * f.h));
@@ -226,12 +258,13 @@ std::vector<uint8_t> ColourPattern(const SPicture& sheet, int column, int facing
   return out;
 }
 
-// True when two frames of sheets of one frame size hold the same pixels.
-bool SameFrame(const SPicture& a, int ca, int fa, const SPicture& b, int cb, int fb) {
-  const SFrame f = FrameOf(a);
+// True when two frames of a type's sheet hold the same pixels.
+bool SameFrame(int type, int ca, int fa, int cb, int fb) {
+  const SPicture& a = Image(480 + type);
+  const SFrame f = FrameOf(type);
   for (int y = 0; y < f.h; ++y) {
     const uint32_t* ra = &a.px[static_cast<size_t>((fa * f.h + y) * a.w + ca * f.w)];
-    const uint32_t* rb = &b.px[static_cast<size_t>((fb * f.h + y) * b.w + cb * f.w)];
+    const uint32_t* rb = &a.px[static_cast<size_t>((fb * f.h + y) * a.w + cb * f.w)];
     if (!std::equal(ra, ra + f.w, rb)) return false;
   }
   return true;
@@ -244,8 +277,8 @@ TEST(ContentPicturesTest, RanksOfAFamilyDifferInShapeAsWellAsColour) {
     for (int rank = 0; rank < 4; ++rank) {
       const SPicture& sheet = Image(480 + family * 4 + rank);
       ASSERT_GT(sheet.w, 0);
-      ranks.emplace_back("rank " + std::to_string(rank), PlacedFrame(sheet, 0, 0));
-      frames.push_back(ColourPattern(sheet, 0, 0));
+      ranks.emplace_back("rank " + std::to_string(rank), PlacedFrame(family * 4 + rank, 0, 0));
+      frames.push_back(ColourPattern(family * 4 + rank, 0, 0));
     }
     // A higher rank is more than a recolour: horns, armour, a crown, size or markings change
     // which pixels share a colour.
@@ -292,10 +325,9 @@ TEST(ContentPicturesTest, EverySheetHoldsItsMotionsInEveryFacing) {
     for (int rank = 0; rank < 4; ++rank) {
       const int type = family * 4 + rank;
       const SPicture& sheet = Image(480 + type);
-      ASSERT_GT(sheet.w, 0);
-      ASSERT_EQ(sheet.w % 7, 0);
-      ASSERT_EQ(sheet.h % 8, 0);
-      const SFrame f = FrameOf(sheet);
+      const SFrame f = FrameOf(type);
+      ASSERT_GE(sheet.w, 7 * f.w) << "type " << type;
+      ASSERT_GE(sheet.h, 8 * f.h) << "type " << type;
       for (int facing = 0; facing < 8; ++facing) {
         for (int column = 0; column < 7; ++column) {
           int solid = 0, edge = 0;
@@ -310,14 +342,14 @@ TEST(ContentPicturesTest, EverySheetHoldsItsMotionsInEveryFacing) {
           if (edge > 0) faults << "type " << type << " facing " << facing << " column " << column << " is cut off by its frame\n";
           // The steps, the hurt look, the wind-up, the blow and the special move are drawn,
           // not copies of the standing frame.
-          if (column > 0 && SameFrame(sheet, 0, facing, sheet, column, facing))
+          if (column > 0 && SameFrame(type, 0, facing, column, facing))
             faults << "type " << type << " facing " << facing << " column " << column << " is the standing frame\n";
         }
-        if (SameFrame(sheet, 1, facing, sheet, 2, facing)) faults << "type " << type << " facing " << facing << ": the two steps are one\n";
+        if (SameFrame(type, 1, facing, 2, facing)) faults << "type " << type << " facing " << facing << ": the two steps are one\n";
       }
       // Seen from the front, the side and the back, the figure is not the same picture.
-      if (SameFrame(sheet, 0, 0, sheet, 0, 4)) faults << "type " << type << ": front and back are one picture\n";
-      if (SameFrame(sheet, 0, 0, sheet, 0, 2)) faults << "type " << type << ": front and side are one picture\n";
+      if (SameFrame(type, 0, 0, 0, 4)) faults << "type " << type << ": front and back are one picture\n";
+      if (SameFrame(type, 0, 0, 0, 2)) faults << "type " << type << ": front and side are one picture\n";
     }
   EXPECT_EQ(faults.str(), "");
 }
@@ -345,7 +377,7 @@ TEST(ContentPicturesTest, FlyingBeastsAreDrawnWithSpreadWings) {
     for (int rank = 0; rank < 4; ++rank) {
       const SPicture& sheet = Image(480 + family * 4 + rank);
       ASSERT_GT(sheet.w, 0);
-      const auto [w, h] = Extent(PlacedFrame(sheet, 0, 0));
+      const auto [w, h] = Extent(PlacedFrame(family * 4 + rank, 0, 0));
       EXPECT_GE(w * 2, h * 3) << cells[0] << " rank " << rank << " is " << w << " x " << h;
     }
   }
@@ -370,7 +402,8 @@ TEST(ContentPicturesTest, BlockyFiguresKeepTheirBodiesSeenFromTheSide) {
     for (int rank = 0; rank < 4; ++rank) {
       const SPicture& sheet = Image(480 + family * 4 + rank);
       ASSERT_GT(sheet.w, 0);
-      const int front = Extent(PlacedFrame(sheet, 0, 0)).first, side = Extent(PlacedFrame(sheet, 0, 2)).first;
+      const int front = Extent(PlacedFrame(family * 4 + rank, 0, 0)).first,
+                side = Extent(PlacedFrame(family * 4 + rank, 0, 2)).first;
       EXPECT_GE(side * 2, front) << name << " rank " << rank << ": " << side << " wide from the side, " << front << " from the front";
     }
   }
@@ -418,7 +451,7 @@ TEST(ContentPicturesTest, EachPersonHasABodyOfTheirOwnAndRanksThatShow) {
   // A companion's ranks differ by more than a shade: which pixels share a colour changes.
   for (int who = 0; who < 4; ++who)
     for (int rank = 1; rank < 4; ++rank)
-      if (ColourPattern(Image(480 + who * 4 + rank - 1), 0, 0) == ColourPattern(Image(480 + who * 4 + rank), 0, 0))
+      if (ColourPattern(who * 4 + rank - 1, 0, 0) == ColourPattern(who * 4 + rank, 0, 0))
         fault("person " + std::to_string(who) + ": rank " + std::to_string(rank) + " is rank " + std::to_string(rank - 1) + " recoloured");
   EXPECT_EQ(count, 0) << faults.str();
 }

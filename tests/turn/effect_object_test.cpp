@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "game/effect_kinds.h"
 #include "game/image_ids.h"
 #include "turn_fixture.h"
@@ -88,6 +91,64 @@ TEST(EffectObjectTest, TheBearTrapSnapHidesTheTrapAndShowsItAgainEvenInFastResum
     EXPECT_EQ(frames + 1, mode == SGameResource::kPlayModeResume ? 1 : 16);
     EXPECT_EQ(t.map().GetCell(30, 21).objectKnown, 1);
   }
+}
+
+TEST(EffectObjectTest, TheBlowAwayGustComesFromTheWallUpwindAndBlowsBackToTheCell) {
+  CEffects t;
+  t.Fill(20, 20, 20, 20, 1, 0);  // a wall ten cells left of the cell
+  struct SCase {
+    int direction, frames, startX, startY, picture;
+  };
+  // Up to the floor's top edge (row 0) it is twenty cells; the picture is the frame of the
+  // way the wind blows, the direction turned round.
+  const SCase cases[] = {{2, 40, -320, -16, 6 * 32}, {4, 80, 0, -20 * 32 - 16, 0}};
+  for (const SCase& c : cases) {
+    SEffectObject gust;
+    effects::StartGust(gust, t.game, 30, 20, c.direction);
+    EXPECT_EQ(gust.effectKind, effect_kind::kBlowAway);
+    EXPECT_EQ(gust.frameCount, c.frames) << c.direction;
+    EXPECT_EQ(gust.offsetX, c.startX) << c.direction;
+    EXPECT_EQ(gust.offsetY, c.startY) << c.direction;
+    EXPECT_EQ(gust.secondId, 11);
+    EXPECT_EQ(gust.words[0], c.picture) << c.direction;
+    EXPECT_EQ(gust.words[1], 160);
+    // 8 pixels a frame toward the cell; the frames off the screen pass at once.
+    int lastX = gust.offsetX, lastY = gust.offsetY, updates = 0;
+    while (effects::Update(gust, t.game) == 0) {
+      ++updates;
+      EXPECT_GE(std::abs(gust.offsetX - lastX) + std::abs(gust.offsetY - lastY), 8);
+      lastX = gust.offsetX;
+      lastY = gust.offsetY;
+    }
+    EXPECT_LT(updates, c.frames);
+    EXPECT_EQ(gust.offsetX, 0);  // it ends on the cell
+    EXPECT_EQ(gust.offsetY, -16);
+  }
+}
+
+TEST(EffectObjectTest, AThrownUpPieceStartsAboveAFragmentAndFallsBelowWhereItRose) {
+  CEffects t;
+  SEffectObject piece, fragment;
+  effects::StartThrownIcon(piece, t.game, 2, 0, 31, 20);
+  effects::StartFragment(fragment, t.game, effect_kind::kFallingStone, 0, false, 31, 20);
+  EXPECT_EQ(piece.frameCount, 24);
+  EXPECT_EQ(piece.secondId, 642);  // row 2 of image 640 + (row mod 4), at x 192
+  EXPECT_EQ(piece.words[0], 192);
+  EXPECT_EQ(piece.words[1], 5 * 32);
+  EXPECT_EQ(piece.offsetX, 0);  // no shift of 8 as the small fragments have
+  EXPECT_EQ(fragment.offsetX, 8);
+  // 16 pixels higher, and the gravity's accumulator starts at -8000 (-15 pixels).
+  EXPECT_EQ(piece.offsetY, fragment.offsetY - 16 - 15);
+  // Thrown straight up it rises for a while, then falls.
+  int top = piece.offsetY, updates = 0;
+  while (effects::Update(piece, t.game) == 0) {
+    ++updates;
+    top = std::min(top, piece.offsetY);
+    EXPECT_EQ(piece.offsetX, 0);
+  }
+  EXPECT_EQ(updates, 23);
+  EXPECT_LT(top, fragment.offsetY - 31 - 8);
+  EXPECT_GT(piece.offsetY, top + 8);
 }
 
 TEST(EffectObjectTest, MovingEffectsTakeTheirDurationsFromTheDistance) {
