@@ -160,7 +160,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   // A dash goes on with its own command: the first dash button at once, the auto-dash
   // when its next direction is found.
   if (turn.current.kind == command_kind::kDash) {
-    if (turn.current.b >= 1 && input.ContinueDash(game, turn.current)) {
+    if (turn.current.b >= 1 && input.ContinueDash(game, turn)) {
       turn.current.Clear();
     } else {
       turn.Start(turn.current);
