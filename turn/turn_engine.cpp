@@ -264,6 +264,10 @@ bool CTurnEngine::BeginTurn(SGameResource& game) {
   turn.stepTaken = false;
   game.wallStrike = 0;
   game.friendAttacked = 0;
+  // A skill aimed at her stops a dash in the turn it was aimed; a mark a turn left unread
+  // (one that ended in a floor change) is not carried into another floor, where a continue
+  // or a replay would start without it.
+  game.stopDashFlag = 0;
   // A fire pillar burns whoever stands in it once a turn.
   game.firePillars.clear();
   turn.swapPartner = kNoId;

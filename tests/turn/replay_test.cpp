@@ -145,4 +145,17 @@ TEST(ReplayTest, AReplayedAutoDashHeadsForItsOwnRoomTargetNotTheLastDashs) {
   EXPECT_EQ(replayed.game.floorTurns, played.game.floorTurns);
 }
 
+TEST(ReplayTest, ADashIsStoppedOnlyByASkillAimedInItsOwnTurns) {
+  // A skill aimed at her in a turn that ended in a floor change never reached the end of
+  // that turn, where the mark is read; the next floor's first dash must not find it, or a
+  // continue or a replay (which start the floor with no such mark) would dash further.
+  CRoomDashes marked(SGameResource::kPlayModeNormal);
+  marked.game.stopDashFlag = 1;
+  marked.Queue({{7, 4, 0, 0, ""}});
+  CRoomDashes clean(SGameResource::kPlayModeNormal);
+  clean.Queue({{7, 4, 0, 0, ""}});
+  ASSERT_LT(clean.Cell().y, 17);
+  EXPECT_EQ(marked.Cell(), clean.Cell());
+}
+
 }  // namespace
