@@ -603,6 +603,9 @@ class IGameRecords {
   // The check value of the run's state as it stands (the 24 low bits of the logical state's
   // hash): what a state check record carries and a re-execution compares.
   virtual uint32_t StateCheckValue(SGameResource& game) = 0;
+  // In normal play, once a run's end begins: the check value of the state its replay will
+  // end in is kept (SGameResource::runEndCheck), unless one was kept for this end already.
+  virtual void NoteRunEndState(SGameResource& game) = 0;
 };
 
 // ------------------------------------------------------------------ tables (tables/)

@@ -468,6 +468,7 @@ void SGameResource::EndRun() {
   // floor 0 into a folder that is no longer there.
   if (playMode != kPlayModeNormal || !IsRunUnderWay()) return;
   if (runEndObserver) runEndObserver();
+  records->NoteRunEndState(*this);
 
   if (deathCause == death_cause::kGoalReached) {
     AddSavings(gold);

@@ -346,6 +346,12 @@ uint32_t CGameRecords::StateCheckValue(SGameResource& game) {
   return static_cast<uint32_t>(LogicalStateHash(game));
 }
 
+void CGameRecords::NoteRunEndState(SGameResource& game) {
+  if (game.runEndCheckTaken || game.playMode != SGameResource::kPlayModeNormal) return;
+  game.runEndCheck = LogicalStateHash(game);
+  game.runEndCheckTaken = true;
+}
+
 int CGameRecords::StoreResumeStamp(SGameResource& game, bool pending) {
   return ::StoreResumeStamp(game, pending);
 }

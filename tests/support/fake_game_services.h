@@ -712,6 +712,11 @@ class FakeRecords : public IGameRecords {
     for (int v : {heroine.GetX(), heroine.GetY(), heroine.GetDirection()}) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
     return h;
   }
+  void NoteRunEndState(SGameResource& g) override {
+    if (g.runEndCheckTaken || g.playMode != SGameResource::kPlayModeNormal) return;
+    g.runEndCheck = StateCheckValue(g);
+    g.runEndCheckTaken = true;
+  }
 };
 
 // Records what was played. The music keeps a current track as the music player does: a
