@@ -343,7 +343,7 @@ bool CGameRecords::SelectReplayFloor(SGameResource& game, bool next, bool messag
 bool CGameRecords::EndReplay(SGameResource& game) { return ::EndReplay(game); }
 
 uint32_t CGameRecords::StateCheckValue(SGameResource& game) {
-  return static_cast<uint32_t>(LogicalStateHash(game));
+  return static_cast<uint32_t>(FloorStateHash(game));
 }
 
 void CGameRecords::NoteRunEndState(SGameResource& game) {
