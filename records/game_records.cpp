@@ -6,6 +6,7 @@
 #include <map>
 
 #include "characters/character_control.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/play_counters.h"
 #include "items/item_control.h"
@@ -348,6 +349,9 @@ uint32_t CGameRecords::StateCheckValue(SGameResource& game) {
 
 void CGameRecords::NoteRunEndState(SGameResource& game) {
   if (game.runEndCheckTaken || game.playMode != SGameResource::kPlayModeNormal) return;
+  // The clock's limits end a run inside a turn that its replay, which never meets them,
+  // plays whole: no state the replay reaches is the run's end, and none is kept.
+  if (death_cause::IsClockLimitEnd(game.deathCause)) return;
   game.runEndCheck = LogicalStateHash(game);
   game.runEndCheckTaken = true;
 }

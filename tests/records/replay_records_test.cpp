@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "platform/user_store.h"
@@ -336,6 +337,15 @@ TEST_F(CReplayRecordsTest, TheRunsEndCheckIsKeptWithItsRankingEntryAndComparedAt
   EXPECT_EQ(CheckRecordedEnd(game), 2);
   game.floor += 1;  // not the floor the run ended on: the recording goes on
   EXPECT_EQ(CheckRecordedEnd(game), 0);
+
+  // A run the turn or time limit ended keeps no end check: its replay plays the last turn
+  // whole where the run stopped inside it.
+  for (int cause : {death_cause::kTurnLimit, death_cause::kTimeLimit}) {
+    game.runEndCheckTaken = false;
+    game.deathCause = cause;
+    game.records->NoteRunEndState(game);
+    EXPECT_FALSE(game.runEndCheckTaken) << cause;
+  }
 }
 
 TEST_F(CReplayRecordsTest, EmptyTableFilesLeftByAKilledEndAreNotPacked) {

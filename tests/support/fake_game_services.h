@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "floor/map_control.h"
 #include "game/action_kinds.h"
@@ -714,6 +715,7 @@ class FakeRecords : public IGameRecords {
   }
   void NoteRunEndState(SGameResource& g) override {
     if (g.runEndCheckTaken || g.playMode != SGameResource::kPlayModeNormal) return;
+    if (death_cause::IsClockLimitEnd(g.deathCause)) return;
     g.runEndCheck = StateCheckValue(g);
     g.runEndCheckTaken = true;
   }
