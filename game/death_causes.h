@@ -33,4 +33,7 @@ inline constexpr int kAllyDefeated = 25;    // an ally the run depends on was de
 
 inline constexpr int kCount = 26;
 
+// The ends the live run's clock brings (its turn or time limit), which no replay meets.
+constexpr bool IsClockLimitEnd(int cause) { return cause == kTurnLimit || cause == kTimeLimit; }
+
 }  // namespace death_cause

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "characters/character_control.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/play_counters.h"
 #include "items/item_control.h"
@@ -18,6 +19,7 @@
 #include "records/replay_package.h"
 #include "records/resume_guard.h"
 #include "records/ranking_list.h"
+#include "records/state_hash.h"
 #include "shell/settings_file.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -352,6 +354,19 @@ bool CGameRecords::SelectReplayFloor(SGameResource& game, bool next, bool messag
 }
 
 bool CGameRecords::EndReplay(SGameResource& game) { return ::EndReplay(game); }
+
+uint32_t CGameRecords::StateCheckValue(SGameResource& game) {
+  return static_cast<uint32_t>(FloorStateHash(game));
+}
+
+void CGameRecords::NoteRunEndState(SGameResource& game) {
+  if (game.runEndCheckTaken || game.playMode != SGameResource::kPlayModeNormal) return;
+  // The clock's limits end a run inside a turn that its replay, which never meets them,
+  // plays whole: no state the replay reaches is the run's end, and none is kept.
+  if (death_cause::IsClockLimitEnd(game.deathCause)) return;
+  game.runEndCheck = LogicalStateHash(game);
+  game.runEndCheckTaken = true;
+}
 
 int CGameRecords::StoreResumeStamp(SGameResource& game, bool pending) {
   return ::StoreResumeStamp(game, pending);

@@ -127,8 +127,18 @@ void ApplyReplayedChoice(SGameResource& game, const SActionRecord& r, IDungeonOp
     case ck::kTriggerToggled: ToggleTrigger(game, r); break;
     case ck::kBasicAllyTactic: ops.SetBasicAllyTactic(r.c); break;
     case ck::kPosition:
-      if (!ops.CheckReplayPosition(r) && game.playMode == SGameResource::kPlayModeResume)
+      // A position that ends the log was noted as the program closed, perhaps inside a
+      // command the continue has just finished: only one that more of the log follows (a
+      // suspend's, a periodic one, each with its state check) must match.
+      if (!ops.CheckReplayPosition(r) && game.playMode == SGameResource::kPlayModeResume &&
+          game.actionLog.Lower().PeekKind() != 0)
         ops.ReloadSuspend();
+      break;
+    case ck::kStateCheck:
+      // Written only where the heroine waited for a command: the continue stands at the
+      // same point, and a state that differs there is a failed continue, at the log's end
+      // too.
+      if (!ops.CheckReplayState(r) && game.playMode == SGameResource::kPlayModeResume) ops.ReloadSuspend();
       break;
     default: break;
   }
@@ -167,8 +177,12 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
       CharactersOf(game).GetPlayer().SetDirection(direction);
       break;
     }
-    case ck::kWalk:
-    case ck::kDash: startTurn = PrepareStep(game, record); break;
+    case ck::kWalk: startTurn = PrepareStep(game, record); break;
+    case ck::kDash:
+      // A dash heads for a room target of its own, never for one a dash before it chose.
+      turn.dashTarget = {-1, -1};
+      startTurn = PrepareStep(game, record);
+      break;
     case ck::kActForward: startTurn = !ops.Talk(record); break;
     case ck::kItem: {
       bool refused = false;
