@@ -706,7 +706,8 @@ void CMenuTitle::MakeReplayFromSave() {
     game_.InitNewGame();
     return;
   }
-  const std::string text = ShownPath("temp\\" + host_.GetReplayFileName(game_, false)) + SJ("\nに作成しました。");
+  // The package is made in the temporary folder and kept in "replay", where it now lies.
+  const std::string text = ShownPath("replay\\" + host_.GetReplayFileName(game_, false)) + SJ("\nに作成しました。");
   game_.InitNewGame();
   menu_.CloseTopLevel();
   menu_.PushState(kMenuStateReplayMadeNotice);

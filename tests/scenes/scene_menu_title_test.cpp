@@ -431,3 +431,31 @@ TEST_F(SceneMenuTitleTest, AMenuThatCannotBeShownClosesAsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replay made from a suspended save is kept in "replay": the notice names that file.
+TEST_F(SceneMenuTitleTest, TheReplayMadeFromASuspendedSaveIsNamedWhereItIsKept) {
+  Touch("save/0002Ann.head");
+  host.headers[2] = SJ("初心の迷宮");
+  host.dungeonScene = true;
+  game.replayCounter = 7;
+  auto& records = static_cast<CFileRecords&>(*game.records);
+  auto menu = OpenTitleMenu();
+  SelectWindowOf(game).SetCursor(5);  // リプレイ
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 163);
+  SelectWindowOf(game).SetCursor(2);  // 中断データからリプレイファイルを作成
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 166);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 167) << "the notice";
+  ASSERT_EQ(records.madeReplays.size(), 1u);
+  const std::string& name = records.madeReplays.front();
+  EXPECT_TRUE(fs::exists(dir.path() / "replay" / name));
+  ASSERT_FALSE(TopItems().empty());
+  EXPECT_EQ(TopItems()[0].text, "replay/" + name);
+  EXPECT_TRUE(boxes->Shown().empty());
+}
+
+}  // namespace
