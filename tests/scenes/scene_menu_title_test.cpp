@@ -439,7 +439,6 @@ TEST_F(SceneMenuTitleTest, TheReplayMadeFromASuspendedSaveIsNamedWhereItIsKept) 
   Touch("save/0002Ann.head");
   host.headers[2] = SJ("初心の迷宮");
   host.dungeonScene = true;
-  game.replayCounter = 7;
   auto& records = static_cast<CFileRecords&>(*game.records);
   auto menu = OpenTitleMenu();
   SelectWindowOf(game).SetCursor(5);  // リプレイ
