@@ -235,7 +235,9 @@ void CMenuTitle::StartNameEntry() {
   menu_.PushState(kMenuStatePlayerNameEntry);
   menu_.OpenTextEntry();
   menu_.PushState(kMenuStateNameNotice);
-  SelectWindowOf(game_).CreateWindow(-1, -1, true, SJ("ファイル名を入力してください"), -1, -1, -1, true);
+  // Over the empty name line, above the kana table, so that no row of the table is hidden
+  // while the prompt waits for its key.
+  SelectWindowOf(game_).CreateWindow(-1, kNamePromptY, true, SJ("ファイル名を入力してください"), -1, -1, -1, true);
   menu_.RedrawWindows();
 }
 
