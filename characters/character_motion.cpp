@@ -160,6 +160,9 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
   if (motionCode == kMotionHeld || motionCode == kMotionHidden) return false;
   if (motionLength == 0) {
     motionCode = kMotionIdle;
+    // A motion without frames to play (a throw, a drink, a rest started on a finished
+    // motion) is over at once: her shadow is drawn again, as after any motion that ends.
+    motionFinished = 1;
     // At rest with nothing left to show, the picture stands on the character's cell.
     if (motionQueue.empty()) offsetX = offsetY = 0;
     return false;

@@ -121,8 +121,10 @@ void DrawStatusLine(CBltSupport& blt, CPlane& plane, const SStatusLine& s) {
   DrawLabel(blt, plane, 256, 2, 24, 32, blink);
 
   if (s.magicUsed) {
-    DrawLabel(blt, plane, 268, 2, 56, 80, blink);
-    DrawNumber(blt, plane, 288, 2, s.magic, s.magic > 1000 ? 4 : 3, 0);
+    // The label's letters end four pixels before its cell does: drawn from x 264 they keep a
+    // gap before a three-digit figure at 288 and after the gold's "G".
+    DrawLabel(blt, plane, kMagicLabelX, 2, 56, 80, blink);
+    DrawNumber(blt, plane, kMagicNumberX, 2, s.magic, s.magic > 1000 ? 4 : 3, 0);
   }
 }
 

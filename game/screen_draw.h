@@ -17,6 +17,10 @@ inline constexpr int kHeight = 240;
 
 inline constexpr int kMapIconImage = 420;
 
+// Where the status line draws the magic label and, from x 288, the magic figure.
+inline constexpr int kMagicLabelX = 264;
+inline constexpr int kMagicNumberX = 288;
+
 using OrlendGameBase::CBltSupport;
 using platform::CPlane;
 

@@ -549,13 +549,14 @@ void CMenuItemList::UpdateStoragePrices() {
 void CMenuItemList::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
   const int right =
       orderPricesX_ - ((menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateShopSellList) ? 2 : 0);
-  // With the command window of a line open (the last window of the stack, beside the
-  // list), the badges lie under it and show only where it does not cover them.
+  // The badges belong to the list window: every window stacked over it (the command window
+  // of a line, the support window beside the bag) hides what of them lies under it.
   std::vector<platform::Rect> covers;
-  if (menu_.GetState() == kMenuStateItemCommand || menu_.GetState() == kMenuStateUnderfootList) {
-    const auto& windows = SelectWindowOf(game_).Windows();
-    if (windows.size() > 1) covers.push_back(windows.back().ScreenRect());
-  }
+  const auto& windows = SelectWindowOf(game_).Windows();
+  const auto list = std::find_if(windows.rbegin(), windows.rend(),
+                                 [](const SWindowRecord& w) { return w.type == kWindowIconList; });
+  if (list != windows.rend())
+    for (auto over = list.base(); over != windows.end(); ++over) covers.push_back(over->ScreenRect());
   for (size_t i = 0; i < shared_.orderPrices.size(); ++i) {
     if (shared_.orderPrices[i] < 0) continue;
     const int y = orderPricesY_ + 18 * static_cast<int>(i) - 1;

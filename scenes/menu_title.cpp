@@ -235,7 +235,9 @@ void CMenuTitle::StartNameEntry() {
   menu_.PushState(kMenuStatePlayerNameEntry);
   menu_.OpenTextEntry();
   menu_.PushState(kMenuStateNameNotice);
-  SelectWindowOf(game_).CreateWindow(-1, -1, true, SJ("ファイル名を入力してください"), -1, -1, -1, true);
+  // Over the empty name line, above the kana table, so that no row of the table is hidden
+  // while the prompt waits for its key.
+  SelectWindowOf(game_).CreateWindow(-1, kNamePromptY, true, SJ("ファイル名を入力してください"), -1, -1, -1, true);
   menu_.RedrawWindows();
 }
 
@@ -706,7 +708,8 @@ void CMenuTitle::MakeReplayFromSave() {
     game_.InitNewGame();
     return;
   }
-  const std::string text = ShownPath("temp\\" + host_.GetReplayFileName(game_, false)) + SJ("\nに作成しました。");
+  // The package is made in the temporary folder and kept in "replay", where it now lies.
+  const std::string text = ShownPath("replay\\" + host_.GetReplayFileName(game_, false)) + SJ("\nに作成しました。");
   game_.InitNewGame();
   menu_.CloseTopLevel();
   menu_.PushState(kMenuStateReplayMadeNotice);

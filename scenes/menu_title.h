@@ -27,6 +27,10 @@ class CMenuTitle {
   CMenuTitle(CSceneMenu& menu, SGameResource& game, ISceneHost& host, SMenuShared& shared)
       : menu_(menu), game_(game), host_(host), shared_(shared) {}
 
+  // The top of the "ファイル名を入力してください" prompt before a new save's name is
+  // typed: it ends where the kana table (from y 64) begins.
+  static constexpr int kNamePromptY = 34;
+
   // The title menu over the title background.
   void Open();
   // The handler of the title's states: true when it consumed the frame.

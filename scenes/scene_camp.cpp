@@ -60,8 +60,12 @@ CSceneCamp::CSceneCamp(CSceneControl* control, SGameResource& game, ISceneHost& 
   game_.playMode = SGameResource::kPlayModeNormal;
   if (IAppServices* app = GetAppServices()) app->SetPlayDataExport("", false);
 
-  story::CatchUpStory(game_);
-  eventIndex_ = story::AdvanceStage(game_);
+  // The story belongs to the main game: an edit dungeon's run ends in its retry menu, and
+  // the copy of the save it was played on neither plays nor advances a scenario.
+  if (game_.editDungeon == 0) {
+    story::CatchUpStory(game_);
+    eventIndex_ = story::AdvanceStage(game_);
+  }
   if (game_.flag.mode == 0 && eventIndex_ == 0) {
     // A beginner who failed the first dungeon is offered the retry, not the first
     // scenario again.

@@ -40,7 +40,8 @@ void CErrorLog::ReportEntry(std::string_view message, std::string_view detail, b
   std::string entry;
   entry.reserve(sourceFile_.size() + 6 + number.size() + 1 + message.size() +
                 (withDetail ? detail.size() + 2 : 0));
-  entry += sourceFile_;
+  // The file is named as this platform writes paths.
+  entry += ShownPath(sourceFile_);
   entry += " line ";
   entry += number;
   entry += ':';
@@ -72,15 +73,17 @@ bool CErrorLog::Write(std::string_view entry) {
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     date = text;
   }
+  // The log is read with this platform's tools: its text is UTF-8.
+  const std::string line = sjis::ToUtf8(entry);
   if (memory_ != nullptr) {
     if (firstWrite_) memory_->clear();
-    memory_->append(date).append(entry).append("\r\n");
+    memory_->append(date).append(line).append("\r\n");
     firstWrite_ = false;
     return true;
   }
   std::string text;
-  text.reserve(date.size() + entry.size() + 2);
-  text.append(date).append(entry).append("\r\n");
+  text.reserve(date.size() + line.size() + 2);
+  text.append(date).append(line).append("\r\n");
   bool ok = file.Print(text) == 0;
   ok = file.Close() == 0 && ok;
   // A log that could not be started is tried afresh with the next entry.
@@ -94,7 +97,9 @@ void LogFailure(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  std::fprintf(stderr, "velmira: %s\n", text);
+  // The names in the text are the program's own (CP932, "\\" between folders); the
+  // stream is read on this platform, in UTF-8 with "/".
+  std::fprintf(stderr, "velmira: %s\n", sjis::ToUtf8(ShownPath(text)).c_str());
 }
 
 void ShowErrorBox(std::string_view text) {

@@ -9,7 +9,7 @@
 
 // Writes "ErrorLog.txt" (or another log file, relative to the base folder). The first
 // entry of each log object starts the file afresh with a date line; later entries are
-// appended. Every line ends with CR LF. Entries that cannot be written are dropped
+// appended. The text is UTF-8 and names files with "/"; every line ends with CR LF. Entries that cannot be written are dropped
 // silently and the next entry tries to start the file again.
 class CErrorLog {
  public:
@@ -57,7 +57,8 @@ class CErrorLog {
 };
 
 // A run-time failure that has no message for the player (a record that could not be
-// written): one line "velmira: <text>" on the standard error stream. printf-style.
+// written): one line "velmira: <text>" on the standard error stream, in UTF-8 with "/"
+// between folders. printf-style; the text and its arguments are CP932.
 void LogFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A modal box with the text, the caption "エラー" and one OK button, shown through the

@@ -366,7 +366,8 @@ bool CompleteSet(const std::string& folder, const std::string& record, std::set<
     // file); the record is not left to stop the folder's clean-up.
     const std::string name = fs::path(record).filename().string();
     const std::string first = name.substr(1, name.size() - 1 - kSetSuffix.size());
-    LogFailure("the replace set record %s is damaged and could not be completed", record.c_str());
+    LogFailure("the replace set record %s is damaged and could not be completed",
+               sjis::FromUtf8(record).c_str());
     ShowErrorBox(SJ("途中で中断された保存を完了できませんでした。") + "\n" + sjis::FromUtf8(folder + first) + "\n" +
                  SJ("このファイルと同じフォルダのファイルを確かめてください。"));
   }

@@ -275,7 +275,7 @@ TEST(MonsterKeywordTest, UnknownKeywordsAreLoggedOnlyWithALog) {
   EXPECT_EQ(0, ParseBehaviour(S("踊る"), &log));
   EXPECT_EQ(0, ParseBehaviour(S("踊る")));
   SetBaseFolder(previous);
-  const std::string text = dir.Read("ErrorLog.txt");
+  const std::string text = sjis::FromUtf8(dir.Read("ErrorLog.txt"));
   EXPECT_NE(std::string::npos, text.find(S("存在しないモンスター属性です(謎)")));
   EXPECT_NE(std::string::npos, text.find(S("存在しない初期眠りです(浅く)")));
   const size_t first = text.find(S("存在しない行動です(踊る)"));

@@ -39,7 +39,7 @@ class MapTextTest : public ::testing::Test {
     generator_ = std::make_unique<CFloorGenerator>();
     return generator_->Make(game_, population_, seed, seed);
   }
-  std::string MapLog() const { return sjis::ToUtf8(dir_.Read("ErrorLogMap.txt")); }
+  std::string MapLog() const { return dir_.Read("ErrorLogMap.txt"); }  // UTF-8 already
   CMapControl& map() { return MapOf(game_); }
 
   testsupport::TempDir dir_;

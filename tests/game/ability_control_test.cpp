@@ -141,13 +141,13 @@ TEST_F(AbilityControlTest, UnknownMarkIsReportedToTheGivenLog) {
   std::string_view cursor(text);
   EXPECT_EQ(kNone, abilities_.ParseAbilityMark(cursor, &log));
   EXPECT_TRUE(cursor.empty());
-  const std::string written = folder_.dir().Read("ErrorLog.txt");
+  const std::string written = sjis::FromUtf8(folder_.dir().Read("ErrorLog.txt"));
   EXPECT_NE(std::string::npos, written.find(S("存在しない特技です(無)"))) << written;
   // Without a log nothing is written.
   const std::string again = S("無");
   std::string_view second(again);
   EXPECT_EQ(kNone, abilities_.ParseAbilityMark(second));
-  EXPECT_EQ(written, folder_.dir().Read("ErrorLog.txt"));
+  EXPECT_EQ(written, sjis::FromUtf8(folder_.dir().Read("ErrorLog.txt")));
 }
 
 TEST_F(AbilityControlTest, RepeatedMarksAreNotedOnlyBeforeAnyMgOrSk) {

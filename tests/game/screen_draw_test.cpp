@@ -164,14 +164,14 @@ TEST_F(ScreenDrawTest, StatusLineShowsFloorLevelHpAndGold) {
   EXPECT_EQ(At(132, 2).x, 48) << "slash";
   EXPECT_EQ(At(92, 26).x, 100) << "fullness gauge cap";
   EXPECT_EQ(At(256, 2).x, 24) << "gold label";
-  EXPECT_TRUE(Untouched(268, 2)) << "no magic label";
+  EXPECT_TRUE(Untouched(screen::kMagicLabelX, 2)) << "no magic label";
 
   s.labelsBlink = true;
   s.magicUsed = true;
   s.magic = 20;
   screen::DrawStatusLine(blt, target, s);
   EXPECT_EQ(At(32, 2).y, 176) << "starving labels use the second band";
-  EXPECT_EQ(At(268, 2).x, 56);
+  EXPECT_EQ(At(screen::kMagicLabelX, 2).x, 56);
 }
 
 // Draws a status line from image 11010 as the game folder's image list names it, and
@@ -211,6 +211,43 @@ TEST(ScreenDrawImageTest, StatusLineFromTheSystemSheet) {
   EXPECT_EQ(platform::SavePlanePng(target, out), 0);
   EXPECT_TRUE(std::filesystem::exists(out));
   std::cout << "status line written to " << out << "\n";
+  GetImage(0, 1);
+}
+
+// The magic label and a three-digit figure, as the game folder's sheet draws them: a gap
+// of background columns between the label's last letter and the figure's first digit, and
+// between the gold's "G" and the label.
+TEST(ScreenDrawImageTest, AThreeDigitMagicFigureStandsApartFromItsLabel) {
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty());
+  constexpr uint32_t kBack = 0x202040;
+  OrlendGameBase::CBltSupport blt;
+  screen::SStatusLine s;
+  s.gold = 12345;
+  s.magic = 185;
+  CPlane without(320, 240, kBack), with(320, 240, kBack), figure(320, 240, kBack);
+  screen::DrawStatusLine(blt, without, s);
+  s.magicUsed = true;
+  screen::DrawStatusLine(blt, with, s);
+  screen::DrawNumber(blt, figure, screen::kMagicNumberX, 2, 185, 3, 0);
+  ASSERT_EQ(platform::SavePlanePng(with, (std::filesystem::temp_directory_path() / "velmira_status_mp.png").string()), 0);
+  auto inked = [&](const CPlane& p, int x) {
+    for (int y = 0; y < 20; ++y)
+      if ((p.GetPixel(x, y) & 0xFFFFFF) != kBack) return true;
+    return false;
+  };
+  int goldEnd = -1, labelStart = 320, labelEnd = -1, figureStart = 320;
+  for (int x = 248; x < 320; ++x) {
+    if (inked(without, x)) goldEnd = x;                      // the gold's "G"
+    if (inked(figure, x)) figureStart = std::min(figureStart, x);
+    else if (inked(with, x) && !inked(without, x)) {        // the label's letters
+      labelStart = std::min(labelStart, x);
+      labelEnd = x;
+    }
+  }
+  ASSERT_GE(labelEnd, 0) << "the label is drawn";
+  ASSERT_LT(figureStart, 320) << "the figure is drawn";
+  EXPECT_GE(figureStart - labelEnd - 1, 2) << "background columns between \"MP\" and \"185\"";
+  EXPECT_GE(labelStart - goldEnd - 1, 2) << "between \"G\" and \"MP\"";
   GetImage(0, 1);
 }
 

@@ -126,7 +126,7 @@ TEST_F(SystemDefinitionServicesTest, BehaviourWordsAreLoggedWhenUnknown) {
   EXPECT_EQ(8, services_.ParseBehaviour(S("知的"), log));
   EXPECT_EQ(0, services_.ParseBehaviour(S("踊る"), log));
   EXPECT_NE(std::string::npos,
-            folder_.dir().Read("ErrorLog.txt").find(S("存在しない行動です(踊る)")));
+            sjis::FromUtf8(folder_.dir().Read("ErrorLog.txt")).find(S("存在しない行動です(踊る)")));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/message_window.h"
 #include "records/resume_guard.h"
 #include "scenes/scene_host.h"
+#include "records/data_folder.h"
 #include "scenes/scene_ranking.h"
 #include "shell/file.h"
 
@@ -54,6 +55,17 @@ class CFileRecords : public gamefake::FakeRecords {
       if (WriteFileAtomic(std::string(stem) + name + ext, bytes.data(), bytes.size()) != 0) return 1;
     }
     return 0;
+  }
+  // A replay made from a suspended save is kept in "replay" under the slot's package name,
+  // as the records do; `madeReplays` holds the names.
+  std::vector<std::string> madeReplays;
+  int MakeReplayFromSave(SGameResource& g) override {
+    char name[64];
+    std::snprintf(name, sizeof name, "%04d%s%04d.rpl", g.saveSlot, g.playerName.c_str(), g.replayCounter);
+    madeReplays.push_back(name);
+    const std::string bytes = "package";
+    EnsureFolder("replay");
+    return WriteFileAtomic(std::string("replay\\") + name, bytes.data(), bytes.size()) != 0 ? 3 : 0;
   }
   // Opening a replay answers `replayResult` and, on 0, sets the replay folder.
   int replayResult = 0;

@@ -2,6 +2,7 @@
 // and select window stack) and a scene host that reads headers from a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,7 +12,9 @@
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "platform/game_window.h"
 #include "platform/message_box.h"
+#include "platform/plane.h"
 #include "platform/sjis.h"
 #include "platform/user_store.h"
 #include "scenes/scene_host.h"
@@ -23,6 +26,7 @@
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
 #include "shell/text_input.h"
+#include "support/game_folder_images.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -478,6 +482,72 @@ TEST_F(SceneMenuTitleTest, AMenuThatCannotBeShownClosesAsLeft) {
     EXPECT_EQ(game.townBytes[0], kind == kKeeperMenu ? 1 : 0) << kind;
     EXPECT_EQ(game.townInt, -1) << kind;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A replay made from a suspended save is kept in "replay": the notice names that file.
+TEST_F(SceneMenuTitleTest, TheReplayMadeFromASuspendedSaveIsNamedWhereItIsKept) {
+  Touch("save/0002Ann.head");
+  host.headers[2] = SJ("初心の迷宮");
+  host.dungeonScene = true;
+  auto& records = static_cast<CFileRecords&>(*game.records);
+  auto menu = OpenTitleMenu();
+  SelectWindowOf(game).SetCursor(5);  // リプレイ
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 163);
+  SelectWindowOf(game).SetCursor(2);  // 中断データからリプレイファイルを作成
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 166);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 167) << "the notice";
+  ASSERT_EQ(records.madeReplays.size(), 1u);
+  const std::string& name = records.madeReplays.front();
+  EXPECT_TRUE(fs::exists(dir.path() / "replay" / name));
+  ASSERT_FALSE(TopItems().empty());
+  EXPECT_EQ(TopItems()[0].text, "replay/" + name);
+  EXPECT_TRUE(boxes->Shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The prompt before a new save's name stands over the empty name line: every row of the
+// kana table shows while it waits for its key, as after it.
+TEST_F(SceneMenuTitleTest, TheNamePromptLeavesTheKanaTableInView) {
+  platform::EnsureGuiApplication();
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  auto menu = OpenTitleMenu();
+  Press(*menu, 0x1);  // 新しくデータを作る
+  ASSERT_EQ(menu->GetState(), 160);
+  Press(*menu, 0x1);  // ノーマル
+  ASSERT_EQ(menu->GetState(), 161) << "the prompt";
+  const auto& windows = SelectWindowOf(game).Windows();
+  const auto grid = std::find_if(windows.begin(), windows.end(),
+                                 [](const SWindowRecord& w) { return w.type == kWindowKanaGrid; });
+  ASSERT_NE(grid, windows.end());
+  const platform::Rect table = grid->ScreenRect();
+  const platform::Rect prompt = windows.back().ScreenRect();
+  EXPECT_EQ(windows.back().items.at(0).text, SJ("ファイル名を入力してください"));
+  EXPECT_TRUE(prompt.bottom <= table.top || prompt.top >= table.bottom) << "the prompt lies off the table";
+  platform::CPlane waiting(320, 240);
+  menu->OnDraw(&waiting);
+  ASSERT_EQ(platform::SavePlanePng(waiting, (testsupport::GameScreenshotFolder() / "title_name_prompt.png").string()), 0);
+  // The same stack with the prompt put off the screen: the table's picture is the same.
+  SelectWindowOf(game).Windows().back().y = 300;
+  menu->RedrawWindows();
+  platform::CPlane without(320, 240);
+  menu->OnDraw(&without);
+  SelectWindowOf(game).Windows().back().y = prompt.top;
+  int differing = 0;
+  for (int y = table.top; y < table.bottom; ++y)
+    for (int x = table.left; x < table.right; ++x) differing += waiting.GetPixel(x, y) != without.GetPixel(x, y);
+  EXPECT_EQ(differing, 0) << "no part of the kana table lies under the prompt";
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 162) << "any key closes the prompt for the text entry";
 }
 
 }  // namespace

@@ -111,12 +111,27 @@ TEST_F(CErrorLogTest, UnwritableLogLosesEntriesAndRetriesWithAFreshStart) {
   EXPECT_EQ(text.substr(firstEnd + 2), "kept\r\n");
 }
 
-TEST_F(CErrorLogTest, MessagesAreWrittenAsCp932Bytes) {
+// The log is read on this platform: UTF-8 text, the source file named with "/" (a trail
+// byte 0x5C of a name is no separator).
+TEST_F(CErrorLogTest, EntriesAreWrittenInUtf8WithForwardSlashes) {
   CErrorLog log;
-  log.SetSource(7, SJ("表.txt"));
-  log.Report(SJ("不明な名前"));
+  log.SetSource(7, SJ("dungeon\\表の迷宮\\ソ.txt"));
+  log.ReportDetail(SJ("不明な名前"), SJ("スライム"));
   std::string text = dir.Read("ErrorLog.txt");
-  EXPECT_EQ(text.substr(text.find("\r\n") + 2), SJ("表.txt") + " line 7:" + SJ("不明な名前") + "\r\n");
+  EXPECT_EQ(text.substr(text.find("\r\n") + 2), "dungeon/表の迷宮/ソ.txt line 7:不明な名前(スライム)\r\n");
+  std::string memory;
+  log.KeepInMemory(&memory);
+  log.WriteLine(SJ("ランダム設定はできません"));
+  EXPECT_EQ(memory, "ランダム設定はできません\r\n") << "the log was started already: no date line";
+}
+
+// The standard error stream gets the same: a save path of the program ("\\" between
+// folders, a CP932 player name) reads as the file's name on disk.
+TEST(LogFailureTest, TheStreamNamesFilesInUtf8WithForwardSlashes) {
+  testing::internal::CaptureStderr();
+  LogFailure("the save header of %s could not be written", SJ("save\\0000あソ.main").c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "velmira: the save header of save/0000あソ.main could not be written\n");
 }
 
 TEST(ErrorBoxTest, BoxesGoThroughTheCurrentService) {

@@ -642,8 +642,7 @@ class BuiltinDungeonLoadTest : public DataCatalogueTest {
   }
 
   std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines = SplitCrLf(game_.Read("ErrorLog.txt"));
-    for (std::string& line : lines) line = sjis::ToUtf8(line);
+    std::vector<std::string> lines = SplitCrLf(game_.Read("ErrorLog.txt"));  // UTF-8
     return lines;
   }
 

@@ -20,7 +20,7 @@ class DungeonBaseDataTest : public ::testing::Test {
     game.WriteTable("dungeon/" + name + "/base.txt", text);
     host.dungeon = name;
     EXPECT_FALSE(base.Load(host, ""));
-    return "dungeon\\" + name + "\\base.txt line ";
+    return "dungeon/" + name + "/base.txt line ";
   }
   GameFolder game;
   TestHost host;
@@ -71,7 +71,7 @@ TEST_F(DungeonBaseDataTest, FixtureValuesAndTheirMessages) {
   EXPECT_EQ(base.storageBoxSize, 10);  // the value cell is not read
   EXPECT_EQ(base.changeBoxSize, 7);
   EXPECT_TRUE(base.debugMode);
-  const std::string at = "dungeon\\D\\base.txt line ";
+  const std::string at = "dungeon/D/base.txt line ";
   EXPECT_EQ(game.LogEntries(), (std::vector<std::string>{
                                    at + "3:時間の指定が不正です",
                                    at + "5:目標階数が大きすぎます(1000)",

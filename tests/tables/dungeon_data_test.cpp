@@ -135,7 +135,7 @@ TEST_F(DungeonDataTest, DefineSetAndFloorVariablesReachTheRows) {
   const auto log = game.LogEntries();
   // The unknown name in the last row is reported under that row's own line.
   ASSERT_FALSE(log.empty());
-  for (const auto& entry : log) EXPECT_EQ(entry.rfind("dungeon\\A\\rows.txt line 7:", 0), 0u) << entry;
+  for (const auto& entry : log) EXPECT_EQ(entry.rfind("dungeon/A/rows.txt line 7:", 0), 0u) << entry;
 }
 
 TEST_F(DungeonDataTest, LineNumbersOfTheFileAndOfIncludedFiles) {
@@ -157,7 +157,7 @@ TEST_F(DungeonDataTest, MissingAndUnsafeIncludesAreLoggedAtTheirLineAndReadNothi
   game.WriteTable("x/y/rows.txt", "escaped\tv\n");
   ASSERT_FALSE(table.Load(host, ""));
   EXPECT_EQ(table.Keys(), (std::vector<std::string>{"k"}));
-  const std::string prefix = "dungeon\\A\\rows.txt line ";
+  const std::string prefix = "dungeon/A/rows.txt line ";
   const std::string message = ":include:ダンジョンが見つかりません";
   EXPECT_EQ(game.LogEntries(), (std::vector<std::string>{prefix + "2" + message + "(None)",
                                                          prefix + "3" + message + "(..\\A)",
@@ -190,7 +190,7 @@ TEST_F(DungeonDataTest, NamesOfMoreThanOnePathComponentNeverReachTheFilesTheyNam
     EXPECT_EQ(including.Keys(), (std::vector<std::string>{"k"}));
     const auto log = game.LogEntries();
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), std::string("dungeon\\A\\rows.txt line 2:include:ダンジョンが見つかりません(") + c.name + ")");
+    EXPECT_EQ(log.back(), std::string("dungeon/A/rows.txt line 2:include:ダンジョンが見つかりません(") + c.name + ")");
 
     host.dungeon = c.name;
     RecordingTable named;
@@ -359,7 +359,7 @@ TEST_F(DungeonDataLogTest, BadKeyOfAUserDungeonIsLoggedWithFileAndLine) {
   ASSERT_FALSE(base.Load(host, ""));
   EXPECT_EQ(base.initialHp, 45);
   EXPECT_EQ(game.LogEntries(),
-            (std::vector<std::string>{"dungeon\\D\\base.txt line 4:この項目はありません(存在しない項目)"}));
+            (std::vector<std::string>{"dungeon/D/base.txt line 4:この項目はありません(存在しない項目)"}));
 }
 
 TEST_F(DungeonDataLogTest, TheSameRowInABuiltinDungeonLogsNothing) {
@@ -390,8 +390,8 @@ TEST_F(DungeonDataLogTest, ABuiltinDungeonIncludedByAUserDungeonIsLoggedUnderIts
   EXPECT_EQ(base.initialHp, 40);
   EXPECT_EQ(game.LogEntries(),
             (std::vector<std::string>{
-                "dungeon\\D\\base.txt line 2:include:ダンジョンが見つかりません(Missing)",
-                "E\\base.txt line 3:この項目はありません(間違い)"}));
+                "dungeon/D/base.txt line 2:include:ダンジョンが見つかりません(Missing)",
+                "E/base.txt line 3:この項目はありません(間違い)"}));
 }
 
 TEST_F(DungeonDataLogTest, APackedUserDungeonGivesTheSameRecordsAsItsFolder) {

@@ -425,7 +425,7 @@ TEST_F(DungeonFloorDataTest, FixedMapsStayInsideTheDungeon) {
   EXPECT_TRUE(outside.fixedMap.empty());
   const std::string at = game.At("floor.txt");
   EXPECT_EQ(game.Log(), (std::vector<std::string>{
-                            "dungeon\\F2\\floor.txt line 1:固定マップのファイルが開けません(map2.txt)",
+                            "dungeon/F2/floor.txt line 1:固定マップのファイルが開けません(map2.txt)",
                             at + "1:固定マップのファイルが開けません(..\\..\\secret.txt)",
                             at + "2:固定マップのファイルが開けません(/etc/passwd)",
                             at + "3:固定マップのファイルが開けません(C:map.txt)",

@@ -73,7 +73,7 @@ TEST_F(DungeonHeaderDataTest, PlayerCharacter) {
   Load("プレイヤー\tzid\nプレイヤー\t誰か\n");
   EXPECT_EQ(header.player, 2);  // the unknown name keeps the previous code
   EXPECT_EQ(game.LogEntries(), (std::vector<std::string>{
-                                   "dungeon\\H1\\header.txt line 2:存在しないキャラ名です(誰か)"}));
+                                   "dungeon/H1/header.txt line 2:存在しないキャラ名です(誰か)"}));
   Load("プレイヤー\tzid\nプレイヤー\t無し\n");
   EXPECT_EQ(header.player, 255);
 }
@@ -83,7 +83,7 @@ TEST_F(DungeonHeaderDataTest, CompanionCellsEndAtTheFirstEmptyCellAndSkipUnknown
   EXPECT_EQ(header.forcedCompanions, (std::set<uint8_t>{1, 2}));
   EXPECT_EQ(header.forbiddenCompanions, (std::set<uint8_t>{0, 1}));
   EXPECT_EQ(game.LogEntries(), (std::vector<std::string>{
-                                   "dungeon\\H1\\header.txt line 2:存在しないキャラ名です(誰か)"}));
+                                   "dungeon/H1/header.txt line 2:存在しないキャラ名です(誰か)"}));
 }
 
 TEST_F(DungeonHeaderDataTest, CarryInKinds) {
@@ -94,7 +94,7 @@ TEST_F(DungeonHeaderDataTest, CarryInKinds) {
   Load("持ち込み種類\t武器\n持ち込み種類\tなし\t盾\t不明\n");
   EXPECT_EQ(header.carryInKinds, (std::set<int>{2}));
   EXPECT_EQ(game.LogEntries(), (std::vector<std::string>{
-                                   "dungeon\\H2\\header.txt line 2:存在しないアイテムの種類です(不明)"}));
+                                   "dungeon/H2/header.txt line 2:存在しないアイテムの種類です(不明)"}));
 }
 
 TEST_F(DungeonHeaderDataTest, IntegerFormulasAndUnknownKeys) {
@@ -105,7 +105,7 @@ TEST_F(DungeonHeaderDataTest, IntegerFormulasAndUnknownKeys) {
   EXPECT_EQ(header.companionCount, 3);
   EXPECT_EQ(header.minCompanionCount, 1);
   EXPECT_EQ(game.LogEntries(),
-            (std::vector<std::string>{"dungeon\\H1\\header.txt line 6:この項目はありません(謎)"}));
+            (std::vector<std::string>{"dungeon/H1/header.txt line 6:この項目はありません(謎)"}));
 }
 
 TEST_F(DungeonHeaderDataTest, TheBaseDungeonIsIncludedByTheOtherTablesOnly) {

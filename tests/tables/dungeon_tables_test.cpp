@@ -434,8 +434,8 @@ TEST_F(DungeonTablesTest, RowsReadOnceGiveEveryFloorWhatParsingTheTextGives) {
                               "存在しない初期眠りです(眠い)", "存在しないモンスター属性です(謎の獣)",
                               "存在しないアイテム名です(謎の剣)", "ランダム設定はできません",
                               "特殊モンスターハウスの名称が指定されていません",
-                              "other\\item.txt line 3:存在しないアイテム名です(謎の石)"})
-      EXPECT_EQ(logs.find(SJ(fault)) != std::string::npos, !builtin) << fault;
+                              "other/item.txt line 3:存在しないアイテム名です(謎の石)"})
+      EXPECT_EQ(logs.find(fault) != std::string::npos, !builtin) << fault;  // the log is UTF-8
     // Past the first floor each table took the rows it had read, equal to rows read anew.
     ASSERT_EQ(g_rowChecks.size(), 3u * 6u);
     for (const auto& [name, same] : g_rowChecks) EXPECT_TRUE(same) << name;

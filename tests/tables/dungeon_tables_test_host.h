@@ -199,7 +199,7 @@ class Game {
     folder.WriteTable("dungeon/" + host.dungeon + "/" + file, utf8);
   }
   std::string At(const std::string& file) const {
-    return "dungeon\\" + host.dungeon + "\\" + file + " line ";
+    return "dungeon/" + host.dungeon + "/" + file + " line ";
   }
   std::vector<std::string> Log() const { return folder.LogEntries(); }
 

@@ -115,7 +115,7 @@ class GameFolder {
     ss << in.rdbuf();
     WriteTable(rel, ss.str());
   }
-  // The error log's entries after its date line, converted to UTF-8, CR LF removed.
+  // The error log's entries (UTF-8) after its date line, CR LF removed.
   std::vector<std::string> LogEntries() const {
     std::vector<std::string> lines;
     const std::string text = dir_.Read("ErrorLog.txt");
@@ -123,7 +123,7 @@ class GameFolder {
     while (pos < text.size()) {
       size_t end = text.find("\r\n", pos);
       if (end == std::string::npos) end = text.size();
-      lines.push_back(sjis::ToUtf8(text.substr(pos, end - pos)));
+      lines.push_back(text.substr(pos, end - pos));
       pos = end + 2;
     }
     if (!lines.empty()) lines.erase(lines.begin());  // the date line

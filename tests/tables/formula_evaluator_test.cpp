@@ -178,14 +178,14 @@ TEST_F(CFormulaEvaluatorTest, ReportErrorsWritesEachErrorUnderTheCurrentLine) {
   eval.ReportErrors(log);
   EXPECT_TRUE(eval.PendingErrors().empty());
   EXPECT_FALSE(eval.errorFlag);
-  const std::string text = dir.Read("ErrorLog.txt");
+  const std::string text = sjis::FromUtf8(dir.Read("ErrorLog.txt"));
   const std::string expected = "floor.txt line 4:" + SJ("0による除算が行われました。") +
                                "(10/0)\r\nfloor.txt line 4:" + SJ("数式がありません。") + "\r\n";
   ASSERT_GE(text.size(), expected.size());
   EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
   // Reporting an empty queue writes nothing more.
   eval.ReportErrors(log);
-  EXPECT_EQ(dir.Read("ErrorLog.txt"), text);
+  EXPECT_EQ(sjis::FromUtf8(dir.Read("ErrorLog.txt")), text);
 }
 
 TEST_F(CFormulaEvaluatorTest, BaseIsBoundForEachEvaluation) {

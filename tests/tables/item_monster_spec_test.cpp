@@ -29,7 +29,7 @@ class CSpecCellTest : public ::testing::Test {
 
   // The entries written so far, without the date line.
   std::vector<std::string> Logged() const {
-    const std::string text = dir.Read("ErrorLog.txt");
+    const std::string text = sjis::FromUtf8(dir.Read("ErrorLog.txt"));
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {

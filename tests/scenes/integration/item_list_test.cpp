@@ -301,8 +301,9 @@ TEST_F(ItemListTest, ShopGoodsShowTheirPriceBadgeInTheBagAndUnderfoot) {
   platform::EnsureGuiApplication();
   ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
   testsupport::CFakeAppServices app;
-  FillBag({kHerbKind, kHerbKind});
+  FillBag({kHerbKind, kHerbKind, kHerbKind, kHerbKind});
   items().GetItem(game().bag[1]).flags |= item_flag::kShopGoods;
+  items().GetItem(game().bag[3]).flags |= item_flag::kShopGoods;
   const uint16_t under = Make(kHerbKind);
   items().GetItem(under).flags |= item_flag::kShopGoods;
   PutUnderfoot(under);
@@ -311,51 +312,77 @@ TEST_F(ItemListTest, ShopGoodsShowTheirPriceBadgeInTheBagAndUnderfoot) {
     int kind;           // the MenuKind that opens the list
     uint32_t then;      // keys pressed after it opens
     bool twoColumns;    // the command window's layout
+    bool support;       // the support window is shown beside the bag
     int state;
     int line;           // the badge's line
     bool seen;          // whether digits show beside the windows over the list
   };
+  // The support window stands over the right end of the list's first two lines: their
+  // badges lie under it; the fourth line's is beside it.
   const SCase cases[] = {
-      {"bag list", 103, 0, true, 2, 1, true},
-      {"two-column command window over the bag", 103, 0x1, true, 4, 1, false},
-      {"one-column command window over the bag", 103, 0x1, false, 4, 1, true},
-      {"underfoot list with its two-column commands", 2, 0, true, 11, 0, false},
+      {"bag list, line under the support window", 103, 0, true, true, 2, 1, false},
+      {"bag list, line below the support window", 103, 0, true, true, 2, 3, true},
+      {"bag list without the support window", 103, 0, true, false, 2, 1, true},
+      {"underfoot page of the bag beside the support window", 103, kRight, true, true, 2, 0, false},
+      {"underfoot page of the bag without the support window", 103, kRight, true, false, 2, 0, true},
+      {"two-column command window over the bag", 103, 0x1, true, true, 4, 1, false},
+      {"one-column command window over the bag", 103, 0x1, false, true, 4, 3, true},
+      {"underfoot list with its two-column commands", 2, 0, true, true, 11, 0, false},
   };
   const bool savedLayout = GetGameConfig().twoLineItemMenu;
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     GetGameConfig().twoLineItemMenu = c.twoColumns;
+    CSceneMenu::ShowSupportWindowByDefault(c.support);
     auto menu = Open(c.kind);
-    if (c.kind == 103) Press(*menu, kDown);
-    if (c.then != 0) Press(*menu, c.then);
+    if (c.kind == 103) {
+      for (int i = 0; i < c.line; ++i) Press(*menu, kDown);
+      if (c.then == kRight) {
+        Press(*menu, kRight);
+        if (menu->GetOrderPage() != 2) Press(*menu, kRight);
+        ASSERT_EQ(menu->GetOrderPage(), 2) << "the underfoot page";
+      }
+    }
+    if (c.then != 0 && c.then != kRight) Press(*menu, c.then);
     ASSERT_EQ(menu->GetState(), c.state);
     const auto& prices = menu->GetOrderPrices();
-    const uint16_t goods = c.kind == 2 ? under : game().bag[1];
+    const uint16_t goods = c.kind == 2 || c.then == kRight ? under : game().bag[static_cast<size_t>(c.line)];
     ASSERT_EQ(prices[static_cast<size_t>(c.line)], items().GetPrice(game(), items().Get(goods), true, false));
     platform::CPlane badges(320, 240), none(320, 240);
     menu->OnDraw(&badges);
+    if (c.line == 3 && c.support)
+      ASSERT_EQ(platform::SavePlanePng(badges, (testsupport::GameScreenshotFolder() /
+                                                (std::string("item_list_badges_") + (c.state == 2 ? "bag" : "commands") + ".png")).string()), 0);
     menu->ItemList().ResetPriceBadges();
     menu->OnDraw(&none);
-    // The command window is the one opened last.
-    platform::Rect commands{0, 0, 0, 0};
-    if (c.state != 2) {
-      const auto& windows = SelectWindowOf(game()).Windows();
-      commands = windows.back().ScreenRect();
-      ASSERT_GT(commands.right, commands.left) << "a command window beside the list";
+    // The windows over the list: those stacked after it.
+    std::vector<platform::Rect> covers;
+    const auto& windows = SelectWindowOf(game()).Windows();
+    bool afterList = false;
+    for (const SWindowRecord& w : windows) {
+      if (afterList) covers.push_back(w.ScreenRect());
+      if (&w == &ListWindow()) afterList = true;
     }
+    if (c.state != 2) ASSERT_FALSE(covers.empty()) << "a command window beside the list";
     int inside = 0;
     int beside = 0;
     for (int y = 20; y < 230; ++y)
-      for (int x = 180; x < 240; ++x) {
+      for (int x = 160; x < 240; ++x) {
+        // The other line's badge is no part of this case.
+        const int line = (y - 29) / 18;
+        if (y >= 29 && line != c.line && c.state == 2) continue;
         if (badges.GetPixel(x, y) == none.GetPixel(x, y)) continue;
-        const bool covered = x >= commands.left && x < commands.right && y >= commands.top && y < commands.bottom;
+        const bool covered = std::any_of(covers.begin(), covers.end(), [&](const platform::Rect& r) {
+          return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
         ++(covered ? inside : beside);
       }
-    EXPECT_EQ(inside, 0) << "no digit is drawn over the command window";
+    EXPECT_EQ(inside, 0) << "no digit is drawn over a window that covers the list";
     if (c.seen) EXPECT_GT(beside, 20) << "the badge's digits are drawn";
     else EXPECT_EQ(beside, 0);
   }
   GetGameConfig().twoLineItemMenu = savedLayout;
+  CSceneMenu::ShowSupportWindowByDefault(true);
 }
 
 TEST_F(ItemListTest, ScreenshotsShowIconsMarksGaugesAndPriceBadges) {

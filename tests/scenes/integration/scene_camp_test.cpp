@@ -405,6 +405,47 @@ TEST_F(SceneCampTest, ABeginnerWhoFailedTheFirstDungeonSeesTheRetryMenuAndGoesTo
   EXPECT_EQ(control.GetCallDepth(), 1u) << "the title lies over the camp";
 }
 
+// An edit dungeon's run ends in its retry menu: the save it was played on is a copy whose
+// story stands where it stood, so no story scene plays and no stage advances, whether the
+// run was won or lost.
+TEST_F(SceneCampTest, AnEditDungeonsRunEndsInItsRetryMenuWithoutAStoryScene) {
+  for (const int hp : {20, 0}) {
+    SCOPED_TRACE(hp);
+    Game().editDungeon = 1;
+    Game().flag.mode = 1;
+    Game().flag.storyEvents = {1, 2};
+    story::Stage(Game().flag) = 1;      // the trial dungeon's scene is due at the next camp...
+    story::FloorCount(Game().flag) = -1;  // ...whatever the floors entered
+    const std::vector<uint8_t> unlocked = Game().unlockedDungeons;
+    Game().dungeonName = "MyDungeon";
+    CharactersOf(Game()).GetPlayer().hp = hp;
+    control.JumpScene(kSceneCamp);
+    Frame();
+    ASSERT_NE(Camp(), nullptr);
+    EXPECT_EQ(Camp()->GetEventIndex(), -1) << "no story scene";
+    EXPECT_TRUE(Camp()->IsRetryMenuPending());
+    EXPECT_EQ(story::Stage(Game().flag), 1) << "the stage is not advanced";
+    EXPECT_EQ(story::FloorCount(Game().flag), -1);
+    EXPECT_EQ(Game().unlockedDungeons, unlocked) << "no dungeon is announced";
+    EXPECT_EQ(Game().dungeonName, "MyDungeon") << "kept for the retry";
+    for (int i = 0; i < 40 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
+    ASSERT_EQ(control.GetCurrentId(), kSceneMenu);
+    EXPECT_EQ(factory->made.back(), (std::pair<int, int>{kSceneMenu, kMenuKindRetry}));
+    ASSERT_NE(Menu(), nullptr);
+    ASSERT_EQ(Menu()->GetState(), 148);
+    ASSERT_EQ(TopItems().size(), 2u);
+    EXPECT_EQ(TopItems()[0].text, SJ("再び挑戦する"));
+    EXPECT_EQ(TopItems()[1].text, SJ("タイトル画面に戻る"));
+    Press(CSceneMenu::kDown);
+    Press(0x1);
+    for (int i = 0; i < 10 && control.GetCurrentId() != kSceneTitle; ++i) Frame();
+    EXPECT_EQ(control.GetCurrentId(), kSceneTitle);
+    EXPECT_TRUE(shownText.empty());
+    control.JumpScene(kSceneTitle);
+    Frame();
+  }
+}
+
 TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToTheTitle) {
   Game().SetupRun(FirstDungeon(), 31337, 11);
   Game().StartRun();

@@ -1002,6 +1002,40 @@ TEST_F(CSceneDrawingTest, TheHeldUpItemIsDrawnOverHerHeadAndTheCaptionUnderTheSt
   EXPECT_EQ(Differing(plain, captioned, 0, 60, 320, 240), 0);
 }
 
+// Her shadow stays under her through a pose that has no frames to play: resting (the act
+// and dash buttons together), a throw, a drink. The rows below her feet are the shadow's
+// alone; after the pose they show it as they did before.
+TEST_F(CSceneDrawingTest, HerShadowStaysAfterRestingThrowingAndDrinking) {
+  struct SCase {
+    const char* name;
+    int motion;  // -1: rest with the buttons
+  };
+  const SCase cases[] = {{"rest", -1}, {"throw", characters::kMotionThrow}, {"drink", characters::kMotionDrink}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frames(*scene, 30);
+    const SPoint at = HeroineOnScreen();
+    const platform::CPlane before = Draw();
+    if (c.motion < 0) Press(input::kAct | input::kDash);
+    else CharactersOf(Game()).GetPlayer().StartMotion(c.motion);
+    Frames(*scene, 60);
+    ASSERT_EQ(HeroineOnScreen().x, at.x) << "she stayed on her cell";
+    const platform::CPlane after = Draw();
+    ASSERT_EQ(platform::SavePlanePng(after, (testsupport::GameScreenshotFolder() /
+                                             (std::string("dungeon_shadow_after_") + c.name + ".png")).string()), 0);
+    int shadowPixels = 0;
+    for (int y = at.y + 28; y < at.y + 32; ++y)
+      for (int x = at.x + 6; x < at.x + 26; ++x)
+        shadowPixels += (before.GetPixel(x, y) & 0xFFFFFFu) == (after.GetPixel(x, y) & 0xFFFFFFu) ? 1 : 0;
+    EXPECT_EQ(shadowPixels, 4 * 20) << "the rows under her feet are as they were, shadow and all";
+    // Those rows do hold her shadow: without her they show the bare floor.
+    SPlayer& heroine = CharactersOf(Game()).GetPlayer();
+    heroine.drawBytes[0] = 1;
+    EXPECT_GT(Differing(before, Draw(), at.x + 6, at.y + 28, at.x + 26, at.y + 32), 20);
+    heroine.drawBytes[0] = 0;
+  }
+}
+
 TEST_F(CSceneDrawingTest, DirectionMarksShowBetweenTurnsWhileTheirButtonsAreHeld) {
   CDungeonInput& input = scene->GetEngine().input;
   // The diagonal button: four marks at her corners.
