@@ -309,7 +309,8 @@ TEST(ContentPicturesTest, AHigherRankAddsToTheOutlineOfItsFamilysFigure) {
       const SPicture& higherSheet = Image(480 + family * 4 + rank + 1);
       ASSERT_GT(lowerSheet.w, 0) << "run the build first";
       ASSERT_GT(higherSheet.w, 0);
-      const Mask lower = PlacedFrame(lowerSheet, 0, 0), higher = PlacedFrame(higherSheet, 0, 0);
+      const int type = family * 4 + rank;
+      const Mask lower = PlacedFrame(type, 0, 0), higher = PlacedFrame(type + 1, 0, 0);
       const int added = Added(lower, higher);
       const double need = std::max(12.0, 1.2 * std::sqrt(static_cast<double>(Count(lower))));
       if (added < need)
