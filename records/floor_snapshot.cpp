@@ -232,13 +232,43 @@ int EnterReplayFloor(SGameResource& game, int floor, int subFloor) {
   return 0;
 }
 
+namespace {
+
+// The player's name a recorded body holds, read where the replayed body holds its own when
+// everything before it matches; empty when it cannot be found there.
+std::string RecordedPlayerName(const std::vector<uint8_t>& now, const std::vector<CSerialize::SLabel>& labels,
+                               const uint8_t* recorded, size_t recordedSize) {
+  for (const CSerialize::SLabel& label : labels) {
+    if (label.name != "playerName") continue;
+    const size_t at = label.offset;
+    if (at > now.size() || at >= recordedSize || !std::equal(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(at), recorded))
+      return {};
+    const uint8_t* end = std::find(recorded + at, recorded + recordedSize, uint8_t{0});
+    if (end == recorded + recordedSize) return {};
+    return std::string(recorded + at, end);
+  }
+  return {};
+}
+
+}  // namespace
+
 int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt,
                          std::string* field) {
   CFile recorded;
   if (recorded.Read(game.replayFolder + "\\" + FloorFileStem(floor, subFloor) + ".flr") != 0)
     return 1;
   std::vector<CSerialize::SLabel> labels;
-  const std::vector<uint8_t> bytes = LabelledSnapshotBody(game, labels);
+  std::vector<uint8_t> bytes = LabelledSnapshotBody(game, labels);
+  // The name is the player's, renamed at the title whenever they like, and no part of what
+  // a replay plays again: each floor's snapshot holds the name of its day. The replayed
+  // body is compared under the name the recorded one holds.
+  const std::string recordedName = RecordedPlayerName(bytes, labels, recorded.GetMemory(), recorded.GetSize());
+  if (!recordedName.empty() && recordedName != game.playerName) {
+    const std::string ownName = game.playerName;
+    game.playerName = recordedName;
+    bytes = LabelledSnapshotBody(game, labels);
+    game.playerName = ownName;
+  }
   std::string differs;
   if (CompareSnapshotBodies(bytes, labels, recorded.GetMemory(), recorded.GetSize(), differAt, differs))
     return 0;

@@ -221,6 +221,16 @@ TEST_F(CReplayRecordsTest, APackagedRunOpensAgainAndReplaysEveryFloorFromItsSnap
   EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 2);
   EXPECT_GT(differAt, 4u);
   EXPECT_EQ(CompareFloorSnapshot(jump, 9, 0, differAt), 1);
+  jump.gold -= 1;
+  // A save renamed during its run: the name of the floor's day is no part of the replay,
+  // and a difference after it is still found.
+  jump.playerName = "Akiko";
+  EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 0);
+  EXPECT_EQ(jump.playerName, "Akiko") << "the comparison leaves the name as it was";
+  jump.gold += 1;
+  std::string field;
+  EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt, &field), 2);
+  EXPECT_EQ(field, "gold");
 }
 
 // In the scratch folder the log holds a turn's appends: the package still takes every
