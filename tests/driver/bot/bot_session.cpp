@@ -20,6 +20,7 @@
 #include "bot/picture_hash.h"
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -362,6 +363,12 @@ uint64_t CSession::ScreenSignature(const SBotView& view) {
     h = Mix(h, static_cast<uint64_t>(heroine.x * 1000 + heroine.y));
     h = Mix(h, static_cast<uint64_t>(heroine.direction));
     h = Mix(h, static_cast<uint64_t>(heroine.viewLock));
+    // Look mode's cursor and map, the full map's cursor and guides, the small map.
+    h = Mix(h, static_cast<uint64_t>((heroine.lockedView[0] + 1) * 1000 + heroine.lockedView[1] + 1));
+    h = Mix(h, heroine.viewLockBytes[1]);
+    h = Mix(h, static_cast<uint64_t>(view.dungeon->GetEngine().input.fullMapMode));
+    h = Mix(h, static_cast<uint64_t>(MapOf(game).automapCursor.x * 1000 + MapOf(game).automapCursor.y));
+    h = Mix(h, game.automapOverlay);
     h = Mix(h, static_cast<uint64_t>(view.dungeon->GetEngine().turn.turnPhase));
     h = Mix(h, view.dungeon->GetEngine().input.fullMap ? 1 : 0);
     h = Mix(h, view.dungeon->GetFade().IsRunning() ? 1 : 0);
@@ -565,6 +572,13 @@ void CSession::PrintCoverage() {
   std::printf("coverage-menu-states %s\n", states.c_str());
   std::printf("coverage-item-commands %s\n", commands.c_str());
   std::printf("coverage-camp %s\n", places.c_str());
+  // The presses of every dungeon key, each name with its count (none left out, so that a
+  // key never pressed shows as 0).
+  std::string presses;
+  for (int use = 0; use < kKeyUseCount; ++use)
+    presses += std::string(" ") + KeyUseName(static_cast<EKeyUse>(use)) + " " +
+               std::to_string(player_.keyUses[static_cast<size_t>(use)]);
+  std::printf("coverage-key-presses%s\n", presses.c_str());
   std::fflush(stdout);
 }
 
@@ -585,6 +599,9 @@ bool CSession::WriteHandoff() {
   for (int m : menuStates_) out << "menuState " << m << "\n";
   for (const std::string& c : player_.itemCommandsChosen) out << "command " << c << "\n";
   for (const std::string& p : player_.campPlacesVisited) out << "place " << p << "\n";
+  for (int use = 0; use < kKeyUseCount; ++use)
+    out << "keyUse " << KeyUseName(static_cast<EKeyUse>(use)) << " " << player_.keyUses[static_cast<size_t>(use)]
+        << " " << player_.otherKeysChosen[static_cast<size_t>(use)] << "\n";
   out.close();
   std::ofstream bytes(o_.handoff + ".state", std::ios::binary | std::ios::trunc);
   bytes << suspendBytes_;
@@ -608,6 +625,17 @@ bool CSession::ReadHandoff() {
     else if (key == "menuState") menuStates_.insert(std::atoi(value.c_str()));
     else if (key == "command") player_.itemCommandsChosen.insert(value);
     else if (key == "place") player_.campPlacesVisited.insert(value);
+    else if (key == "keyUse") {
+      std::istringstream fields(value);
+      std::string name;
+      long long presses = 0, chosen = 0;
+      fields >> name >> presses >> chosen;
+      for (int use = 0; use < kKeyUseCount; ++use)
+        if (name == KeyUseName(static_cast<EKeyUse>(use))) {
+          player_.keyUses[static_cast<size_t>(use)] = presses;
+          player_.otherKeysChosen[static_cast<size_t>(use)] = chosen;
+        }
+    }
     else if (key == "suspendScene") suspendScene_ = value;
     else if (key == "suspendHash" || key == "random") numbers[key] = static_cast<long long>(std::stoull(value));
     else numbers[key] = std::atoll(value.c_str());
