@@ -167,8 +167,12 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
       CharactersOf(game).GetPlayer().SetDirection(direction);
       break;
     }
-    case ck::kWalk:
-    case ck::kDash: startTurn = PrepareStep(game, record); break;
+    case ck::kWalk: startTurn = PrepareStep(game, record); break;
+    case ck::kDash:
+      // A dash heads for a room target of its own, never for one a dash before it chose.
+      turn.dashTarget = {-1, -1};
+      startTurn = PrepareStep(game, record);
+      break;
     case ck::kActForward: startTurn = !ops.Talk(record); break;
     case ck::kItem: {
       bool refused = false;

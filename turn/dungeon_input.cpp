@@ -18,6 +18,7 @@
 #include "platform/sjis.h"
 #include "tables/no_id.h"
 #include "turn/menu_kinds.h"
+#include "turn/turn_state.h"
 
 namespace {
 
@@ -274,7 +275,6 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
     player.SetDirection(direction);
     const bool autoDash = (mask & input::kAutoDash) != 0;
     Queue(game, command_kind::kDash, direction, autoDash ? 2 : 0);
-    if (autoDash) dashTargetX = dashTargetY = -1;
     return;
   }
   player.SetDirection(direction);
@@ -293,11 +293,12 @@ bool CDungeonInput::Probe(SGameResource& game, int direction) const {
   return open;
 }
 
-bool CDungeonInput::ContinueDash(SGameResource& game, SActionRecord& current) {
+bool CDungeonInput::ContinueDash(SGameResource& game, STurnState& turn) {
+  SActionRecord& current = turn.current;
   if (current.kind != command_kind::kDash || current.b < 1) return false;
   current.b = 2;
   const SPlayer& player = CharactersOf(game).GetPlayer();
-  if (IsRoomCell(game.map->GetCell(player.x, player.y))) return ContinueRoomDash(game, current);
+  if (IsRoomCell(game.map->GetCell(player.x, player.y))) return ContinueRoomDash(game, turn);
   return ContinueCorridorDash(game, current);
 }
 
@@ -351,9 +352,10 @@ bool CDungeonInput::ContinueCorridorDash(SGameResource& game, SActionRecord& cur
   return false;
 }
 
-bool CDungeonInput::ContinueRoomDash(SGameResource& game, SActionRecord& current) {
+bool CDungeonInput::ContinueRoomDash(SGameResource& game, STurnState& turn) {
   const SPlayer& player = CharactersOf(game).GetPlayer();
-  if (dashTargetX == -1 && !ChooseDashTarget(game)) return true;
+  if (turn.dashTarget.x == -1 && !ChooseDashTarget(game, turn.dashTarget)) return true;
+  const int dashTargetX = turn.dashTarget.x, dashTargetY = turn.dashTarget.y;
   const int px = player.x, py = player.y;
   if (px == dashTargetX && py == dashTargetY) return true;
   if (IsAdjacentCell(px, py, dashTargetX, dashTargetY) &&
@@ -383,12 +385,12 @@ bool CDungeonInput::ContinueRoomDash(SGameResource& game, SActionRecord& current
     }
   }
   if (best == -1) return true;
-  current.a = best;
+  turn.current.a = best;
   return false;
 }
 
-bool CDungeonInput::ChooseDashTarget(SGameResource& game) {
-  dashTargetX = dashTargetY = -1;
+bool CDungeonInput::ChooseDashTarget(SGameResource& game, SPoint& target) const {
+  target = {-1, -1};
   const CMapControl& map = MapOf(game);
   const SPlayer& player = CharactersOf(game).GetPlayer();
   const SMapCell& here = map.GetCell(player.x, player.y);
@@ -430,8 +432,7 @@ bool CDungeonInput::ChooseDashTarget(SGameResource& game) {
       if (!inRoom(c)) return false;
       anyInRoom = true;
       if (!qualifies(c)) return false;
-      dashTargetX = c.x;
-      dashTargetY = c.y;
+      target = c;
       return true;
     };
     if (test(p)) return true;

@@ -4,16 +4,20 @@
 // next direction of a running auto-dash without new input, and ChooseDashTarget the cell
 // an auto-dash in a room heads for.
 //
-// The decoder keeps the scene's input state (counters, latches, the last dash direction,
-// the dash target); the scene owns one and calls it every idle pass.
+// The decoder keeps the scene's input state (counters, latches, the last dash direction);
+// the scene owns one and calls it every idle pass. Nothing of it reaches a command beyond
+// the record it queues: what a dash carries from step to step (its room target) is the
+// turn state's, set again by every dash command.
 #pragma once
 
 #include <cstdint>
 
 #include "game/action_record.h"
+#include "game/geometry.h"
 #include "shell/input_buttons.h"
 
 struct SGameResource;
+struct STurnState;
 
 namespace input {
 // Bits of the input mask the dungeon reads.
@@ -59,11 +63,13 @@ class CDungeonInput {
 
   // Decodes one idle pass's mask. 1 when the scene ends the frame at once, else 0.
   int Decode(SGameResource& game, uint32_t mask, SInputOutcome& outcome);
-  // The auto-dash command `current` (kind 7, b 1 or more) goes on: true when it stops
-  // here, false when its a holds the next direction.
-  bool ContinueDash(SGameResource& game, SActionRecord& current);
-  // Picks the auto-dash target of the heroine's room; false when none qualifies.
-  bool ChooseDashTarget(SGameResource& game);
+  // The auto-dash command `turn.current` (kind 7, b 1 or more) goes on: true when it stops
+  // here, false when its a holds the next direction. A room dash heads for
+  // `turn.dashTarget`, chosen at its first step in a room.
+  bool ContinueDash(SGameResource& game, STurnState& turn);
+  // Picks the auto-dash target of the heroine's room into `target` (-1, -1 when none
+  // qualifies, and then false).
+  bool ChooseDashTarget(SGameResource& game, SPoint& target) const;
   // Once per frame: the rest pause and the game state's input pause run out.
   void CountDownPauses(SGameResource& game);
   // Look-around (the heroine's view locked on a cursor cell): the keys move the cursor
@@ -94,9 +100,6 @@ class CDungeonInput {
   bool triggerSuppressed = false;
   // Set by a handler or the scene: open the in-dungeon menu at the next decode.
   bool openMenuRequest = false;
-  // The dash target cell, column -1 none.
-  int dashTargetX = -1;
-  int dashTargetY = -1;
   int lookHold = 0;
   // Look-around: the cancel (dash) button is held and no direction came with it yet; its
   // release then ends the look-around as the other cancel buttons do.
@@ -116,6 +119,6 @@ class CDungeonInput {
   void DecodeTrigger(SGameResource& game, SInputOutcome& outcome);
   void DecodeDirectionStep(SGameResource& game, uint32_t mask, int direction);
   bool ContinueCorridorDash(SGameResource& game, SActionRecord& current);
-  bool ContinueRoomDash(SGameResource& game, SActionRecord& current);
+  bool ContinueRoomDash(SGameResource& game, STurnState& turn);
   bool Probe(SGameResource& game, int direction) const;
 };

@@ -160,7 +160,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   // A dash goes on with its own command: the first dash button at once, the auto-dash
   // when its next direction is found.
   if (turn.current.kind == command_kind::kDash) {
-    if (turn.current.b >= 1 && input.ContinueDash(game, turn.current)) {
+    if (turn.current.b >= 1 && input.ContinueDash(game, turn)) {
       turn.current.Clear();
     } else {
       turn.Start(turn.current);
@@ -264,6 +264,10 @@ bool CTurnEngine::BeginTurn(SGameResource& game) {
   turn.stepTaken = false;
   game.wallStrike = 0;
   game.friendAttacked = 0;
+  // A skill aimed at her stops a dash in the turn it was aimed; a mark a turn left unread
+  // (one that ended in a floor change) is not carried into another floor, where a continue
+  // or a replay would start without it.
+  game.stopDashFlag = 0;
   // A fire pillar burns whoever stands in it once a turn.
   game.firePillars.clear();
   turn.swapPartner = kNoId;

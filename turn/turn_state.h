@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/action_record.h"
+#include "game/geometry.h"
 #include "tables/no_id.h"
 
 struct STurnState {
@@ -17,6 +18,11 @@ struct STurnState {
   int phaseStep = 0;
   // The record that started the turn (a dash keeps it after the turn).
   SActionRecord current;
+  // The cell the auto-dash under way heads for in its room (x -1 none yet), chosen at its
+  // first step in a room and kept to its end. It belongs to that one dash command: every
+  // dash starts without one, whether its record came from a key or from a log, so that a
+  // re-executed dash heads where the played one did.
+  SPoint dashTarget{-1, -1};
   // The items of a put-into-pot command.
   std::vector<uint16_t> potItems;
   bool stepTaken = false;

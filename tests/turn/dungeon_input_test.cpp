@@ -1,4 +1,5 @@
 #include "turn/dungeon_input.h"
+#include "turn/turn_state.h"
 
 #include <gtest/gtest.h>
 
@@ -307,8 +308,9 @@ struct CCorridor : CTurnGame {
     map().RebuildRoomExits();
   }
   // Runs an auto-dash from the heroine's cell; the cells she stepped on.
+  STurnState turn;
   std::vector<SPoint> Dash(int direction) {
-    SActionRecord current;
+    SActionRecord& current = turn.current;
     current.kind = 7;
     current.a = direction;
     current.b = 2;
@@ -321,7 +323,7 @@ struct CCorridor : CTurnGame {
       h.x += dx;
       h.y += dy;
       path.push_back({h.x, h.y});
-      if (decoder.ContinueDash(game, current)) break;
+      if (decoder.ContinueDash(game, turn)) break;
     }
     return path;
   }
@@ -341,8 +343,7 @@ TEST(DungeonInputTest, ARoomDashHeadsForTheCellBesideTheExitAndStopsOnIt) {
   c.PlaceHeroine(15, 15, 4);
   const std::vector<SPoint> path = c.Dash(4);
   EXPECT_EQ(path.back(), (SPoint{15, 11}));
-  EXPECT_EQ(c.decoder.dashTargetX, 15);
-  EXPECT_EQ(c.decoder.dashTargetY, 11);
+  EXPECT_EQ(c.turn.dashTarget, (SPoint{15, 11}));
 }
 
 TEST(DungeonInputTest, WithPickableTrapsARoomDashHeadsForAHiddenTrap) {
@@ -351,9 +352,9 @@ TEST(DungeonInputTest, WithPickableTrapsARoomDashHeadsForAHiddenTrap) {
     c.game.dungeonData.floor.trapsPickable = pickable;
     c.map().SetObject(17, 12, IMapControl::kObjectTrap, 330, false);
     c.PlaceHeroine(15, 14, 4);
-    ASSERT_TRUE(c.decoder.ChooseDashTarget(c.game));
-    EXPECT_EQ(c.decoder.dashTargetX, pickable ? 17 : 15);
-    EXPECT_EQ(c.decoder.dashTargetY, pickable ? 12 : 11);
+    SPoint target;
+    ASSERT_TRUE(c.decoder.ChooseDashTarget(c.game, target));
+    EXPECT_EQ(target, pickable ? (SPoint{17, 12}) : (SPoint{15, 11}));
   }
 }
 
@@ -363,9 +364,10 @@ TEST(DungeonInputTest, ARoomDashWithNothingToHeadForStopsAfterItsFirstStep) {
   g.map().RebuildRoomExits();
   g.PlaceHeroine(12, 13, 6);
   CDungeonInput decoder;
-  SActionRecord current{7, 6, 2, 0, ""};
-  EXPECT_TRUE(decoder.ContinueDash(g.game, current));
-  EXPECT_EQ(decoder.dashTargetX, -1);
+  STurnState turn;
+  turn.current = SActionRecord{7, 6, 2, 0, ""};
+  EXPECT_TRUE(decoder.ContinueDash(g.game, turn));
+  EXPECT_EQ(turn.dashTarget.x, -1);
 }
 
 }  // namespace

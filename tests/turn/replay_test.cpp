@@ -5,6 +5,7 @@
 #include "fake_dungeon_operations.h"
 #include "fake_turn_roster.h"
 #include "shell/archive.h"
+#include "turn/dungeon_input.h"
 #include "turn/turn_engine.h"
 #include "turn_fixture.h"
 
@@ -82,6 +83,79 @@ TEST(ReplayTest, ReplayingTheLoggedRecordsReachesTheSameState) {
   CRun again(SGameResource::kPlayModeNormal);
   again.Run(commands);
   EXPECT_NE(other.State(), again.State());
+}
+
+// A room (10..20, 10..20) with a corridor out at its top (above 15,10) and one at its right
+// (beside 20,15). Commands come from the keys in normal play and from the log in a replay.
+struct CRoomDashes : turnfixture::CTurnGame {
+  turnfixture::CFakeTurnRoster roster;
+  turnfixture::CFakeOperations ops;
+  CTurnEngine engine{roster, ops};
+  SInputOutcome outcome;
+
+  explicit CRoomDashes(int playMode) {
+    Fill(10, 10, 20, 20, 5, 0);
+    Fill(15, 5, 15, 9, 5, 255);
+    Fill(21, 15, 25, 15, 5, 255);
+    map().RebuildRoomExits();
+    PlaceHeroine(15, 18, 4);
+    heroine().hp = 50;
+    game.saveSlot = -1;
+    game.baseData.floorTurnLimit = 0;
+    game.rand.SetSeed(77);
+    game.playMode = playMode;
+  }
+  bool Idle() const {
+    return engine.turn.turnPhase == 0 && engine.turn.current.kind != 7 && game.commandQueue.empty();
+  }
+  // One frame with the keys held, then frames without keys until the heroine waits again.
+  void Keys(uint32_t mask) {
+    for (int frame = 0; frame < 500; ++frame) {
+      engine.Frame(game, frame == 0 ? mask : 0, outcome);
+      ReadMessages();
+      heroine().ResetMotion();
+      if (frame > 0 && Idle()) break;
+    }
+  }
+  void Queue(const std::vector<SActionRecord>& records) {
+    for (const SActionRecord& r : records) game.commandQueue.push_back(r);
+    Keys(0);
+  }
+  SPoint Cell() { return {heroine().x, heroine().y}; }
+};
+
+TEST(ReplayTest, AReplayedAutoDashHeadsForItsOwnRoomTargetNotTheLastDashs) {
+  CRoomDashes played(SGameResource::kPlayModeNormal);
+  // F with Up: the dash heads for the cell below the top corridor and stops there.
+  played.Keys(input::kAutoDash | input::kUp);
+  ASSERT_EQ(played.Cell(), (SPoint{15, 10}));
+  // Three steps down, a turn to the right, then F with Right: this dash chooses the cell
+  // beside the right corridor.
+  played.Queue({{6, 0, 0, 0, ""}, {6, 0, 0, 0, ""}, {6, 0, 0, 0, ""}, {3, 6, 0, 0, ""}});
+  ASSERT_EQ(played.Cell(), (SPoint{15, 13}));
+  played.Keys(input::kAutoDash | input::kRight);
+  ASSERT_EQ(played.Cell(), (SPoint{20, 15}));
+
+  const std::vector<SActionRecord> logged = played.Logged();
+  ASSERT_EQ(logged.size(), 6u);
+  CRoomDashes replayed(SGameResource::kPlayModeReplay);
+  replayed.Queue(logged);
+  EXPECT_EQ(replayed.Cell(), played.Cell());
+  EXPECT_EQ(replayed.heroine().GetDirection(), played.heroine().GetDirection());
+  EXPECT_EQ(replayed.game.floorTurns, played.game.floorTurns);
+}
+
+TEST(ReplayTest, ADashIsStoppedOnlyByASkillAimedInItsOwnTurns) {
+  // A skill aimed at her in a turn that ended in a floor change never reached the end of
+  // that turn, where the mark is read; the next floor's first dash must not find it, or a
+  // continue or a replay (which start the floor with no such mark) would dash further.
+  CRoomDashes marked(SGameResource::kPlayModeNormal);
+  marked.game.stopDashFlag = 1;
+  marked.Queue({{7, 4, 0, 0, ""}});
+  CRoomDashes clean(SGameResource::kPlayModeNormal);
+  clean.Queue({{7, 4, 0, 0, ""}});
+  ASSERT_LT(clean.Cell().y, 17);
+  EXPECT_EQ(marked.Cell(), clean.Cell());
 }
 
 }  // namespace
