@@ -34,7 +34,7 @@ constexpr int kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 constexpr int kPatienceFrames = 180;
 // One idle moment in this many gives a key that is no step or blow (a map, look mode, the
 // message history, ...) in place of a step.
-constexpr int kOtherKeyOdds = 8;
+constexpr int kOtherKeyOdds = 6;
 
 bool Walkable(const SGameResource& game, int x, int y) {
   if (x < 0 || y < 0 || x >= IMapControl::kWidth || y >= IMapControl::kHeight) return false;
@@ -802,6 +802,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         pickedLine_ = lines[static_cast<size_t>(Below(static_cast<int>(lines.size())))];
       }
       if (window->cursor == pickedLine_) {
+        lastReason += " \"" + sjis::ToUtf8(Plain(window->items[static_cast<size_t>(pickedLine_)].text)) + "\"";
         pickedLine_ = -1;
         return confirm();
       }

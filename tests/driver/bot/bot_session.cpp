@@ -190,6 +190,10 @@ class CSession {
   // work), and whether the one under way was counted.
   int collapses_ = 0;
   bool collapseSeen_ = false;
+  // Runs that ended while the heroine could not act (asleep, say): their logs end before
+  // the turns she took unasked, which a replay and a continue must play too.
+  int helplessEnds_ = 0;
+  bool helplessSinceCommand_ = false;
   bool wasIdle_ = false;
   botcheck::CStuckWatch stuck_{kStuckFrames};
   uint64_t stuckState_ = 0;
@@ -441,6 +445,7 @@ void CSession::OnRunEnd() {
   current_.floors = std::max(maxFloor_, game.floor);
   current_.turns = turns_;
   current_.result = game.deathCause == 0 ? "goal" : game.deathCause == kGiveUpCause ? "gave-up" : "dead";
+  if (game.deathCause != 0 && game.deathCause != kGiveUpCause && helplessSinceCommand_) ++helplessEnds_;
 }
 
 std::string CSession::DescribeFloor() {
@@ -485,6 +490,19 @@ std::string CSession::DescribeParting(const std::string& replayed, const std::st
     for (const auto& f : layout.bodyFields)
       if (f.first <= at) field = &f;
     if (field != nullptr) part += ", field " + field->second + " at its byte " + std::to_string(at - field->first);
+  }
+  if (at >= layout.cells && at < layout.roster &&
+      layout.roster - layout.cells == 14u * IMapControl::kWidth * IMapControl::kHeight) {
+    // The cell and its field, in the order the state lists each cell's logical fields
+    // (records/state_hash.cpp; the size check above notices a change of their number).
+    static constexpr const char* kCellFields[] = {"terrain",      "room",        "pendingTerrain", "explored",
+                                                  "seen",         "visited",     "objectKnown",    "object",
+                                                  "objectValue",  "objectValue", "objectCounter",  "playerTrap",
+                                                  "monsterZone",  "touched"};
+    constexpr size_t kPerCell = std::size(kCellFields);
+    const size_t cell = (at - layout.cells) / kPerCell;
+    part += ", cell " + std::to_string(cell % IMapControl::kWidth) + "," + std::to_string(cell / IMapControl::kWidth) +
+            " field " + kCellFields[(at - layout.cells) % kPerCell];
   }
   if (at >= layout.roster && at < layout.generator) {
     int slot = -1;
@@ -585,7 +603,8 @@ void CSession::PrintCoverage() {
 bool CSession::WriteHandoff() {
   std::ofstream out(o_.handoff, std::ios::binary | std::ios::trunc);
   out << "runsStarted " << runsStarted_ << "\nrunsDone " << runsDone_ << "\nresumes " << resumes_
-      << "\nmonstersDrawn " << monstersDrawn_ << "\ncollapses " << collapses_ << "\nsuspensions " << suspensions_
+      << "\nmonstersDrawn " << monstersDrawn_ << "\ncollapses " << collapses_ << "\nhelplessEnds " << helplessEnds_
+      << "\nsuspensions " << suspensions_
       << "\nnewProcessContinues " << newProcessContinues_ << "\nstorageVisits " << storageVisits_
       << "\nbroughtIn " << broughtIn_ << "\nrunFrames " << runFrames_ << "\nprocess " << process_
       << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
@@ -645,6 +664,7 @@ bool CSession::ReadHandoff() {
   resumes_ = static_cast<int>(numbers["resumes"]);
   monstersDrawn_ = numbers["monstersDrawn"];
   collapses_ = static_cast<int>(numbers["collapses"]);
+  helplessEnds_ = static_cast<int>(numbers["helplessEnds"]);
   suspensions_ = static_cast<int>(numbers["suspensions"]);
   newProcessContinues_ = static_cast<int>(numbers["newProcessContinues"]);
   storageVisits_ = static_cast<int>(numbers["storageVisits"]);
@@ -734,6 +754,11 @@ bool CSession::CheckFrame(const SBotView& view) {
     if (!fault.empty()) return Fail(fault);
   }
   if (idle && !wasIdle_) NoteTurn(view);
+  // Turns she takes unasked since her last command (asleep, say).
+  if (view.dungeon != nullptr && game.playMode == SGameResource::kPlayModeNormal && game.floor > 0) {
+    if (idle) helplessSinceCommand_ = false;
+    else if (CTurnEngine::HeroinePassesUnasked(game)) helplessSinceCommand_ = true;
+  }
   wasIdle_ = idle;
 
   // The stuck check: keys pressed, nothing changes.
@@ -808,8 +833,8 @@ int CSession::Run() {
                   FormatStateHash(current_.state).c_str());
       std::fflush(stdout);
       if (runsDone_ >= o_.runs) {
-        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d collapses %d\n", runsDone_,
-                    monstersDrawn_, resumes_, collapses_);
+        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d collapses %d helpless_ends %d\n",
+                    runsDone_, monstersDrawn_, resumes_, collapses_, helplessEnds_);
         PrintCoverage();
         return 0;
       }
