@@ -51,9 +51,14 @@ inline constexpr int kTriggerToggled = 41;      // as kToggleTrigger, already ap
 inline constexpr int kBasicAllyTactic = 42;
 inline constexpr int kRewriteScroll = 43;  // c the new kind less item_kind::kScrollListBase
 inline constexpr int kPosition = 44;       // the heroine's cell and facing, checked in replays
+// c the check value of the run's state (24 bits), written beside a position record where
+// a re-execution stands at the same point: checked in replays and continues. The log's
+// layout reads any kind above 44 as one word, so a reader that knows no such record
+// still keeps its place in the log.
+inline constexpr int kStateCheck = 45;
 
 inline constexpr int kFirst = kListEnd;
-inline constexpr int kLast = kPosition;
+inline constexpr int kLast = kStateCheck;
 
 }  // namespace command_kind
 

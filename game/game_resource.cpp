@@ -301,6 +301,8 @@ void SGameResource::InitNewGame() {
 }
 
 void SGameResource::ResetRun() {
+  runEndCheck = 0;
+  runEndCheckTaken = false;
   runPlayData.Lower().Clear();
   floorPlayData.Lower().SetIntegerWidth(2);
   floorPlayData.Lower().Clear();

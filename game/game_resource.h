@@ -448,6 +448,12 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // and the simulator note the run's final state there, since what follows the end (the
   // base, or a replay's last frames in normal play) is no part of the run. Empty in the game.
   std::function<void()> runEndObserver;
+  // The check value of the state the run's replay ends in (records/state_hash.h), taken as
+  // the end begins: a give-up before her fall, a game-ending event as it starts (its replay
+  // stops there), any other end where the end itself starts. The run folder's ranking
+  // entry carries it for the replays of the run's package. Cleared with the run.
+  uint64_t runEndCheck = 0;
+  bool runEndCheckTaken = false;
 
   // ================================================================== members
   // In construction order.

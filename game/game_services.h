@@ -600,6 +600,13 @@ class IGameRecords {
   // After a failed resume: true when the floor restarts (matching stamp), false when the
   // run was given up as an abandonment.
   virtual bool RecoverFailedResume(SGameResource& game, bool logLoaded) = 0;
+  // The check value of the run's state as it stands (the low bits of the hash of the
+  // floor's state: cells, roster, generator): what a state check record carries and a
+  // re-execution compares.
+  virtual uint32_t StateCheckValue(SGameResource& game) = 0;
+  // In normal play, once a run's end begins: the check value of the state its replay will
+  // end in is kept (SGameResource::runEndCheck), unless one was kept for this end already.
+  virtual void NoteRunEndState(SGameResource& game) = 0;
 };
 
 // ------------------------------------------------------------------ tables (tables/)

@@ -468,6 +468,7 @@ void SGameResource::EndRun() {
   // floor 0 into a folder that is no longer there.
   if (playMode != kPlayModeNormal || !IsRunUnderWay()) return;
   if (runEndObserver) runEndObserver();
+  records->NoteRunEndState(*this);
 
   if (deathCause == death_cause::kGoalReached) {
     AddSavings(gold);
@@ -518,6 +519,8 @@ void SGameResource::EndRun() {
   // resumes the run from it and ends it again, and its package, pending line and ranking
   // entry are made again under the same names instead of twice.
   if (ReturnToBase() == 0) records->DeleteRunFolder(*this);
+  // The end check belonged to this end: the next run takes its own.
+  runEndCheckTaken = false;
 
   sound->FadeOutMusic(60);
   musicRequest = -1;

@@ -68,7 +68,7 @@ void EncodeAction(const SActionRecord& r, std::vector<uint32_t>& words) {
     case ck::kWait:  // b the trap cell it set off, 0 (the kind alone) for a plain wait
       words.push_back(Word(static_cast<uint32_t>(r.b), kind));
       return;
-    case ck::kDialogueDecision: case ck::kPlayTime: case ck::kBasicAllyTactic:
+    case ck::kDialogueDecision: case ck::kPlayTime: case ck::kBasicAllyTactic: case ck::kStateCheck:
       words.push_back(Word(static_cast<uint32_t>(r.c), kind));
       return;
     case ck::kDash: {
@@ -138,7 +138,7 @@ SActionRecord DecodeAction(const std::vector<uint32_t>& words, size_t& index) {
     case ck::kWait:
       r.b = static_cast<int>(v);
       break;
-    case ck::kDialogueDecision: case ck::kPlayTime: case ck::kBasicAllyTactic:
+    case ck::kDialogueDecision: case ck::kPlayTime: case ck::kBasicAllyTactic: case ck::kStateCheck:
       r.c = static_cast<int>(v);
       break;
     case ck::kDash:

@@ -14,6 +14,7 @@
 #include "records/ranking_data.h"
 #include "records/replay_package.h"
 #include "records/snapshot_fields.h"
+#include "records/state_hash.h"
 #include "shell/app_services.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -192,9 +193,24 @@ bool SelectPreviousReplayFloor(SGameResource& game, bool message) {
   return false;
 }
 
+bool ReachedRecordedEnd(SGameResource& game) {
+  if (!game.commandQueue.empty() || (game.actionLog && game.actionLog->PeekKind() != 0)) return false;
+  const int reached = RankingFloor(game);
+  return reached > 0 && game.floor == reached && game.subFloor == game.ranking->SubFloor;
+}
+
+int CheckRecordedEnd(SGameResource& game) {
+  uint64_t recorded = 0;
+  if (!ReachedRecordedEnd(game) || !ReadRecordedEndCheck(game.replayFolder, recorded)) return 0;
+  return LogicalStateHash(game) == recorded ? 1 : 2;
+}
+
 bool EndReplay(SGameResource& game) {
   if (game.playMode != SGameResource::kPlayModeReplay) return false;
   if (game.runEndObserver) game.runEndObserver();
+  // The end of the recording is checked as a floor's start is: the state the replay ends
+  // in against the one the run ended in.
+  if (CheckRecordedEnd(game) == 2) ShowErrorBox(SJ("データが正しく記録されていません。"));
   game.messages.AddMessage(SJ("リプレイを終了します。"), -1, 1, true);
   game.playMode = SGameResource::kPlayModeNormal;
   game.endOfReplayRequest = 1;

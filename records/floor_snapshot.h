@@ -41,9 +41,17 @@ bool SelectNextReplayFloor(SGameResource& game, bool message);
 bool SelectPreviousReplayFloor(SGameResource& game, bool message);
 
 // Ends a replay in progress: the run-end observer is told (the state the replay ends in),
-// then "リプレイを終了します。", normal play, the stop request raised; true. False and
-// nothing changed outside a replay.
+// the end of the recording is checked (CheckRecordedEnd; one that differs shows
+// "データが正しく記録されていません。"), then "リプレイを終了します。", normal play, the stop
+// request raised; true. False and nothing changed outside a replay.
 bool EndReplay(SGameResource& game);
+// True when the open replay has played all of its recording: its log used up on the floor
+// the package's ranking entry says the run reached.
+bool ReachedRecordedEnd(SGameResource& game);
+// The state now against the end check of the open replay's run (replay_package.h): 0 not
+// checked (the recording goes on, or the package holds no end check: a package of a
+// suspended save, or one written before the end was checked), 1 the same, 2 it differs.
+int CheckRecordedEnd(SGameResource& game);
 
 // The replay's floor entry as far as the records go: the run state is reset, the floor's
 // snapshot and log are read (ReadFloorSnapshot's codes), the generator is reseeded from the

@@ -18,6 +18,7 @@
 #include "records/replay_package.h"
 #include "records/resume_guard.h"
 #include "records/ranking_list.h"
+#include "records/state_hash.h"
 #include "shell/settings_file.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -340,6 +341,16 @@ bool CGameRecords::SelectReplayFloor(SGameResource& game, bool next, bool messag
 }
 
 bool CGameRecords::EndReplay(SGameResource& game) { return ::EndReplay(game); }
+
+uint32_t CGameRecords::StateCheckValue(SGameResource& game) {
+  return static_cast<uint32_t>(FloorStateHash(game));
+}
+
+void CGameRecords::NoteRunEndState(SGameResource& game) {
+  if (game.runEndCheckTaken || game.playMode != SGameResource::kPlayModeNormal) return;
+  game.runEndCheck = LogicalStateHash(game);
+  game.runEndCheckTaken = true;
+}
 
 int CGameRecords::StoreResumeStamp(SGameResource& game, bool pending) {
   return ::StoreResumeStamp(game, pending);

@@ -48,6 +48,8 @@ class CGameRecords : public IGameRecords {
   int LoadReplay(SGameResource& game, const std::string& path) override;
   bool SelectReplayFloor(SGameResource& game, bool next, bool message) override;
   bool EndReplay(SGameResource& game) override;
+  uint32_t StateCheckValue(SGameResource& game) override;
+  void NoteRunEndState(SGameResource& game) override;
   [[nodiscard]] int StoreResumeStamp(SGameResource& game, bool pending) override;
   int CheckResumeStamp(SGameResource& game) override;
   void RestartFloorLog(SGameResource& game) override;

@@ -131,6 +131,7 @@ void CRecordedRun::GiveUp() {
   if (over_) return;
   over_ = true;
   if (game_.playMode != SGameResource::kPlayModeNormal) return;
+  game_.records->NoteRunEndState(game_);  // the replay ends here, before she falls
   game_.SetDeathCause(death_cause::kGivenUp, 0);
   CharactersOf(game_).GetPlayer().hp = 0;
   game_.EndRun();

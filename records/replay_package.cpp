@@ -106,13 +106,19 @@ int RunFolderSlot(const SGameResource& game) {
 
 namespace {
 
-// The bytes of "<run folder>\\ranking" for the entry.
-std::vector<uint8_t> RunRankingEntryBytes(SRankingData& entry) {
+// The bytes of "<run folder>\\ranking" for the entry: version 0 is the entry alone;
+// version 1, written once the run's end check was taken, adds that check value (u64)
+// after it. Both end with the save CRC.
+std::vector<uint8_t> RunRankingEntryBytes(SGameResource& game) {
   CSerialize ranking;
   ranking.SetStoring(true);
-  uint32_t version = 0;
+  uint32_t version = game.runEndCheckTaken ? kRunEndEntryVersion : 0;
   ranking.Serialize(version);
-  ranking.Serialize(static_cast<IArchive&>(entry));
+  ranking.Serialize(static_cast<IArchive&>(*game.ranking));
+  if (game.runEndCheckTaken) {
+    uint64_t check = game.runEndCheck;
+    ranking.Serialize(check);
+  }
   AppendSaveCrc(ranking.GetBuffer());
   return std::move(ranking.GetBuffer());
 }
@@ -123,7 +129,7 @@ int WriteRunRankingEntry(SGameResource& game, int slot) {
   const std::string folder = GetRunFolder(game, slot);
   std::error_code ec;
   if (!fs::is_directory(ToNativePath(folder), ec)) return 1;
-  return CFile().WriteBytes(folder + "\\ranking", RunRankingEntryBytes(*game.ranking)) == 0 ? 0 : 1;
+  return CFile().WriteBytes(folder + "\\ranking", RunRankingEntryBytes(game)) == 0 ? 0 : 1;
 }
 
 bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
@@ -135,8 +141,25 @@ bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
   ranking.Serialize(version);
   SRankingData read;
   read.Serialize(ranking);
-  if (ranking.IsFailed() || version != 0 || read.EndCause < 0) return false;
+  if (ranking.IsFailed() || version > kRunEndEntryVersion || read.EndCause < 0) return false;
   entry = std::move(read);
+  return true;
+}
+
+bool ReadRecordedEndCheck(const std::string& folder, uint64_t& check) {
+  CSerialize ranking;
+  if (ranking.LoadFile(folder + "\\ranking") != 0) return false;
+  if (!VerifyAndStripCrc(ranking.GetBuffer())) return false;
+  ranking.SetStoring(false);
+  uint32_t version = 0;
+  ranking.Serialize(version);
+  if (version != kRunEndEntryVersion) return false;
+  SRankingData read;
+  read.Serialize(ranking);
+  uint64_t value = 0;
+  ranking.Serialize(value);
+  if (ranking.IsFailed()) return false;
+  check = value;
   return true;
 }
 
@@ -206,7 +229,7 @@ int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
     held.push_back({name, std::move(bytes)});
     return 0;
   };
-  if (writeHeld("ranking", RunRankingEntryBytes(*game.ranking)) != 0)
+  if (writeHeld("ranking", RunRankingEntryBytes(game)) != 0)
     LogFailure("the run's ranking entry could not be written");
   if (writeHeld("rule.cfg", game.specialRule.FileBytes()) != 0) LogFailure("the run's special rules could not be written");
   if (writeHeld("result.ply", game.runPlayData->FileBytes(false)) != 0)

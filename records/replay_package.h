@@ -6,6 +6,7 @@
 // (the file access finds its members), see floor_snapshot.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,13 @@ int RunFolderSlot(const SGameResource& game);
 // Reads it back: true with the entry of a run that has ended (an entry of a package made
 // from a suspended save has the end cause -1: false).
 bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry);
+// The entry's layout version that carries the run's end check (SGameResource::runEndCheck)
+// after the entry; version 0, from before, holds the entry alone.
+constexpr uint32_t kRunEndEntryVersion = 1;
+// The end check of the run whose folder (a run folder, or an open package's) holds the
+// entry: true with it; false for an entry without one (version 0, a package of a suspended
+// save) or one that cannot be read.
+bool ReadRecordedEndCheck(const std::string& folder, uint64_t& check);
 
 // A run's copies of its nine tables, written into its run folder when the run starts, so
 // that a continue (in any process) and a package made from the save read the tables the

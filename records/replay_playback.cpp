@@ -55,6 +55,9 @@ int CReplayPlayback::Play(int floor, int subFloor) {
     bool left = false;
     while (PlayNextLoggedCommand(game_, turns)) {
       ++commandsPlayed;
+      for (const SActionRecord& failed : turns.operations.failedChecks)
+        partings.push_back({game_.floor, game_.subFloor, commandsPlayed, failed.kind});
+      turns.operations.failedChecks.clear();
       if (turns.operations.recordRefused) return kRecordRefusedCode;
       // The replay ended inside the command (the run it recorded ended there): what is left
       // would be played in normal play.

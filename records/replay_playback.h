@@ -23,6 +23,15 @@ struct SReplayFloorCheck {
   std::string field;
 };
 
+// A logged check of the heroine's cell or of the whole state that the replay did not meet:
+// where it parted from the run it recorded.
+struct SReplayParting {
+  int floor = 0;
+  int subFloor = 0;
+  long long command = 0;  // the commands played so far in the replay, this one included
+  int kind = 0;           // command_kind::kPosition or kStateCheck
+};
+
 class CReplayPlayback {
  public:
   explicit CReplayPlayback(SGameResource& game) : game_(game), turns(game) {}
@@ -44,6 +53,8 @@ class CReplayPlayback {
 
   // One entry per floor started: the first as loaded, the others as re-executed.
   std::vector<SReplayFloorCheck> floors;
+  // The logged checks that did not match, in their order.
+  std::vector<SReplayParting> partings;
   long long commandsPlayed = 0;
   // The floor where Play stopped with a failure (the one that could not be started).
   int failedFloor = 0;

@@ -111,6 +111,15 @@ void AddRoster(CStateBytes& h, SGameResource& game, std::vector<size_t>* slots) 
 
 namespace {
 
+void AddGenerator(CStateBytes& h, const SGameResource& game) {
+  const CRand& rand = game.rand;
+  h.Add(static_cast<int32_t>(rand.GetIndex()));
+  for (uint32_t word : rand.GetState()) h.Add(word);
+  h.Add(game.floor);
+  h.Add(game.subFloor);
+  h.Add(game.floorTurns);
+}
+
 void GatherState(CStateBytes& h, SGameResource& game, SStateLayout* layout) {
   AddSaveBody(h, game, layout);
   if (layout != nullptr) layout->cells = h.out.size();
@@ -118,12 +127,7 @@ void GatherState(CStateBytes& h, SGameResource& game, SStateLayout* layout) {
   if (layout != nullptr) layout->roster = h.out.size();
   if (game.characters) AddRoster(h, game, layout != nullptr ? &layout->slots : nullptr);
   if (layout != nullptr) layout->generator = h.out.size();
-  const CRand& rand = game.rand;
-  h.Add(static_cast<int32_t>(rand.GetIndex()));
-  for (uint32_t word : rand.GetState()) h.Add(word);
-  h.Add(game.floor);
-  h.Add(game.subFloor);
-  h.Add(game.floorTurns);
+  AddGenerator(h, game);
 }
 
 }  // namespace
@@ -144,6 +148,14 @@ SStateLayout LogicalStateLayout(SGameResource& game) {
 uint64_t LogicalStateHash(SGameResource& game) {
   CStateBytes h(false);
   GatherState(h, game, nullptr);
+  return h.hash;
+}
+
+uint64_t FloorStateHash(SGameResource& game) {
+  CStateBytes h(false);
+  if (game.map) AddCells(h, game);
+  if (game.characters) AddRoster(h, game, nullptr);
+  AddGenerator(h, game);
   return h.hash;
 }
 

@@ -22,6 +22,13 @@ uint64_t LogicalStateHash(SGameResource& game);
 std::string LogicalStateBytes(SGameResource& game);
 // The hash of such bytes, taken earlier (LogicalStateHash is that of the state's bytes now).
 uint64_t StateBytesHash(const std::string& bytes);
+// The hash of the floor's part of those bytes alone: the map cells, the roster and the
+// generator with the floor numbers, what a floor's commands change. The save body is left
+// out: its camp and settings fields (the base's shop stock, for one) are filled at load by
+// the program that reads it, so a continue in another program or version would differ
+// there without having gone another way. What a command does to the run shows in the floor
+// (an item picked up leaves its cell, a turn draws from the generator).
+uint64_t FloorStateHash(SGameResource& game);
 
 // Where the parts of those bytes begin: the map cells, the roster, then the generator
 // with the floor numbers (the save body begins at 0).

@@ -507,6 +507,8 @@ void CMenuDungeonCommands::ConfirmGiveUp(int cursor) {
     menu_.ChoiceBack();
     return;
   }
+  // Her replay ends where she gave up, before she falls.
+  game_.records->NoteRunEndState(game_);
   CharactersOf(game_).GetPlayer().SetHP(0, game_);
   game_.SetDeathCause(kGiveUpCause, 0);
   game_.EndRun();

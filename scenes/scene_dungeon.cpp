@@ -237,6 +237,7 @@ void CSceneGameMain::GiveUp() {
   // at the log's end it ends again as it ended, and a give-up chosen at the title then
   // finds it over, its cause kept.
   if (game_.playMode == SGameResource::kPlayModeNormal && game_.IsRunUnderWay()) {
+    game_.records->NoteRunEndState(game_);  // her replay ends here, before she falls
     game_.SetDeathCause(death_cause::kGivenUp, 0);
     CharactersOf(game_).GetPlayer().hp = 0;
     // The end of the run goes back to the base once.

@@ -40,10 +40,13 @@
 // run (its death, or giving up when the turns are spent) packs them; `package P` names the
 // package (none for a visit to the storage, which records nothing). Recorded or not, the same seeds play the same
 // run. `replay` re-executes a package without drawing and prints one line per floor
-// (`floor F snapshot match` or `... DIFFER in FIELD at byte N`, the first floor as loaded), then
+// (`floor F snapshot match` or `... DIFFER in FIELD at byte N`, the first floor as loaded), one
+// line per logged check of her cell or of the state that the replay did not meet (`floor F
+// parts from the recording at logged record N (... differs)`), `end state match` or `end state
+// DIFFER from the run's end` for a package whose run's end was checked, then
 // `turns N`, `state H` and `turns_per_s X`; a floor that differs names the first field that
-// differs, passing over what a replay cannot reproduce (the play time and the save time),
-// and makes it exit 3; a recording that ends on a floor before the one the package says
+// differs, passing over what a replay cannot reproduce (the play time and the save time);
+// it, a parting or an end that differs makes it exit 3; a recording that ends on a floor before the one the package says
 // the run reached exits 4; a floor that cannot be started, or whose log holds a record
 // that is no command, is named and exits 1. `state` is
 // the hash of the logical state (records/state_hash.h) in `run`, `run --record` (the state
@@ -1253,6 +1256,12 @@ int ReplayMain(int argc, char** argv) {
       differ = true;
     }
   }
+  for (const SReplayParting& parting : replay.partings) {
+    std::printf("floor %s parts from the recording at logged record %lld (%s differs)\n",
+                floorName(parting.floor, parting.subFloor).c_str(), parting.command,
+                parting.kind == command_kind::kPosition ? "her cell" : "the state");
+    differ = true;
+  }
   if (played == CReplayPlayback::kRecordRefusedCode) {
     std::printf("floor %s stops at a logged record that is no command (%d)\n",
                 floorName(replay.failedFloor, replay.failedSubFloor).c_str(), played);
@@ -1264,6 +1273,13 @@ int ReplayMain(int argc, char** argv) {
     return 1;
   }
   const std::string bytes = ended ? endBytes : LogicalStateBytes(game);
+  // The run's end is checked as a floor's start is, against the state the run ended in.
+  uint64_t recordedEnd = 0;
+  if (!replay.EndedEarly() && ReadRecordedEndCheck(game.replayFolder, recordedEnd)) {
+    const bool same = StateBytesHash(bytes) == recordedEnd;
+    std::printf("end state %s\n", same ? "match" : "DIFFER from the run's end");
+    differ = differ || !same;
+  }
   std::printf("turns %lld\n", replay.commandsPlayed);
   std::printf("state %s\n", FormatStateHash(StateBytesHash(bytes)).c_str());
   if (!stateFile.empty()) {

@@ -128,8 +128,18 @@ void ApplyReplayedChoice(SGameResource& game, const SActionRecord& r, IDungeonOp
     case ck::kTriggerToggled: ToggleTrigger(game, r); break;
     case ck::kBasicAllyTactic: ops.SetBasicAllyTactic(r.c); break;
     case ck::kPosition:
-      if (!ops.CheckReplayPosition(r) && game.playMode == SGameResource::kPlayModeResume)
+      // A position that ends the log was noted as the program closed, perhaps inside a
+      // command the continue has just finished: only one that more of the log follows (a
+      // suspend's, a periodic one, each with its state check) must match.
+      if (!ops.CheckReplayPosition(r) && game.playMode == SGameResource::kPlayModeResume &&
+          game.actionLog.Lower().PeekKind() != 0)
         ops.ReloadSuspend();
+      break;
+    case ck::kStateCheck:
+      // Written only where the heroine waited for a command: the continue stands at the
+      // same point, and a state that differs there is a failed continue, at the log's end
+      // too.
+      if (!ops.CheckReplayState(r) && game.playMode == SGameResource::kPlayModeResume) ops.ReloadSuspend();
       break;
     default: break;
   }

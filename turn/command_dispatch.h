@@ -53,7 +53,10 @@ class IDungeonOperations {
   virtual void SetBasicAllyTactic(int tactic) = 0;
   // The heroine's cell and facing against a position record; true when they match.
   virtual bool CheckReplayPosition(const SActionRecord& record) = 0;
-  // Resume only: the floor's suspend data is read again after a mismatch.
+  // The state's check value against a state check record; true when they match.
+  virtual bool CheckReplayState(const SActionRecord& record) = 0;
+  // Resume only: the re-execution is given up after a check that does not match, and the
+  // floor's suspend data decides (the floor restarts, or the run is given up).
   virtual void ReloadSuspend() = 0;
   // A logged record that is no command (a damaged log, or one that another program wrote)
   // met in a replay or a resume: the log is followed no further. A resume gives its

@@ -514,14 +514,18 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
 }
 
 bool CDungeonCommands::CheckReplayPosition(const SActionRecord& record) {
-  return ::CheckReplayPosition(game_, record);
+  const bool same = ::CheckReplayPosition(game_, record);
+  if (!same) failedChecks.push_back(record);
+  return same;
 }
 
-void CDungeonCommands::ReloadSuspend() {
-  // A log already used up has nothing left to give up.
-  if (game_.actionLog.Lower().PeekKind() == 0) return;
-  reloadRequested = true;
+bool CDungeonCommands::CheckReplayState(const SActionRecord& record) {
+  const bool same = ::CheckReplayState(game_, record);
+  if (!same) failedChecks.push_back(record);
+  return same;
 }
+
+void CDungeonCommands::ReloadSuspend() { reloadRequested = true; }
 
 void CDungeonCommands::RefuseLoggedRecord() {
   recordRefused = true;

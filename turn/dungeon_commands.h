@@ -38,6 +38,9 @@ class CDungeonCommands : public IDungeonOperations {
   // Set when a replay or a resume met a logged record that is no command (the replay has
   // ended there); the floor's next start clears it.
   bool recordRefused = false;
+  // The position and state checks of a replay or a resume that did not match, in their
+  // order: where a re-execution parted from the run it recorded. Its reader clears it.
+  std::vector<SActionRecord> failedChecks;
 
   // c 3 and the thing underfoot: the stairs leave the floor (a turn that raises the floor
   // change), a trap or a fixed warp goes off in the heroine's action; an item of the bag, a
@@ -100,8 +103,10 @@ class CDungeonCommands : public IDungeonOperations {
   void SetBasicAllyTactic(int tactic) override;
   // A logged position record against the heroine's cell and facing.
   bool CheckReplayPosition(const SActionRecord& record) override;
-  // After a position mismatch in a resume: unless the log is used up, the scene is asked
-  // to give up the fast re-execution and reload the floor (or the run) from the saves.
+  // A logged state check against the state's check value.
+  bool CheckReplayState(const SActionRecord& record) override;
+  // After a check that did not match in a resume: the scene is asked to give up the fast
+  // re-execution and reload the floor (or the run) from the saves.
   void ReloadSuspend() override;
   // A logged record that is no command: a resume asks for the reload even at its log's
   // end; a replay shows "データが正しく記録されていません。" and ends.

@@ -244,6 +244,8 @@ int Begin(SGameResource& game, int event) {
     game.messages.historyOnly = false;
     game.pendingFadeFrames = kResumeFadeFrames;
   }
+  // A replay of the run stops as an event that ends the game begins (in normal play only).
+  if (EndsTheGame(event)) game.records->NoteRunEndState(game);
   if (event <= kLastScenarioScript) {
     if (game.talkScript.OpenFile(ScenarioScriptPath(event)) != 0) {
       game.talkScript.Close();

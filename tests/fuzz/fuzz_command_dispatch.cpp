@@ -60,6 +60,7 @@ class CAnsweringOperations : public IDungeonOperations {
   void SetSoulTactic(int, int) override {}
   void SetBasicAllyTactic(int) override {}
   bool CheckReplayPosition(const SActionRecord&) override { return Answer(); }
+  bool CheckReplayState(const SActionRecord&) override { return Answer(); }
   void ReloadSuspend() override {}
   void RefuseLoggedRecord() override {}
   void MarkItemsSeen(const SActionRecord&) override {}

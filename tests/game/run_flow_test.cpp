@@ -171,6 +171,24 @@ TEST(GameRunEndTest, WithoutDeathCarriedGoldAndBagAreAddedFirst) {
   EXPECT_EQ(g.savings, 210);
 }
 
+// The end keeps the check value of the state the run's replay ends in, taken before the
+// end changes anything; it belongs to that end, so the next run's end takes its own.
+TEST(GameRunEndTest, EachEndKeepsTheCheckOfTheStateItBeganIn) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  for (int run = 0; run < 2; ++run) {
+    g.dungeonName = SJ("初心の迷宮");
+    g.floor = 1 + run;
+    f.player().hp = 5;
+    g.deathCause = 9;
+    g.gold = 100 + run;
+    const uint64_t before = f.records().StateCheckValue(g);
+    g.EndRun();
+    EXPECT_EQ(g.runEndCheck, before) << run;
+    EXPECT_FALSE(g.runEndCheckTaken) << run;
+  }
+}
+
 TEST(GameRunEndTest, NothingHappensInResumeOrReplay) {
   FakeGame f;
   SGameResource& g = f.game;

@@ -58,7 +58,8 @@ std::vector<SCodingCase> CodingCases() {
       {"b above 0xFFFF", {16, 0, 0x10000, 0, "a"}, {}, {}},
       {"kind 0", {0, 1, 1, 1, ""}, {}, {}},
       {"kind 35", {35, 1, 1, 1, ""}, {}, {}},
-      {"kind 45", {45, 1, 1, 1, ""}, {}, {}},
+      {"state check", {45, 1, 1, 0x1ABCDEF, ""}, {45, 0, 0, 0xABCDEF, ""}, {(0xABCDEFu << 8) | 45}},
+      {"kind 46", {46, 1, 1, 1, ""}, {}, {}},
   };
 }
 

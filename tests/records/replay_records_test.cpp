@@ -23,6 +23,7 @@
 #include "records/records_fixture.h"
 #include "records/replay_package.h"
 #include "records/resume_guard.h"
+#include "records/state_hash.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/file.h"
@@ -292,6 +293,51 @@ TEST_F(CReplayRecordsTest, APackageMadeFromMemoryIsThePackOfTheFolderWithItsFile
 // A kill while the package was being made leaves the folder with empty files under the
 // table copies' names and a listing of its own. The end made again after the restart packs
 // the tables' own text and lists the folder as it stands then.
+// The run's end check goes into the run folder's ranking entry (layout version 1: the entry,
+// then the check as u64, then the CRC); a replay that has played all of the recording
+// compares the state it ends in with it. An entry without one (version 0) is read as ever.
+TEST_F(CReplayRecordsTest, TheRunsEndCheckIsKeptWithItsRankingEntryAndComparedAtTheReplaysEnd) {
+  StartFloor(1, 0);
+  PlayTurns(1);
+  game.ranking->FillFromRun(game);
+  game.ranking->Floor = game.floor;
+  game.ranking->SubFloor = game.subFloor;
+  ASSERT_EQ(WriteRunRankingEntry(game, 1), 0);
+  uint64_t check = 0;
+  EXPECT_FALSE(ReadRecordedEndCheck("temp\\0001", check)) << "no end was checked";
+  const std::string before = dir.Read("temp/0001/ranking");
+  const std::vector<uint8_t> unchecked(before.begin(), before.end());
+  EXPECT_EQ(recordstest::CByteReader(unchecked).U32(), 0u);
+
+  game.records->NoteRunEndState(game);
+  const uint64_t atEnd = LogicalStateHash(game);
+  game.gold += 100;  // what the end itself changes is no part of the check
+  game.records->NoteRunEndState(game);
+  ASSERT_EQ(WriteRunRankingEntry(game, 1), 0);
+  const std::string written = dir.Read("temp/0001/ranking");
+  const std::vector<uint8_t> bytes(written.begin(), written.end());
+  ASSERT_GE(bytes.size(), 16u);
+  EXPECT_EQ(recordstest::CByteReader(bytes).U32(), 1u);
+  uint64_t stored = 0;
+  for (int i = 0; i < 8; ++i) stored |= uint64_t{bytes[bytes.size() - 12 + static_cast<size_t>(i)]} << (8 * i);
+  EXPECT_EQ(stored, atEnd);
+  ASSERT_TRUE(ReadRecordedEndCheck("temp\\0001", check));
+  EXPECT_EQ(check, atEnd);
+  SRankingData ended;
+  game.ranking->EndCause = 2;
+  ASSERT_EQ(WriteRunRankingEntry(game, 1), 0);
+  EXPECT_TRUE(ReadRunEnd(game, 1, ended)) << "the entry itself reads as before";
+
+  // A replay standing at the recording's end compares the state it reached.
+  game.replayFolder = "temp\\0001";
+  game.gold -= 100;
+  EXPECT_EQ(CheckRecordedEnd(game), 1);
+  game.gold += 1;
+  EXPECT_EQ(CheckRecordedEnd(game), 2);
+  game.floor += 1;  // not the floor the run ended on: the recording goes on
+  EXPECT_EQ(CheckRecordedEnd(game), 0);
+}
+
 TEST_F(CReplayRecordsTest, EmptyTableFilesLeftByAKilledEndAreNotPacked) {
   StartFloor(1, 0);
   PlayTurns(1);

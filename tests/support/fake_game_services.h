@@ -698,6 +698,25 @@ class FakeRecords : public IGameRecords {
     g.playMode = SGameResource::kPlayModeNormal;
     return false;
   }
+  // A check value that follows the state as the real one does, here over the save body in
+  // its snapshot form and the heroine's cell and facing (no map or roster of its own).
+  uint32_t StateCheckValue(SGameResource& g) override {
+    const uint32_t keptCrc = g.lastSaveCrc;
+    CSerialize ar;
+    ar.SetStoring(true);
+    g.WriteSaveBody(ar, true);
+    g.lastSaveCrc = keptCrc;
+    uint32_t h = 2166136261u;
+    for (uint8_t byte : ar.GetBuffer()) h = (h ^ byte) * 16777619u;
+    const ICharacter& heroine = g.GetPlayer();
+    for (int v : {heroine.GetX(), heroine.GetY(), heroine.GetDirection()}) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
+    return h;
+  }
+  void NoteRunEndState(SGameResource& g) override {
+    if (g.runEndCheckTaken || g.playMode != SGameResource::kPlayModeNormal) return;
+    g.runEndCheck = StateCheckValue(g);
+    g.runEndCheckTaken = true;
+  }
 };
 
 // Records what was played. The music keeps a current track as the music player does: a

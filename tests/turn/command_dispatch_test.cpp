@@ -175,7 +175,8 @@ TEST(CommandDispatchTest, ReplayOnlyRecordsChangeNothingInNormalPlayButAreLogged
                                    Record(28, 0, 0, 1), Record(32, 0, 1), Record(33, 0, 0, 1),
                                    Record(41, 0, 400, 3), Record(42, 0, 0, 5),
                                    Record(44, 0, 20 * 256 + 20, 0), Record(14), Record(36),
-                                   Record(1), Record(15), Record(0), Record(45), Record(99)};
+                                   Record(1), Record(15), Record(0), Record(45, 0, 0, 77), Record(46),
+                                   Record(99)};
   CDispatch d;
   d.game.triggers[0] = (1u << 16) | 3;
   d.game.triggers[1] = (1u << 16) | 4;
@@ -193,7 +194,7 @@ TEST(CommandDispatchTest, ReplayOnlyRecordsChangeNothingInNormalPlayButAreLogged
   EXPECT_EQ(d.game.triggerMode, triggerMode);
   EXPECT_EQ(CharactersOf(d.game).GetSlot(1).allyTactic, 12);
   EXPECT_EQ(d.turn.turnPhase, 0);
-  // Every record is logged, as far as the log keeps its kind (not 0, 45 or 99).
+  // Every record is logged, as far as the log keeps its kind (not 0, 46 or 99).
   EXPECT_EQ(d.Logged(), testsupport::AsLogged({std::begin(records), std::end(records)}));
   EXPECT_EQ(d.Logged().size(), std::size(records) - 3);
 }
@@ -224,23 +225,40 @@ TEST(CommandDispatchTest, InReplayTheRecordsApplyTheirChoices) {
   EXPECT_TRUE(d.Logged().empty());  // nothing is logged outside normal play
 }
 
-TEST(CommandDispatchTest, APositionMismatchReloadsTheSuspendDataOnlyInResume) {
-  for (int mode : {SGameResource::kPlayModeResume, SGameResource::kPlayModeReplay}) {
-    CDispatch d;
-    d.game.playMode = mode;
-    d.ops.positionMatches = false;
-    EXPECT_TRUE(d.Dispatch(Record(44, 0, 5, 0)));
-    const bool reloaded = d.ops.calls.size() == 2 && d.ops.calls[1] == "Reload";
-    EXPECT_EQ(reloaded, mode == SGameResource::kPlayModeResume);
+// A check that does not match gives a resume up (a replay only reports it): a state check
+// wherever it stands, a position only where more of the log follows it (one that ends the
+// log was noted as the program closed, perhaps inside a command the continue finished).
+TEST(CommandDispatchTest, ACheckMismatchReloadsTheSuspendDataOnlyInResume) {
+  struct SCase {
+    int kind;
+    bool logGoesOn;
+    bool reloadsInResume;
+  };
+  for (const SCase& c : {SCase{44, true, true}, SCase{44, false, false}, SCase{45, true, true},
+                         SCase{45, false, true}}) {
+    for (int mode : {SGameResource::kPlayModeResume, SGameResource::kPlayModeReplay}) {
+      CDispatch d;
+      testsupport::TempDir dir;
+      const std::vector<SActionRecord> rest =
+          c.logGoesOn ? std::vector<SActionRecord>{Record(6, 2)} : std::vector<SActionRecord>{};
+      ASSERT_TRUE(testsupport::LoadForReading(d.log(), dir, rest));
+      d.game.playMode = mode;
+      d.ops.positionMatches = false;
+      d.ops.stateMatches = false;
+      EXPECT_TRUE(d.Dispatch(Record(c.kind, 0, 5, 0)));
+      const bool reloaded = d.ops.calls.size() == 2 && d.ops.calls[1] == "Reload";
+      EXPECT_EQ(reloaded, c.reloadsInResume && mode == SGameResource::kPlayModeResume)
+          << c.kind << " " << c.logGoesOn << " " << mode;
+    }
   }
 }
 
-// A logged record that is no command (kind 0, the checkpoint mark 35, anything above 44)
+// A logged record that is no command (kind 0, the checkpoint mark 35, anything above 45)
 // stops a replay or a resume, alone or inside an item group; what the log queued behind it
 // is dropped. The records that only their handlers read (1, 14, 15, 36-39) are no refusal.
 TEST(CommandDispatchTest, ALoggedRecordThatIsNoCommandStopsAReplayOrAResume) {
   for (int mode : {SGameResource::kPlayModeResume, SGameResource::kPlayModeReplay}) {
-    for (int kind : {0, 35, 45, 99, 255}) {
+    for (int kind : {0, 35, 46, 99, 255}) {
       CDispatch d;
       d.game.playMode = mode;
       d.game.commandQueue.push_back(Record(kind));

@@ -10,6 +10,7 @@
 #include "turn/character_action_phase.h"
 #include "turn/command_dispatch.h"
 #include "turn/headless_turns.h"
+#include "turn/position_records.h"
 #include "turn/town_fixture.h"
 #include "turn/town_talk.h"
 #include "turn/turn_engine.h"
@@ -145,7 +146,7 @@ TEST_F(ReplayedChoiceTest, AReplayTidiesTheBoxAndThePotItNames) {
   EXPECT_EQ(items().GetBoxItem(1, 0), boxSword);
 }
 
-TEST_F(DungeonOperationsTest, APositionThatDisagreesInAResumeAsksForTheReloadUnlessTheLogIsUsedUp) {
+TEST_F(DungeonOperationsTest, APositionThatDisagreesInAResumeAsksForTheReloadUnlessItEndsTheLog) {
   const SActionRecord position{44, 0, heroine().y * 256 + heroine().x, heroine().GetDirection(), ""};
   Dispatch(position, SGameResource::kPlayModeResume);
   EXPECT_FALSE(commands.reloadRequested) << "her cell and facing agree";
@@ -160,11 +161,44 @@ TEST_F(DungeonOperationsTest, APositionThatDisagreesInAResumeAsksForTheReloadUnl
   SActionRecord read;
   while (log().PeekKind() != 0) log().ReadAction(read);
   Dispatch(elsewhere, SGameResource::kPlayModeResume);
-  EXPECT_FALSE(commands.reloadRequested) << "nothing left to give up";
+  EXPECT_FALSE(commands.reloadRequested) << "noted as the program closed, perhaps inside a command";
 
   ASSERT_TRUE(testsupport::LoadForReading(log(), dir, {SActionRecord{6, 2, 0, 0, ""}}));
   Dispatch(elsewhere, SGameResource::kPlayModeReplay);
   EXPECT_FALSE(commands.reloadRequested) << "a replay only reports the mismatch";
+  EXPECT_EQ(commands.failedChecks.size(), 3u) << "every mismatch is kept for the replay to tell";
+}
+
+TEST_F(DungeonOperationsTest, AStateCheckThatDisagreesInAResumeAsksForTheReloadAlsoAtTheLogsEnd) {
+  // The suspend logs where she stands and the check value of the whole state: a continue
+  // that comes back elsewhere, or in the same cell with something else changed (an item
+  // picked up that the re-execution left lying), has failed, however little is left.
+  int lastTurn = 0;
+  game.saveSlot = 1;
+  RecordPlayerPosition(game, lastTurn);
+  const std::vector<SActionRecord> logged = Logged();
+  ASSERT_EQ(logged.size(), 2u);
+  ASSERT_EQ(logged[0].kind, 44);
+  ASSERT_EQ(logged[1].kind, 45);
+  const SActionRecord check = logged[1];
+
+  Dispatch(check, SGameResource::kPlayModeResume);
+  EXPECT_FALSE(commands.reloadRequested) << "the same state";
+  EXPECT_TRUE(commands.failedChecks.empty());
+
+  game.gold += 10;  // the same cell and facing, another state
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::LoadForReading(log(), dir, {}));
+  ASSERT_EQ(log().PeekKind(), 0);
+  Dispatch(check, SGameResource::kPlayModeResume);
+  EXPECT_TRUE(commands.reloadRequested) << "the suspend's own check, the last record of the log";
+  ASSERT_EQ(commands.failedChecks.size(), 1u);
+  EXPECT_EQ(commands.failedChecks[0].kind, 45);
+
+  commands.reloadRequested = false;
+  Dispatch(check, SGameResource::kPlayModeReplay);
+  EXPECT_FALSE(commands.reloadRequested) << "a replay only reports the mismatch";
+  EXPECT_EQ(commands.failedChecks.size(), 2u);
 }
 
 // ------------------------------------------------------------------ the ally talk

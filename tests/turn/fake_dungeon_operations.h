@@ -15,6 +15,7 @@ class CFakeOperations : public IDungeonOperations {
   bool answer = true;        // the item and skill operations' answer
   bool talkHandled = false;  // Talk: handled without a turn
   bool positionMatches = true;
+  bool stateMatches = true;
 
   bool Note(const char* name) {
     calls.emplace_back(name);
@@ -58,6 +59,10 @@ class CFakeOperations : public IDungeonOperations {
   bool CheckReplayPosition(const SActionRecord&) override {
     calls.emplace_back("Position");
     return positionMatches;
+  }
+  bool CheckReplayState(const SActionRecord&) override {
+    calls.emplace_back("State");
+    return stateMatches;
   }
   void ReloadSuspend() override { calls.emplace_back("Reload"); }
   void RefuseLoggedRecord() override { calls.emplace_back("Refuse"); }

@@ -15,14 +15,16 @@ struct CPositionGame : turnfixture::CTurnGame {
   }
 };
 
-TEST(PositionRecordsTest, NormalPlayLogsTheCellAndFacingAndRemembersTheTurn) {
+TEST(PositionRecordsTest, NormalPlayLogsTheCellFacingAndStateAndRemembersTheTurn) {
   CPositionGame g;
   int last = 0;
   RecordPlayerPosition(g.game, last);
-  ASSERT_EQ(g.Logged().size(), 1u);
+  ASSERT_EQ(g.Logged().size(), 2u);
   EXPECT_EQ(g.Logged()[0].kind, 44);
   EXPECT_EQ(g.Logged()[0].b, 13 * 256 + 21);
   EXPECT_EQ(g.Logged()[0].c, 6);
+  EXPECT_EQ(g.Logged()[1].kind, 45);
+  EXPECT_EQ(static_cast<uint32_t>(g.Logged()[1].c), g.game.records->StateCheckValue(g.game) & 0xFFFFFFu);
   EXPECT_EQ(last, 345);
 
   // Without a slot, in a replay or a resume nothing is written.
@@ -33,7 +35,27 @@ TEST(PositionRecordsTest, NormalPlayLogsTheCellAndFacingAndRemembersTheTurn) {
   g.game.playMode = SGameResource::kPlayModeNormal;
   g.game.saveSlot = -1;
   RecordPlayerPosition(g.game, last);
-  EXPECT_EQ(g.Logged().size(), 1u);
+  EXPECT_EQ(g.Logged().size(), 2u);
+}
+
+TEST(PositionRecordsTest, TheCloseLogsThePlayTimeAndTheCellButNoStateCheck) {
+  // A close may fall inside a command, which the continue finishes before it reads the
+  // note: a state check there could only fail.
+  CPositionGame g;
+  RecordRunAtClose(g.game);
+  std::vector<int> kinds;
+  for (const SActionRecord& r : g.Logged()) kinds.push_back(r.kind);
+  EXPECT_EQ(kinds, (std::vector<int>{20, 44}));
+}
+
+TEST(PositionRecordsTest, AReplayedStateCheckMatchesOnlyTheSameState) {
+  CPositionGame g;
+  const uint32_t now = g.game.records->StateCheckValue(g.game) & 0xFFFFFFu;
+  g.game.playMode = SGameResource::kPlayModeResume;
+  EXPECT_TRUE(CheckReplayState(g.game, SActionRecord{45, 0, 0, static_cast<int>(now), ""}));
+  EXPECT_FALSE(CheckReplayState(g.game, SActionRecord{45, 0, 0, static_cast<int>(now ^ 1), ""}));
+  g.game.gold += 1;
+  EXPECT_FALSE(CheckReplayState(g.game, SActionRecord{45, 0, 0, static_cast<int>(now), ""}));
 }
 
 TEST(PositionRecordsTest, AReplayedRecordMatchesOnlyTheSameCellAndFacing) {

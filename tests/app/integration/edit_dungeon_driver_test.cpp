@@ -396,8 +396,11 @@ TEST_F(EditDungeonDriverTest, ADungeonSavedFromTheTemplateIsListedPlayedSuspende
                           dir.path().string() + "'");
   EXPECT_EQ(sim.status, 0) << sim.out;
   EXPECT_NE(sim.out.find("floor 1 snapshot match"), std::string::npos) << sim.out;
-  EXPECT_EQ(Line(sim.out, "turns"), "5")
-      << "the logged commands: three swings, her position written at the suspension and the surrender\n" << sim.out;
+  EXPECT_EQ(Line(sim.out, "turns"), "6")
+      << "the logged commands: three swings, her position and the state's check written at the suspension "
+         "and the surrender\n"
+      << sim.out;
+  EXPECT_NE(sim.out.find("end state match"), std::string::npos) << sim.out;
 }
 
 TEST_F(EditDungeonDriverTest, APackExportedByTessarkIsPlayedToItsGoalAcrossASuspensionAndReplayed) {

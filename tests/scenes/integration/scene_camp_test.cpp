@@ -427,18 +427,22 @@ TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToT
   Menu()->SuspendRun();
   EXPECT_TRUE(Game().commandQueue.empty());
   EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), logSize) << "the queue and the time mark";
-  // The log ends with where she stands, which the resume checks its rebuilt state against.
+  // The log ends with where she stands and the check value of the whole state, which the
+  // resume checks its rebuilt state against.
   {
     CActionLog log;
     ASSERT_FALSE(log.LoadResumeLog(1, 1, 0, false));
     std::vector<SActionRecord> records;
     SActionRecord r;
     while (log.ReadNextCommand(r)) records.push_back(r);
-    ASSERT_GE(records.size(), 4u);
+    ASSERT_GE(records.size(), 5u);
     const SPlayer& heroine = CharactersOf(Game()).GetPlayer();
-    EXPECT_EQ(records.back().kind, 44);
-    EXPECT_EQ(records.back().b, heroine.y * 256 + heroine.x);
-    EXPECT_EQ(records.back().c, heroine.GetDirection());
+    const SActionRecord& position = records[records.size() - 2];
+    EXPECT_EQ(position.kind, 44);
+    EXPECT_EQ(position.b, heroine.y * 256 + heroine.x);
+    EXPECT_EQ(position.c, heroine.GetDirection());
+    EXPECT_EQ(records.back().kind, 45);
+    EXPECT_EQ(static_cast<uint32_t>(records.back().c), Game().records->StateCheckValue(Game()) & 0xFFFFFFu);
   }
   // The game goes back to the title, and the message says so (not that the program ends).
   EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、タイトル画面に戻ります。")));
