@@ -7,7 +7,8 @@ namespace command_kind {
 
 inline constexpr int kNone = -1;        // no command
 inline constexpr int kListEnd = 1;      // closes a list of items opened by kItemList
-inline constexpr int kWait = 2;         // let one turn pass
+inline constexpr int kWait = 2;         // let one turn pass; b the trap (x * 256 + y) the
+                                        // trigger list set off first, 0 none
 inline constexpr int kFace = 3;         // turn to face a direction, without a turn
 inline constexpr int kSortBagOrPot = 4;  // b 0xFFFF the bag, else the pot b
 inline constexpr int kNameItemKind = 5;  // b the item kind, the text its name

@@ -200,8 +200,10 @@ int SGameResource::UseTrigger(int n) {
       break;
     }
     case trigger_kind::kTrap:
+      // The wait names the trap: a resume or a replay, which read the wait back from the
+      // log, set it off again.
       traps.Lower().StepOnTrap(id / 256, id % 256, *this);
-      commandQueue.push_back({command_kind::kWait, 0, 0, 0, ""});
+      commandQueue.push_back({command_kind::kWait, 0, id, 0, ""});
       break;
     case trigger_kind::kSkill:
       if (heroine.IsSealedOrSubstitute()) {

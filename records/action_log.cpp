@@ -54,7 +54,7 @@ std::vector<uint8_t> ToBytes(const std::vector<uint32_t>& words) {
 void EncodeAction(const SActionRecord& r, std::vector<uint32_t>& words) {
   const int kind = r.kind;
   switch (kind) {
-    case ck::kListEnd: case ck::kWait: case ck::kRest: case ck::kItemList: case ck::kTakeTurn:
+    case ck::kListEnd: case ck::kRest: case ck::kItemList: case ck::kTakeTurn:
     case ck::kRandomDraw: case ck::kReturnToOwnForm: case ck::kAllyTalkMarker:
     case ck::kShopTalkMarker: case ck::kTransferMarker:
     case ck::kEraseAbilityMarker:
@@ -66,6 +66,7 @@ void EncodeAction(const SActionRecord& r, std::vector<uint32_t>& words) {
     case ck::kSortBagOrPot: case ck::kSetAutoTurn: case ck::kSetTriggerWindow:
     case ck::kEraseAbilityChoice: case ck::kListedItem: case ck::kGrowthChoice:
     case ck::kRemoveTrigger: case ck::kSortBox: case ck::kReleaseAlly:
+    case ck::kWait:  // b the trap cell it set off, 0 (the kind alone) for a plain wait
       words.push_back(Word(static_cast<uint32_t>(r.b), kind));
       return;
     case ck::kDialogueDecision: case ck::kPlayTime: case ck::kBasicAllyTactic: case ck::kStateCheck:
@@ -135,6 +136,7 @@ SActionRecord DecodeAction(const std::vector<uint32_t>& words, size_t& index) {
     case ck::kSortBagOrPot: case ck::kSetAutoTurn: case ck::kSetTriggerWindow:
     case ck::kEraseAbilityChoice: case ck::kListedItem: case ck::kGrowthChoice:
     case ck::kRemoveTrigger: case ck::kSortBox: case ck::kReleaseAlly:
+    case ck::kWait:
       r.b = static_cast<int>(v);
       break;
     case ck::kDialogueDecision: case ck::kPlayTime: case ck::kBasicAllyTactic: case ck::kStateCheck:

@@ -605,8 +605,11 @@ void CMenuInfo::ShowTriggerWindow(bool redraw, bool keep) {
           const CMapControl& map = MapOf(game_);
           if (x < IMapControl::kWidth && y < IMapControl::kHeight && map.GetCell(x, y).object == IMapControl::kObjectTrap) {
             const SPoint shown = map.ToScreenCell(x, y);
-            text += "#6" + GetTrapNameText(game_, map.GetCell(x, y).objectValue) + "[" + std::to_string(shown.x) + "," +
-                    std::to_string(shown.y) + "]";
+            // The line's colour code and the plain name: a window line reads no markup
+            // inside it, so a message's name text ("#6" name "#") would show its marks.
+            SItemDefFields def;
+            game_.GetItemDef(map.GetCell(x, y).objectValue, false, def);
+            text += "#6" + def.name + "[" + std::to_string(shown.x) + "," + std::to_string(shown.y) + "]";
           } else {
             text += SJ("#n--");
           }

@@ -5,6 +5,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/trigger_kinds.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "tables/no_id.h"
 #include "turn/turn_ids.h"
@@ -169,6 +170,15 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
   bool startTurn = false;
   switch (record.kind) {
     case ck::kWait:
+      if (record.b != 0 && !normalPlay) {
+        // The trigger list set this trap off before the wait was queued: read back from the
+        // log, it goes off here, and its effects run before the wait's turn, as they did.
+        TrapsOf(game).StepOnTrap(record.b / 256, record.b % 256, game);
+        game.commandQueue.push_front({ck::kWait, 0, 0, 0, ""});
+        return true;
+      }
+      startTurn = true;
+      break;
     case ck::kRest:
     case ck::kEraseAbilityChoice:
     case ck::kTakeTurn: startTurn = true; break;

@@ -12,6 +12,8 @@
 #   total menu_states M: <ids>
 #   total item_commands C: <labels>
 #   total camp_places K: <names>
+#   total key_presses P: <key> <count> (<share of P>%), ...   (every dungeon key the bot has)
+#   total key_presses never: <keys>                     (when any key was never pressed)
 # The exit status is 1 when a session failed.
 #
 #   tests/driver/bot_sessions.sh BUILD JOBS OUT < sessions
@@ -71,6 +73,14 @@ awk '
   FILENAME ~ /\.coverage$/ && $1 == "coverage" {
     for (i = 2; i < NF; i += 2) sum[$i] += $(i + 1)
   }
+  FILENAME ~ /\.coverage$/ && $1 == "coverage-key-presses" {
+    for (i = 2; i < NF; i += 2) {
+      if (!($i in presses)) order[++keys] = $i
+      presses[$i] += $(i + 1)
+      allPresses += $(i + 1)
+    }
+    next
+  }
   FILENAME ~ /\.coverage$/ && $1 ~ /^coverage-/ {
     n = split($2, parts, ",")
     for (i = 1; i <= n; i++) if (parts[i] != "") seen[$1, parts[i]] = 1
@@ -94,6 +104,17 @@ awk '
         if (part[1] == kinds[k]) { list = list (list == "" ? "" : ",") part[2]; count++ }
       }
       printf "total %s %d: %s\n", labels[k], count, list
+    }
+    if (keys > 0) {
+      list = ""; never = ""
+      for (k = 1; k <= keys; k++) {
+        name = order[k]
+        list = list sprintf("%s%s %d (%.1f%%)", list == "" ? "" : ", ", name, presses[name],
+                            allPresses > 0 ? 100 * presses[name] / allPresses : 0)
+        if (presses[name] == 0) never = never (never == "" ? "" : ",") name
+      }
+      printf "total key_presses %d: %s\n", allPresses, list
+      if (never != "") printf "total key_presses never: %s\n", never
     }
   }' "$out/dungeons.list" "$out/sessions.log" "$out"/*.coverage
 [ "$status" -eq 0 ] || exit 1

@@ -40,18 +40,23 @@
 // turns (--suspend-every) it suspends from the command menu, continues from the title and
 // compares the logical state; --difficulty chooses the new save's difficulty (beginner, the
 // default, opens the second dungeon only once the first is cleared); every finished run is replayed by the simulator (--sim, by
-// default tools/dungeon_sim of the driver's build) in a process of its own. It prints
-// "run R seed S dungeon D floors F turns T result X state HEX" per run and
-// "bot runs N failures 0 monsters_drawn M resumes K collapses C" at the end (exit 0; C the
-// floors that gave way under the heroine), or stops at the
+// default tools/dungeon_sim of the driver's build) in a process of its own. In the dungeon
+// the bot presses every key a player has there (steps by arrows, numpad, two arrows, the
+// dash, the auto-dash and diagonal-only; blows, turns, rests, the trigger, the menus, look
+// mode, the full and small map, the message history, the item list's keys, double speed).
+// It prints "run R seed S dungeon D floors F turns T result X state HEX" per run and
+// "bot runs N failures 0 monsters_drawn M resumes K collapses C helpless_ends H" at the end
+// (exit 0; C the floors that gave way under the heroine, H the runs that ended in turns she
+// took unasked), then the coverage lines below, or stops at the
 // first failure with one line "FAIL <what> (<where>)" (exit 1). --verbose prints each key.
 // --shots-every K:DIR saves the screen every K dungeon turns as DIR/run<R>_floor<F>_turn<T>.png.
 // --all-dungeons opens every built-in dungeon in the save the walkthrough made (and the
 // choice of difficulty), and the bot plays the list in turn, each round in the other form
 // (normal, expert), choosing any command its bag's items offer and now and then visiting
-// the storage, the save, and the title's rankings and replays; a "coverage ..." line and
+// the storage, the save, and the title's rankings and replays. A "coverage ..." line,
 // four "coverage-<what> a,b,..." lines (dungeons entered, menu states seen, item commands
-// chosen, camp places visited) follow the summary. --new-process-every K continues every
+// chosen, camp places visited) and "coverage-key-presses <key> <count> ..." (the presses of
+// each dungeon key, every key named) follow the summary. --new-process-every K continues every
 // K-th suspended run in a new process: this process supervises a row of session
 // processes, each handing the suspended run and the session's counts to the next through
 // the file "bot_handoff.txt" in the game folder.

@@ -31,6 +31,9 @@ std::vector<SCodingCase> CodingCases() {
   return {
       {"kind alone", {1, 5, 6, 7, "x"}, {1, 0, 0, 0, ""}, {0x01}},
       {"kind 39 alone", {39, 1, 1, 1, ""}, {39, 0, 0, 0, ""}, {39}},
+      {"a plain wait is its kind alone", {2, 6, 0, 0, ""}, {2, 0, 0, 0, ""}, {0x02}},
+      {"a wait keeps the trap it set off", {2, 0, 30 * 256 + 32, 0, ""}, {2, 0, 30 * 256 + 32, 0, ""},
+       {((30u * 256 + 32) << 8) | 2}},
       {"a of -1 in 24 bits", {3, -1, 0, 0, ""}, {3, 0xFFFFFF, 0, 0, ""}, {0xFFFFFF03}},
       {"b of -1 in 24 bits", {4, 0, -1, 0, ""}, {4, 0, 0xFFFFFF, 0, ""}, {0xFFFFFF04}},
       {"c word", {42, 0, 0, 77, ""}, {42, 0, 0, 77, ""}, {(77u << 8) | 42}},

@@ -4,7 +4,10 @@
 
 #include "fake_dungeon_operations.h"
 #include "fake_turn_roster.h"
+#include "game/trigger_kinds.h"
+#include "items/trap_control.h"
 #include "shell/archive.h"
+#include "tables/trap_kinds.h"
 #include "turn/dungeon_input.h"
 #include "turn/turn_engine.h"
 #include "turn_fixture.h"
@@ -156,6 +159,34 @@ TEST(ReplayTest, ADashIsStoppedOnlyByASkillAimedInItsOwnTurns) {
   clean.Queue({{7, 4, 0, 0, ""}});
   ASSERT_LT(clean.Cell().y, 17);
   EXPECT_EQ(marked.Cell(), clean.Cell());
+}
+
+// A trap of hers set off from the trigger list (on floors whose own traps can be set off)
+// goes off at once and a wait is queued; a replay or a continue reads the wait back from
+// the log and must set the same trap off, or the trap's uses and what it did part from
+// the played run.
+TEST(ReplayTest, AWaitFromTheTriggerListSetsOffItsTrapInAReplayToo) {
+  const auto setUp = [](CRun& run) {
+    run.game.dungeonData.floor.trapsBreak = true;
+    ASSERT_EQ(TrapsOf(run.game).SetTrap(run.game, 26, 20, item_kind::kHarmlessTrap, 5, false), 0);
+    ASSERT_EQ(run.game.AddTrigger(trigger_kind::kTrap, 26 * 256 + 20), 0);
+  };
+  const auto uses = [](CRun& run) { return MapOf(run.game).GetCell(26, 20).objectCounter; };
+  CRun played(SGameResource::kPlayModeNormal);
+  setUp(played);
+  const int32_t start = played.game.floorTurns;
+  ASSERT_EQ(played.game.UseTrigger(0), 0);
+  played.Run({});
+  ASSERT_EQ(uses(played), 4);
+  ASSERT_GT(played.game.floorTurns, start);  // the wait's turn passed
+
+  CRun replayed(SGameResource::kPlayModeReplay);
+  setUp(replayed);
+  replayed.Run(played.Logged());
+  EXPECT_EQ(uses(replayed), 4);
+  EXPECT_EQ(replayed.game.floorTurns, played.game.floorTurns);
+  replayed.game.playMode = SGameResource::kPlayModeNormal;
+  EXPECT_EQ(replayed.State(), played.State());
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ constexpr int kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
 // Frames a player waits for the game to take a command before trying keys.
 constexpr int kPatienceFrames = 180;
+// One idle moment in this many gives a key that is no step or blow (a map, look mode, the
+// message history, ...) in place of a step.
+constexpr int kOtherKeyOdds = 6;
 
 bool Walkable(const SGameResource& game, int x, int y) {
   if (x < 0 || y < 0 || x >= IMapControl::kWidth || y >= IMapControl::kHeight) return false;
@@ -102,6 +105,11 @@ std::string KeyNames(const std::vector<int>& codes) {
       case key::kPad9: out += "Num9"; break;
       case key::kPad1: out += "Num1"; break;
       case key::kPad3: out += "Num3"; break;
+      case key::kPad8: out += "Num8"; break;
+      case key::kPad4: out += "Num4"; break;
+      case key::kPad2: out += "Num2"; break;
+      case key::kPad6: out += "Num6"; break;
+      case key::kTab: out += "Tab"; break;
       case key::kEscape: out += "Esc"; break;
       default: out += "key" + std::to_string(code); break;
     }
@@ -109,9 +117,41 @@ std::string KeyNames(const std::vector<int>& codes) {
   return out.empty() ? "none" : out;
 }
 
+const char* KeyUseName(EKeyUse use) {
+  static constexpr std::array<const char*, kKeyUseCount> kNames = {
+      "walk",         "walk-numpad",    "walk-two-arrows", "dash",        "auto-dash",    "diagonal-only",
+      "act",          "turn",           "rest",            "trigger",     "menu",         "ally-tactics",
+      "message-next", "message-skip",   "history",         "history-scroll", "history-close", "look",
+      "look-cursor",  "look-fast",      "look-map",        "look-end",    "full-map",     "map-guide",
+      "map-cursor",   "map-fast",       "map-origin",      "map-diagonal", "map-close",   "map-hold",
+      "small-map",    "bag",            "bag-page",        "bag-cursor",  "bag-tidy",     "bag-turn",
+      "bag-mark",     "bag-support",    "bag-close",       "double-speed"};
+  const int at = static_cast<int>(use);
+  return at >= 0 && at < kKeyUseCount ? kNames[static_cast<size_t>(at)] : "?";
+}
+
 int DirectionKey(int direction) {
   static constexpr int kKeys[8] = {key::kDown, key::kPad1, key::kLeft, key::kPad7,
                                    key::kUp,   key::kPad9, key::kRight, key::kPad3};
+  return kKeys[direction & 7];
+}
+
+std::vector<int> ArrowKeys(int direction) {
+  switch (direction & 7) {
+    case 0: return {key::kDown};
+    case 1: return {key::kDown, key::kLeft};
+    case 2: return {key::kLeft};
+    case 3: return {key::kUp, key::kLeft};
+    case 4: return {key::kUp};
+    case 5: return {key::kUp, key::kRight};
+    case 6: return {key::kRight};
+    default: return {key::kDown, key::kRight};
+  }
+}
+
+int NumpadKey(int direction) {
+  static constexpr int kKeys[8] = {key::kPad2, key::kPad1, key::kPad4, key::kPad7,
+                                   key::kPad8, key::kPad9, key::kPad6, key::kPad3};
   return kKeys[direction & 7];
 }
 
@@ -677,6 +717,8 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         return line(0);
       return cancel();
     case kMenuStateBagList: {
+      // Opened to look: a few of the list's keys, then away.
+      if (itemSlot_ < 0 && bagKeys_ > 0 && window != nullptr && menuRepeats_ <= 8) return BagKeys(view, press);
       if (itemSlot_ < 0 || window == nullptr || menuRepeats_ > 6) {
         itemSlot_ = -1;
         return cancel();
@@ -731,6 +773,41 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       itemCommand_.clear();
       return choose("拾う") || cancel();
     }
+    case kMenuStateMessageHistory:
+      // A few lines up and down (and to its first and last), then closed.
+      press.hold = 1;
+      press.gap = 3;
+      if (historyKeys_ > 0) {
+        --historyKeys_;
+        static constexpr int kScroll[] = {key::kUp, key::kDown, key::kLeft, key::kRight, key::kA, key::kS};
+        Use(EKeyUse::kHistoryScroll);
+        press.codes = {kScroll[Below(6)]};
+        lastReason += " history: scroll with " + KeyNames(press.codes);
+        return true;
+      }
+      Use(EKeyUse::kHistoryClose);
+      press.codes = {Below(2) == 0 ? key::kX : key::kC};
+      lastReason += " history: close";
+      return true;
+    case kMenuStateTriggerWindow:
+    case kMenuStateAllAllyTactics: {
+      // A line drawn once a screen and chosen, or (one time in three) the window left.
+      if (window == nullptr || menuRepeats_ > 4) return cancel();
+      if (pickedLine_ < 0 || pickedLine_ >= static_cast<int>(window->items.size()) ||
+          !window->items[static_cast<size_t>(pickedLine_)].selectable) {
+        std::vector<int> lines;
+        for (int i : Reachable(*window))
+          if (window->items[static_cast<size_t>(i)].selectable) lines.push_back(i);
+        if (lines.empty() || Below(3) == 0) return cancel();
+        pickedLine_ = lines[static_cast<size_t>(Below(static_cast<int>(lines.size())))];
+      }
+      if (window->cursor == pickedLine_) {
+        lastReason += " \"" + sjis::ToUtf8(Plain(window->items[static_cast<size_t>(pickedLine_)].text)) + "\"";
+        pickedLine_ = -1;
+        return confirm();
+      }
+      return line(pickedLine_);
+    }
     case kMenuStateUnderfootList:
       if (!underfootCommand_.empty() && window != nullptr && menuRepeats_ <= 4) {
         const int at = FindLine(*window, sjis::FromUtf8(underfootCommand_));
@@ -764,13 +841,25 @@ bool CBotPlayer::DecideDungeon(const SBotView& view, SKeyPress& press) {
   SGameResource& game = *view.game;
   if (game.playMode != SGameResource::kPlayModeNormal) return false;
   if (!IsDungeonIdle(view)) {
+    // Look mode and the full map wait for their own keys.
+    if (CharactersOf(game).GetPlayer().viewLock != 0 && game.floor > 0) {
+      busySince_ = -1;
+      return LookKeys(view, press);
+    }
+    if (view.dungeon->GetEngine().input.fullMap && game.floor > 0) {
+      busySince_ = -1;
+      return MapKeys(view, press);
+    }
     if (busySince_ < 0) busySince_ = view.frame;
-    // A message waiting for its key is moved on; anything else is watched.
+    // A message waiting for its key is moved on (now and then with the key that skips
+    // the messages); anything else is watched.
     if (game.messages.IsBusy() && game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0) {
-      press.codes = {key::kZ};
+      const bool skip = Below(4) == 0;
+      Use(skip ? EKeyUse::kMessageSkip : EKeyUse::kMessageNext);
+      press.codes = {skip ? key::kF : key::kZ};
       press.hold = 1;
       press.gap = 2;
-      lastReason = "message";
+      lastReason = skip ? "message, skipped" : "message";
       return true;
     }
     // Three seconds and more of a game that takes no command: a player tries the keys.
@@ -785,6 +874,8 @@ bool CBotPlayer::DecideDungeon(const SBotView& view, SKeyPress& press) {
     return false;
   }
   busySince_ = -1;
+  // Back from a menu the scene takes no key for a few frames: a press then would be lost.
+  if (view.dungeon->IsStartGuarded()) return false;
   if (!PlayTurn(view, press)) return false;
   lastCommand = lastReason;
   return true;
@@ -810,6 +901,9 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   }
   press.hold = 1;
   press.gap = 1;
+  // The item list or the history opened to look has closed.
+  bagKeys_ = 0;
+  historyKeys_ = 0;
   if (!game.IsStorageRun()) {
     // In a dungeon: the next camp visit plans afresh.
     campPlan_ = ECampPlan::kNone;
@@ -826,6 +920,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   }
   if (goal != EGoal::kPlay && !game.IsStorageRun()) {
     itemSlot_ = -1;
+    Use(EKeyUse::kMenu);
     press.codes = {key::kV};
     press.gap = 4;
     lastReason = goal == EGoal::kSuspend ? "menu to suspend" : "menu to give up";
@@ -839,6 +934,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
       itemSlot_ = -1;
       itemCommand_.clear();
     } else {
+      Use(EKeyUse::kBag);
       press.codes = {key::kW};
       press.gap = 4;
       lastReason = "item list for slot " + std::to_string(itemSlot_) + " " + itemCommand_;
@@ -851,6 +947,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   if (descend_) {
     const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
     if (cell.object == IMapControl::kObjectStairs && Below(3) == 0) {
+      Use(EKeyUse::kMenu);
       press.codes = {key::kV};
       press.gap = 4;
       lastReason = "menu for the stairs";
@@ -860,6 +957,9 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   if (UseAnItem(view, press, true)) return true;
   if (AttackNeighbour(view, press)) return true;
   if (Below(5) == 0 && UseAnItem(view, press, false)) return true;
+  // Now and then a key that gives no step: look mode, the maps, the message history, the
+  // item list to look, the trigger, a turn or a rest, the speed.
+  if (Below(kOtherKeyOdds) == 0 && OtherKey(view, press)) return true;
   // A floor is left after a while: the runs go deep, and a newcomer reaches the first
   // dungeon's goal, which opens the next dungeon.
   if (turnsOnFloor_ > 25 + Below(50) && game.bossOnFloor == 0) descend_ = true;
@@ -877,12 +977,14 @@ bool CBotPlayer::AttackNeighbour(const SBotView& view, SKeyPress& press) {
     if (!CornersOpen(game, heroine.x, heroine.y, d)) continue;
     if (heroine.direction != d) {
       // Turning in place: the turn button with the direction.
+      Use(EKeyUse::kTurn);
       press.codes = {key::kC, DirectionKey(d)};
       press.hold = 3;
       press.gap = 1;
       lastReason = "turn to the monster in slot " + std::to_string(slot);
       return true;
     }
+    Use(EKeyUse::kAct);
     press.codes = {key::kZ};
     press.hold = 4;
     press.gap = 1;
@@ -907,6 +1009,7 @@ bool CBotPlayer::TalkToKeeper(const SBotView& view, SKeyPress& press) {
       continue;
     if (!CornersOpen(game, heroine.x, heroine.y, d)) continue;
     if (heroine.direction != d) {
+      Use(EKeyUse::kTurn);
       press.codes = {key::kC, DirectionKey(d)};
       press.hold = 3;
       press.gap = 1;
@@ -914,6 +1017,7 @@ bool CBotPlayer::TalkToKeeper(const SBotView& view, SKeyPress& press) {
       return true;
     }
     keeperTalked_ = true;
+    Use(EKeyUse::kAct);
     press.codes = {key::kZ};
     press.hold = 4;
     press.gap = 1;
@@ -934,6 +1038,7 @@ bool CBotPlayer::CircleOnStorageFloor(const SBotView& view, SKeyPress& press) {
   const uint8_t object = game.map->GetCell(heroine.x, heroine.y).object;
   if (object == IMapControl::kObjectCircle && underfootTried_.insert(cell).second) {
     underfootCommand_ = "消す";
+    Use(EKeyUse::kMenu);
     press.codes = {key::kV};
     press.gap = 4;
     lastReason = "menu to erase the circle underfoot";
@@ -950,6 +1055,7 @@ bool CBotPlayer::CircleOnStorageFloor(const SBotView& view, SKeyPress& press) {
     itemSlot_ = slot;
     itemCommand_ = "描く";
     itemListOpened_ = false;
+    Use(EKeyUse::kBag);
     press.codes = {key::kW};
     press.gap = 4;
     lastReason = "item list to draw a circle with slot " + std::to_string(slot);
@@ -1026,6 +1132,7 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
   itemSlot_ = slot;
   itemCommand_ = command;
   itemListOpened_ = false;
+  Use(EKeyUse::kBag);
   press.codes = {key::kW};
   press.hold = 1;
   press.gap = 4;
@@ -1139,13 +1246,271 @@ bool CBotPlayer::Walk(const SBotView& view, SKeyPress& press) {
       return true;
     }
   }
-  const bool dash = Below(10) == 0;
-  press.codes = dash ? std::vector<int>{key::kX, DirectionKey(direction)} : std::vector<int>{DirectionKey(direction)};
-  press.hold = dash ? 2 : 1;
+  // The step is pressed as a player does, with any of the keys that give it: an arrow or
+  // the numpad, a diagonal with two arrows or with the diagonal-only button held, or a
+  // dash with X or the auto-dash with F (which runs on by itself through corridors and
+  // rooms).
+  const bool diagonal = (direction & 1) != 0;
+  const int style = Below(20);
+  const char* how = "walk ";
+  press.hold = 1;
+  if (style < 2) {
+    Use(EKeyUse::kDash);
+    press.codes = {key::kX, DirectionKey(direction)};
+    press.hold = 2;
+    how = "dash ";
+  } else if (style < 4) {
+    Use(EKeyUse::kAutoDash);
+    press.codes = {key::kF, DirectionKey(direction)};
+    press.hold = 2;
+    how = "auto-dash ";
+  } else if (diagonal && style < 7) {
+    Use(EKeyUse::kDiagonalOnly);
+    press.codes = {key::kS};
+    if (style == 6) press.codes.push_back(DirectionKey(direction));
+    else for (int code : ArrowKeys(direction)) press.codes.push_back(code);
+    how = "diagonal-only walk ";
+  } else if (diagonal && style < 10) {
+    Use(EKeyUse::kWalkTwoArrows);
+    press.codes = ArrowKeys(direction);
+  } else if (diagonal || style < 7) {
+    Use(EKeyUse::kWalkNumpad);
+    press.codes = {NumpadKey(direction)};
+  } else {
+    Use(EKeyUse::kWalk);
+    press.codes = {DirectionKey(direction)};
+  }
   press.gap = 1;
-  lastReason = std::string(dash ? "dash " : "walk ") + std::to_string(direction) + " from " +
-               std::to_string(heroine.x) + "," + std::to_string(heroine.y) +
+  lastReason = how + std::to_string(direction) + " from " + std::to_string(heroine.x) + "," +
+               std::to_string(heroine.y) +
                (target.kind == 2 ? " to the stairs" : target.kind == 1 ? " to an item" : " exploring");
+  return true;
+}
+
+bool CBotPlayer::OtherKey(const SBotView& view, SKeyPress& press) {
+  SGameResource& game = *view.game;
+  CCharacterControl& roster = CharactersOf(game);
+  bool ally = false;
+  for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
+    if (roster.GetCharacter(slot).GetKind() == characters::kKindAlly) ally = true;
+  std::vector<EKeyUse> uses = {EKeyUse::kTurn,    EKeyUse::kRest,     EKeyUse::kTrigger,
+                               EKeyUse::kHistory, EKeyUse::kLook,     EKeyUse::kFullMap,
+                               EKeyUse::kSmallMap, EKeyUse::kBag,     EKeyUse::kDoubleSpeed};
+  if (ally) uses.push_back(EKeyUse::kAllyTactics);
+  // The one chosen least often so far (a draw among equals): each gets its share.
+  long long fewest = -1;
+  std::vector<EKeyUse> least;
+  for (EKeyUse use : uses) {
+    const long long n = otherKeysChosen[static_cast<size_t>(use)];
+    if (fewest < 0 || n < fewest) {
+      fewest = n;
+      least.clear();
+    }
+    if (n == fewest) least.push_back(use);
+  }
+  const EKeyUse use = least[static_cast<size_t>(Below(static_cast<int>(least.size())))];
+  ++otherKeysChosen[static_cast<size_t>(use)];
+  Use(use);
+  press.hold = 1;
+  press.gap = 3;
+  switch (use) {
+    case EKeyUse::kTurn: {
+      const int d = Below(8);
+      press.codes = {key::kC, DirectionKey(d)};
+      press.hold = 3;
+      press.gap = 1;
+      lastReason = "turn " + std::to_string(d);
+      break;
+    }
+    case EKeyUse::kRest:
+      // Held, the turns pass one after another.
+      press.codes = {key::kZ, key::kX};
+      press.hold = 1 + Below(40);
+      lastReason = "rest for " + std::to_string(press.hold) + " frames";
+      break;
+    case EKeyUse::kTrigger:
+      press.codes = {key::kA};
+      press.gap = 4;
+      lastReason = "trigger";
+      break;
+    case EKeyUse::kHistory:
+      historyKeys_ = Below(5);
+      press.codes = {key::kSpace};
+      press.gap = 4;
+      lastReason = "message history";
+      break;
+    case EKeyUse::kLook:
+      lookKeys_ = 1 + Below(6);
+      press.codes = {key::kL};
+      lastReason = "look around";
+      break;
+    case EKeyUse::kFullMap:
+      if (Below(4) == 0) {
+        // Held long, the map shows until the key is let go.
+        Use(EKeyUse::kMapHold);
+        mapKeys_ = 0;
+        press.codes = {key::kD};
+        press.hold = (view.dungeon->GetEngine().input.doubleSpeed ? 120 : 60) + 5 + Below(20);
+        lastReason = "full map held";
+      } else {
+        mapKeys_ = 1 + Below(7);
+        press.codes = {key::kD};
+        lastReason = "full map";
+      }
+      break;
+    case EKeyUse::kSmallMap:
+      press.codes = {key::kC, key::kD};
+      lastReason = "small map on or off";
+      break;
+    case EKeyUse::kBag:
+      bagKeys_ = 2 + Below(5);
+      itemSlot_ = -1;
+      press.codes = {key::kW};
+      press.gap = 4;
+      lastReason = "item list to look";
+      break;
+    case EKeyUse::kDoubleSpeed:
+      press.codes = {key::kTab};
+      lastReason = "double speed on or off";
+      break;
+    case EKeyUse::kAllyTactics:
+      press.codes = {key::kV, key::kS};
+      press.gap = 4;
+      lastReason = "every ally's tactics";
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+bool CBotPlayer::LookKeys(const SBotView& view, SKeyPress& press) {
+  const SPlayer& heroine = CharactersOf(*view.game).GetPlayer();
+  press.hold = 1;
+  press.gap = 3;
+  // The view moves to the cursor's cell before the next key counts.
+  if (heroine.lockedView[2] != 0 || heroine.lockedView[3] != 0) return false;
+  if (lookKeys_ > 0) {
+    --lookKeys_;
+    const int d = Below(8);
+    switch (Below(6)) {
+      case 0:
+        Use(EKeyUse::kLookMap);
+        press.codes = {key::kD};
+        lastReason = "look: the map on or off";
+        return true;
+      case 1:
+        Use(EKeyUse::kLookFast);
+        press.codes = {key::kX, DirectionKey(d)};
+        lastReason = "look: the cursor fast " + std::to_string(d);
+        return true;
+      default:
+        Use(EKeyUse::kLookCursor);
+        press.codes = {DirectionKey(d)};
+        lastReason = "look: the cursor " + std::to_string(d);
+        return true;
+    }
+  }
+  // Any of the keys that end it (X pressed and let go alone).
+  static constexpr int kEnd[] = {key::kZ, key::kX, key::kC, key::kV};
+  Use(EKeyUse::kLookEnd);
+  press.codes = {kEnd[Below(4)]};
+  lastReason = "look: end with " + KeyNames(press.codes);
+  return true;
+}
+
+bool CBotPlayer::MapKeys(const SBotView& view, SKeyPress& press) {
+  (void)view;
+  press.hold = 1;
+  press.gap = 3;
+  if (mapKeys_ > 0) {
+    --mapKeys_;
+    // The map's cursor takes the straight directions.
+    static constexpr int kStraight[] = {0, 2, 4, 6};
+    const int d = kStraight[Below(4)];
+    switch (Below(6)) {
+      case 0:
+        Use(EKeyUse::kMapGuide);
+        press.codes = {key::kZ};
+        lastReason = "full map: the guides' mode";
+        return true;
+      case 1:
+        Use(EKeyUse::kMapOrigin);
+        press.codes = {key::kC};
+        lastReason = "full map: the guides from the heroine";
+        return true;
+      case 2:
+        Use(EKeyUse::kMapDiagonal);
+        press.codes = {key::kS, DirectionKey(d)};
+        press.hold = 2 + Below(12);
+        lastReason = "full map: diagonal guides, the cursor " + std::to_string(d);
+        return true;
+      case 3:
+        Use(EKeyUse::kMapFast);
+        press.codes = {key::kX, DirectionKey(d)};
+        press.hold = 2 + Below(20);
+        lastReason = "full map: the cursor fast " + std::to_string(d);
+        return true;
+      default:
+        Use(EKeyUse::kMapCursor);
+        press.codes = {DirectionKey(d)};
+        press.hold = 1 + Below(24);
+        lastReason = "full map: the cursor " + std::to_string(d);
+        return true;
+    }
+  }
+  Use(EKeyUse::kMapClose);
+  press.codes = {key::kD};
+  lastReason = "full map: close";
+  return true;
+}
+
+bool CBotPlayer::BagKeys(const SBotView& view, SKeyPress& press) {
+  press.hold = 1;
+  press.gap = 3;
+  // The last of its keys closes the list.
+  if (--bagKeys_ > 0) {
+    switch (Below(6)) {
+      case 0:
+        Use(EKeyUse::kBagPage);
+        press.codes = {Below(2) == 0 ? key::kLeft : key::kRight};
+        lastReason = "item list: a page";
+        return true;
+      case 1:
+        Use(EKeyUse::kBagTidy);
+        press.codes = {key::kC};
+        lastReason = "item list: tidy";
+        return true;
+      case 2: {
+        // The heroine turns while the list stays open.
+        const int d = Below(8);
+        Use(EKeyUse::kBagTurn);
+        press.codes = {key::kS, DirectionKey(d)};
+        press.hold = 2;
+        lastReason = "item list: turn " + std::to_string(d);
+        return true;
+      }
+      case 3:
+        Use(EKeyUse::kBagMark);
+        press.codes = {key::kA};
+        lastReason = "item list: mark";
+        return true;
+      case 4:
+        Use(EKeyUse::kBagSupport);
+        press.codes = {key::kF};
+        lastReason = "item list: the support window";
+        return true;
+      default:
+        Use(EKeyUse::kBagCursor);
+        press.codes = {Below(2) == 0 ? key::kUp : key::kDown};
+        lastReason = "item list: the cursor";
+        return true;
+    }
+  }
+  (void)view;
+  Use(EKeyUse::kBagClose);
+  press.codes = {key::kX};
+  lastReason = "item list: close";
   return true;
 }
 

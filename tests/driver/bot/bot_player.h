@@ -4,6 +4,7 @@
 // menus; it only reads the game state to decide.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -20,8 +21,59 @@ namespace bot {
 namespace key {
 inline constexpr int kZ = 0x2C, kX = 0x2D, kC = 0x2E, kV = 0x2F, kA = 0x1E, kS = 0x1F, kD = 0x20, kF = 0x21,
                      kW = 0x11, kSpace = 0x39, kL = 0x26, kUp = 0xC8, kLeft = 0xCB, kDown = 0xD0, kRight = 0xCD,
-                     kPad7 = 0x47, kPad9 = 0x49, kPad1 = 0x4F, kPad3 = 0x51, kEscape = 0x01;
+                     kPad7 = 0x47, kPad9 = 0x49, kPad1 = 0x4F, kPad3 = 0x51, kPad8 = 0x48, kPad4 = 0x4B,
+                     kPad2 = 0x50, kPad6 = 0x4D, kTab = 0x0F, kEscape = 0x01;
 }  // namespace key
+
+// The keys a player has in a dungeon, as the bot counts its presses: its commands on the
+// floor, on the full map, in look mode, in the item list and the message history. Each is
+// to get its share of the bot's commands; the coverage prints the counts by these names.
+enum class EKeyUse : int {
+  kWalk,           // an arrow key
+  kWalkNumpad,     // a numpad key, straight or diagonal
+  kWalkTwoArrows,  // a diagonal step by two arrows held together
+  kDash,           // X held with a direction
+  kAutoDash,       // F held with a direction
+  kDiagonalOnly,   // S held with a diagonal
+  kAct,            // Z: a blow, a word
+  kTurn,           // C held with a direction
+  kRest,           // Z and X held together, a turn or several
+  kTrigger,        // A
+  kMenu,           // V
+  kAllyTactics,    // V with S: every ally's tactics
+  kMessageNext,    // Z on a message that waits
+  kMessageSkip,    // F on a message that waits
+  kHistory,        // Space
+  kHistoryScroll,  // the arrows, A and S in the message history
+  kHistoryClose,   // X or C in the message history
+  kLook,           // L
+  kLookCursor,     // a direction in look mode
+  kLookFast,       // X with a direction in look mode
+  kLookMap,        // D in look mode
+  kLookEnd,        // Z, X, C or V ending look mode
+  kFullMap,        // D
+  kMapGuide,       // Z on the full map: the guides' mode
+  kMapCursor,      // a direction on the full map
+  kMapFast,        // X with a direction on the full map
+  kMapOrigin,      // C on the full map: the guides from the heroine
+  kMapDiagonal,    // S on the full map: diagonal guides
+  kMapClose,       // D again
+  kMapHold,        // D held long: the map shows while it is held
+  kSmallMap,       // C with D: the small map over the floor
+  kBag,            // W
+  kBagPage,        // Left or Right in the item list
+  kBagCursor,      // Up or Down in the item list
+  kBagTidy,        // C in the item list
+  kBagTurn,        // S with a direction in the item list: she turns
+  kBagMark,        // A in the item list
+  kBagSupport,     // F in the item list: the support window
+  kBagClose,       // X in the item list
+  kDoubleSpeed,    // Tab
+  kCount
+};
+inline constexpr int kKeyUseCount = static_cast<int>(EKeyUse::kCount);
+// The coverage's name of a key use ("auto-dash", "look-cursor", ...).
+const char* KeyUseName(EKeyUse use);
 
 // One press: the keys held together for `hold` frames, then `gap` frames with none.
 struct SKeyPress {
@@ -31,8 +83,12 @@ struct SKeyPress {
 };
 // "Z", "X+Right", ... for the stuck report.
 std::string KeyNames(const std::vector<int>& codes);
-// The key of a direction code (0 down .. 7 down-right, y growing downward).
+// The key of a direction code (0 down .. 7 down-right, y growing downward): an arrow, or
+// the numpad's for a diagonal.
 int DirectionKey(int direction);
+// The arrows held together for a direction (two for a diagonal), and its numpad key.
+std::vector<int> ArrowKeys(int direction);
+int NumpadKey(int direction);
 
 // What the game shows this frame, as the bot reads it.
 struct SBotView {
@@ -88,6 +144,10 @@ class CBotPlayer {
   // window showed them, UTF-8) and the camp's places it went to.
   std::set<std::string> itemCommandsChosen;
   std::set<std::string> campPlacesVisited;
+  // The presses of each dungeon key (by EKeyUse), and how often each of the keys that give
+  // no step was chosen in place of one.
+  std::array<long long, kKeyUseCount> keyUses{};
+  std::array<long long, kKeyUseCount> otherKeysChosen{};
 
   // The generator's state, so that a session continued in another process goes on drawing
   // where the last one stopped.
@@ -117,6 +177,16 @@ class CBotPlayer {
   bool CircleOnStorageFloor(const SBotView& view, SKeyPress& press);
   bool UseAnItem(const SBotView& view, SKeyPress& press, bool urgent);
   bool Walk(const SBotView& view, SKeyPress& press);
+  // The keys that give no step or blow: one of them, the one pressed least so far of those
+  // the floor allows, now and then in place of a step.
+  bool OtherKey(const SBotView& view, SKeyPress& press);
+  // In look mode and on the full map: a few of their keys, then the key that ends them.
+  bool LookKeys(const SBotView& view, SKeyPress& press);
+  bool MapKeys(const SBotView& view, SKeyPress& press);
+  // The item list opened to look (no item action): a few of its keys, then away.
+  bool BagKeys(const SBotView& view, SKeyPress& press);
+  // Counts the press.
+  void Use(EKeyUse use) { ++keyUses[static_cast<size_t>(use)]; }
   // The first step of a shortest walk to the nearest cell `wanted` accepts; -1 none.
   int StepToward(const SBotView& view, bool (*wanted)(const SBotView&, int x, int y, void* data), void* data,
                  bool throughTraps);
@@ -195,6 +265,12 @@ class CBotPlayer {
   // Items still to deposit or withdraw in the keeper's list, and the line drawn for the next.
   int movesLeft_ = 0;
   int pickedLine_ = -1;
+  // Keys still to press in look mode, on the full map, in the item list opened to look
+  // and in the message history before they are left.
+  int lookKeys_ = 0;
+  int mapKeys_ = 0;
+  int bagKeys_ = 0;
+  int historyKeys_ = 0;
 };
 
 }  // namespace bot

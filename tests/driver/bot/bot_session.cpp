@@ -20,6 +20,7 @@
 #include "bot/picture_hash.h"
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -189,6 +190,10 @@ class CSession {
   // work), and whether the one under way was counted.
   int collapses_ = 0;
   bool collapseSeen_ = false;
+  // Runs that ended while the heroine could not act (asleep, say): their logs end before
+  // the turns she took unasked, which a replay and a continue must play too.
+  int helplessEnds_ = 0;
+  bool helplessSinceCommand_ = false;
   bool wasIdle_ = false;
   botcheck::CStuckWatch stuck_{kStuckFrames};
   uint64_t stuckState_ = 0;
@@ -362,6 +367,12 @@ uint64_t CSession::ScreenSignature(const SBotView& view) {
     h = Mix(h, static_cast<uint64_t>(heroine.x * 1000 + heroine.y));
     h = Mix(h, static_cast<uint64_t>(heroine.direction));
     h = Mix(h, static_cast<uint64_t>(heroine.viewLock));
+    // Look mode's cursor and map, the full map's cursor and guides, the small map.
+    h = Mix(h, static_cast<uint64_t>((heroine.lockedView[0] + 1) * 1000 + heroine.lockedView[1] + 1));
+    h = Mix(h, heroine.viewLockBytes[1]);
+    h = Mix(h, static_cast<uint64_t>(view.dungeon->GetEngine().input.fullMapMode));
+    h = Mix(h, static_cast<uint64_t>(MapOf(game).automapCursor.x * 1000 + MapOf(game).automapCursor.y));
+    h = Mix(h, game.automapOverlay);
     h = Mix(h, static_cast<uint64_t>(view.dungeon->GetEngine().turn.turnPhase));
     h = Mix(h, view.dungeon->GetEngine().input.fullMap ? 1 : 0);
     h = Mix(h, view.dungeon->GetFade().IsRunning() ? 1 : 0);
@@ -434,6 +445,7 @@ void CSession::OnRunEnd() {
   current_.floors = std::max(maxFloor_, game.floor);
   current_.turns = turns_;
   current_.result = game.deathCause == 0 ? "goal" : game.deathCause == kGiveUpCause ? "gave-up" : "dead";
+  if (game.deathCause != 0 && game.deathCause != kGiveUpCause && helplessSinceCommand_) ++helplessEnds_;
 }
 
 std::string CSession::DescribeFloor() {
@@ -478,6 +490,19 @@ std::string CSession::DescribeParting(const std::string& replayed, const std::st
     for (const auto& f : layout.bodyFields)
       if (f.first <= at) field = &f;
     if (field != nullptr) part += ", field " + field->second + " at its byte " + std::to_string(at - field->first);
+  }
+  if (at >= layout.cells && at < layout.roster &&
+      layout.roster - layout.cells == 14u * IMapControl::kWidth * IMapControl::kHeight) {
+    // The cell and its field, in the order the state lists each cell's logical fields
+    // (records/state_hash.cpp; the size check above notices a change of their number).
+    static constexpr const char* kCellFields[] = {"terrain",      "room",        "pendingTerrain", "explored",
+                                                  "seen",         "visited",     "objectKnown",    "object",
+                                                  "objectValue",  "objectValue", "objectCounter",  "playerTrap",
+                                                  "monsterZone",  "touched"};
+    constexpr size_t kPerCell = std::size(kCellFields);
+    const size_t cell = (at - layout.cells) / kPerCell;
+    part += ", cell " + std::to_string(cell % IMapControl::kWidth) + "," + std::to_string(cell / IMapControl::kWidth) +
+            " field " + kCellFields[(at - layout.cells) % kPerCell];
   }
   if (at >= layout.roster && at < layout.generator) {
     int slot = -1;
@@ -565,13 +590,21 @@ void CSession::PrintCoverage() {
   std::printf("coverage-menu-states %s\n", states.c_str());
   std::printf("coverage-item-commands %s\n", commands.c_str());
   std::printf("coverage-camp %s\n", places.c_str());
+  // The presses of every dungeon key, each name with its count (none left out, so that a
+  // key never pressed shows as 0).
+  std::string presses;
+  for (int use = 0; use < kKeyUseCount; ++use)
+    presses += std::string(" ") + KeyUseName(static_cast<EKeyUse>(use)) + " " +
+               std::to_string(player_.keyUses[static_cast<size_t>(use)]);
+  std::printf("coverage-key-presses%s\n", presses.c_str());
   std::fflush(stdout);
 }
 
 bool CSession::WriteHandoff() {
   std::ofstream out(o_.handoff, std::ios::binary | std::ios::trunc);
   out << "runsStarted " << runsStarted_ << "\nrunsDone " << runsDone_ << "\nresumes " << resumes_
-      << "\nmonstersDrawn " << monstersDrawn_ << "\ncollapses " << collapses_ << "\nsuspensions " << suspensions_
+      << "\nmonstersDrawn " << monstersDrawn_ << "\ncollapses " << collapses_ << "\nhelplessEnds " << helplessEnds_
+      << "\nsuspensions " << suspensions_
       << "\nnewProcessContinues " << newProcessContinues_ << "\nstorageVisits " << storageVisits_
       << "\nbroughtIn " << broughtIn_ << "\nrunFrames " << runFrames_ << "\nprocess " << process_
       << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
@@ -585,6 +618,9 @@ bool CSession::WriteHandoff() {
   for (int m : menuStates_) out << "menuState " << m << "\n";
   for (const std::string& c : player_.itemCommandsChosen) out << "command " << c << "\n";
   for (const std::string& p : player_.campPlacesVisited) out << "place " << p << "\n";
+  for (int use = 0; use < kKeyUseCount; ++use)
+    out << "keyUse " << KeyUseName(static_cast<EKeyUse>(use)) << " " << player_.keyUses[static_cast<size_t>(use)]
+        << " " << player_.otherKeysChosen[static_cast<size_t>(use)] << "\n";
   out.close();
   std::ofstream bytes(o_.handoff + ".state", std::ios::binary | std::ios::trunc);
   bytes << suspendBytes_;
@@ -608,6 +644,17 @@ bool CSession::ReadHandoff() {
     else if (key == "menuState") menuStates_.insert(std::atoi(value.c_str()));
     else if (key == "command") player_.itemCommandsChosen.insert(value);
     else if (key == "place") player_.campPlacesVisited.insert(value);
+    else if (key == "keyUse") {
+      std::istringstream fields(value);
+      std::string name;
+      long long presses = 0, chosen = 0;
+      fields >> name >> presses >> chosen;
+      for (int use = 0; use < kKeyUseCount; ++use)
+        if (name == KeyUseName(static_cast<EKeyUse>(use))) {
+          player_.keyUses[static_cast<size_t>(use)] = presses;
+          player_.otherKeysChosen[static_cast<size_t>(use)] = chosen;
+        }
+    }
     else if (key == "suspendScene") suspendScene_ = value;
     else if (key == "suspendHash" || key == "random") numbers[key] = static_cast<long long>(std::stoull(value));
     else numbers[key] = std::atoll(value.c_str());
@@ -617,6 +664,7 @@ bool CSession::ReadHandoff() {
   resumes_ = static_cast<int>(numbers["resumes"]);
   monstersDrawn_ = numbers["monstersDrawn"];
   collapses_ = static_cast<int>(numbers["collapses"]);
+  helplessEnds_ = static_cast<int>(numbers["helplessEnds"]);
   suspensions_ = static_cast<int>(numbers["suspensions"]);
   newProcessContinues_ = static_cast<int>(numbers["newProcessContinues"]);
   storageVisits_ = static_cast<int>(numbers["storageVisits"]);
@@ -706,6 +754,11 @@ bool CSession::CheckFrame(const SBotView& view) {
     if (!fault.empty()) return Fail(fault);
   }
   if (idle && !wasIdle_) NoteTurn(view);
+  // Turns she takes unasked since her last command (asleep, say).
+  if (view.dungeon != nullptr && game.playMode == SGameResource::kPlayModeNormal && game.floor > 0) {
+    if (idle) helplessSinceCommand_ = false;
+    else if (CTurnEngine::HeroinePassesUnasked(game)) helplessSinceCommand_ = true;
+  }
   wasIdle_ = idle;
 
   // The stuck check: keys pressed, nothing changes.
@@ -780,8 +833,8 @@ int CSession::Run() {
                   FormatStateHash(current_.state).c_str());
       std::fflush(stdout);
       if (runsDone_ >= o_.runs) {
-        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d collapses %d\n", runsDone_,
-                    monstersDrawn_, resumes_, collapses_);
+        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d collapses %d helpless_ends %d\n",
+                    runsDone_, monstersDrawn_, resumes_, collapses_, helplessEnds_);
         PrintCoverage();
         return 0;
       }

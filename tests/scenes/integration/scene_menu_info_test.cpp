@@ -16,6 +16,7 @@
 #include "game/ability_control.h"
 #include "game/advice_bit_array.h"
 #include "game/advice_control.h"
+#include "game/markup_text.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -35,6 +36,7 @@
 #include "support/menu_run_fixture.h"
 #include "scenes/window_text_fit.h"
 #include "tables/no_id.h"
+#include "tables/trap_kinds.h"
 
 namespace scene_menu_info_test {
 
@@ -1058,7 +1060,7 @@ TEST_F(CSceneMenuInfoTest, TheTriggerWindowNamesLaidTrapsAndDeletesAnEntryInDele
   // A trap laid on the heroine's cell, and one whose cell no longer holds it.
   SMapCell& cell = map.GetCell(heroine.x, heroine.y);
   cell.object = IMapControl::kObjectTrap;
-  cell.objectValue = 1;
+  cell.objectValue = item_kind::kSplashTrap;
   const int gone = heroine.x == 1 ? 2 : 1;
   game.triggers.fill(0);
   game.triggers[0] = 0x20000u | static_cast<uint32_t>(heroine.x << 8 | heroine.y);
@@ -1069,9 +1071,12 @@ TEST_F(CSceneMenuInfoTest, TheTriggerWindowNamesLaidTrapsAndDeletesAnEntryInDele
   const SPoint shown = map.ToScreenCell(heroine.x, heroine.y);
   const auto& list = SelectWindowOf(game).Windows().at(SelectWindowOf(game).Windows().size() - 2);
   ASSERT_EQ(list.items.size(), 3u);
-  EXPECT_EQ(list.items[0].text, GetTrapNameText(game, 1) + "[" + std::to_string(shown.x) + "," +
-                                    std::to_string(shown.y) + "]");
-  EXPECT_NE(list.items[0].color, 0xFFFFFFu);
+  // The trap's plain name in the trap colour: no markup shows in the line.
+  SItemDefFields trap;
+  game.GetItemDef(item_kind::kSplashTrap, false, trap);
+  ASSERT_FALSE(trap.name.empty());
+  EXPECT_EQ(list.items[0].text, trap.name + "[" + std::to_string(shown.x) + "," + std::to_string(shown.y) + "]");
+  EXPECT_EQ(list.items[0].color, GetMarkupColor('6'));
   EXPECT_EQ(list.items[1].text, "--");
   EXPECT_FALSE(list.items[1].selectable);
 
