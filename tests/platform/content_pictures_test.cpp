@@ -133,63 +133,12 @@ std::string SimilarPairs(const std::vector<std::pair<std::string, Mask>>& shapes
   return out.str();
 }
 
-// The cells of the first-rank row of every ordinary monster family (family -> cells), from
-// the table's UTF-8 source: a "//" line closes a family.
-std::map<int, std::vector<std::string>> FirstRankRows() {
-  std::istringstream in(ReadAll(fs::path(VELMIRA_SOURCE_DIR) / "data" / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt"));
-  std::map<int, std::vector<std::string>> out;
-  std::string line;
-  int next = 0;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.rfind("##", 0) == 0 || line == "QRPX2") continue;
-    if (line.rfind("//", 0) == 0) {
-      next = (next + 3) / 4 * 4;
-      continue;
-    }
-    if (next >= 24 && next % 4 == 0) {
-      std::vector<std::string> cells;
-      std::istringstream row(line);
-      std::string cell;
-      while (std::getline(row, cell, '\t')) cells.push_back(cell);
-      out[next / 4] = cells;
-    }
-    ++next;
-  }
-  return out;
-}
-
-// The ordinary monster families' rank-0 types: every fourth type from 24 whose row names a
-// monster in the table (UTF-8 source rows: a "//" line closes a family).
-std::vector<int> MonsterFamilies() {
-  std::istringstream in(ReadAll(fs::path(VELMIRA_SOURCE_DIR) / "data" / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt"));
-  std::vector<int> out;
-  std::string line;
-  int next = 0;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.rfind("##", 0) == 0 || line == "QRPX2") continue;
-    if (line.rfind("//", 0) == 0) {
-      next = (next + 3) / 4 * 4;
-      continue;
-    }
-    if (next >= 24 && next % 4 == 0) out.push_back(next / 4);
-    ++next;
-  }
-  return out;
-}
-
-// A type's frame size, from the size cell of its row as the game cuts its sheet ("s" 24 x 24,
-// "l" 40 x 40, "p" 32 x 40, none 32 x 32): the frames lie from the sheet's corner, seven
-// columns (fifteen for people) by eight facings, and a sheet may hold more beside them (the
-// egg family's thrown shell pieces).
-struct SFrame {
-  int w, h;
-};
-SFrame FrameOf(int type) {
-  static const std::map<int, SFrame> sizes = [] {
+// The cells of every type's row of the monster table (type -> cells), from its UTF-8
+// source: a "//" line closes a family of four.
+const std::map<int, std::vector<std::string>>& MonsterTypeRows() {
+  static const std::map<int, std::vector<std::string>> rows = [] {
     std::istringstream in(ReadAll(fs::path(VELMIRA_SOURCE_DIR) / "data" / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt"));
-    std::map<int, SFrame> out;
+    std::map<int, std::vector<std::string>> out;
     std::string line;
     int next = 0;
     while (std::getline(in, line)) {
@@ -203,16 +152,45 @@ SFrame FrameOf(int type) {
       std::istringstream row(line);
       std::string cell;
       while (std::getline(row, cell, '\t')) cells.push_back(cell);
-      const char size = cells.size() > 20 && !cells[20].empty() ? cells[20][0] : ' ';
-      out[next++] = size == 's'   ? SFrame{24, 24}
-                    : size == 'l' ? SFrame{40, 40}
-                    : size == 'p' ? SFrame{32, 40}
-                                  : SFrame{32, 32};
+      out[next++] = cells;
     }
     return out;
   }();
-  const auto it = sizes.find(type);
-  return it == sizes.end() ? SFrame{32, 32} : it->second;
+  return rows;
+}
+
+// The cells of the first-rank row of every ordinary monster family (family -> cells): every
+// fourth type from 24.
+std::map<int, std::vector<std::string>> FirstRankRows() {
+  std::map<int, std::vector<std::string>> out;
+  for (const auto& [type, cells] : MonsterTypeRows())
+    if (type >= 24 && type % 4 == 0) out[type / 4] = cells;
+  return out;
+}
+
+// The ordinary monster families whose rank-0 row names a monster in the table.
+std::vector<int> MonsterFamilies() {
+  std::vector<int> out;
+  for (const auto& [family, cells] : FirstRankRows()) out.push_back(family);
+  return out;
+}
+
+// A type's frame size, from the size cell of its row as the game cuts its sheet ("s" 24 x 24,
+// "l" 40 x 40, "p" 32 x 40, none 32 x 32): the frames lie from the sheet's corner, seven
+// columns (fifteen for people) by eight facings, and a sheet may hold more beside them (the
+// egg family's thrown shell pieces).
+struct SFrame {
+  int w, h;
+};
+SFrame FrameOf(int type) {
+  const auto it = MonsterTypeRows().find(type);
+  if (it == MonsterTypeRows().end()) return SFrame{32, 32};
+  const std::vector<std::string>& cells = it->second;
+  const char size = cells.size() > 20 && !cells[20].empty() ? cells[20][0] : ' ';
+  return size == 's'   ? SFrame{24, 24}
+         : size == 'l' ? SFrame{40, 40}
+         : size == 'p' ? SFrame{32, 40}
+                       : SFrame{32, 32};
 }
 
 // The covered pixels of frame (column, facing) of a type's sheet as the game places it on a

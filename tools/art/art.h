@@ -48,5 +48,8 @@ uint32_t Scale(uint32_t c, int num, int den);
 // A deterministic hash of a few integers (texture noise).
 uint32_t Hash(int a, int b, int c = 0);
 platform::CPlane Doubled(const platform::CPlane& src);
+// A one-pixel rim of `ink` on the key pixels of the w x h frame at (x0, y0) that touch a
+// drawn pixel of the frame side on.
+void OutlineFrame(platform::CPlane& p, int x0, int y0, int w, int h, uint32_t ink);
 
 }  // namespace art

@@ -85,23 +85,6 @@ void Disc(CPlane& p, double cx, double cy, double rx, double ry, uint32_t c) {
     }
 }
 
-// Dark outline around every non-key pixel of a frame.
-void Outline(CPlane& p, int x0, int y0, int w, int h, uint32_t c) {
-  std::vector<uint8_t> solid(static_cast<size_t>(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) solid[static_cast<size_t>(y * w + x)] = (p.GetPixel(x0 + x, y0 + y) & 0xFFFFFF) != kKey;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (solid[static_cast<size_t>(y * w + x)]) continue;
-      bool near = false;
-      for (int d = 0; d < 4 && !near; ++d) {
-        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-        near = nx >= 0 && ny >= 0 && nx < w && ny < h && solid[static_cast<size_t>(ny * w + nx)];
-      }
-      if (near) p.SetPixel(x0 + x, y0 + y, c);
-    }
-}
-
 // Unit facing vector of a direction (x right, y down).
 void Facing(int d, int& ux, int& uy) {
   constexpr int kx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
@@ -197,7 +180,7 @@ void MonsterFrame(CPlane& p, int x0, int y0, int w, int h, int family, int rank,
       for (int x = x0; x < x0 + w; ++x)
         if ((p.GetPixel(x, y) & 0xFFFFFF) != kKey && ((x + y) & 1)) p.SetPixel(x, y, Mix(p.GetPixel(x, y), 0xFFFFFF, 140));
   }
-  Outline(p, x0, y0, w, h, ink);
+  OutlineFrame(p, x0, y0, w, h, ink);
 }
 
 CPlane MonsterSheet(const SType& t, int model, const CPlane& initial) {

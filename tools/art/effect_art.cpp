@@ -69,21 +69,7 @@ struct SCanvas {
   // A rim of `ink` round everything drawn, as thick as a unit.
   void Outline(uint32_t ink) {
     const int passes = std::max(1, static_cast<int>(std::lround(s)));
-    for (int pass = 0; pass < passes; ++pass) {
-      std::vector<uint8_t> solid(static_cast<size_t>(w * h));
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) solid[static_cast<size_t>(y * w + x)] = Solid(x, y);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          if (solid[static_cast<size_t>(y * w + x)]) continue;
-          bool near = false;
-          for (int d = 0; d < 4 && !near; ++d) {
-            const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-            near = Inside(nx, ny) && solid[static_cast<size_t>(ny * w + nx)];
-          }
-          if (near) Put(x, y, ink);
-        }
-    }
+    for (int pass = 0; pass < passes; ++pass) OutlineFrame(p, x0, y0, w, h, ink);
   }
   // A four-pointed star of arm length r units at (cx, cy): a white heart and arms of `c`.
   void Star(double cx, double cy, double r, uint32_t c) {

@@ -52,6 +52,22 @@ CPlane Doubled(const CPlane& src) {
   return out;
 }
 
+void OutlineFrame(CPlane& p, int x0, int y0, int w, int h, uint32_t ink) {
+  std::vector<uint8_t> solid(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) solid[static_cast<size_t>(y * w + x)] = (p.GetPixel(x0 + x, y0 + y) & 0xFFFFFF) != kKey;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (solid[static_cast<size_t>(y * w + x)]) continue;
+      bool near = false;
+      for (int d = 0; d < 4 && !near; ++d) {
+        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+        near = nx >= 0 && ny >= 0 && nx < w && ny < h && solid[static_cast<size_t>(ny * w + nx)];
+      }
+      if (near) p.SetPixel(x0 + x, y0 + y, ink);
+    }
+}
+
 namespace {
 
 // What a pixel of an autotile variant knows about its surroundings: the distance to the

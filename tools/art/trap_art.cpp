@@ -77,21 +77,8 @@ struct SCell {
       for (int i = 0; i < rw; ++i) Px(x + i, y + j, c);
   }
   // A dark outline round everything drawn in the cell.
-  void Outline() {
-    std::vector<uint8_t> solid(static_cast<size_t>(w * h));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) solid[static_cast<size_t>(y * w + x)] = (p.GetPixel(x0 + x, y0 + y) & 0xFFFFFF) != kKey;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        if (solid[static_cast<size_t>(y * w + x)]) continue;
-        bool near = false;
-        for (int d = 0; d < 4 && !near; ++d) {
-          const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
-          near = nx >= 0 && ny >= 0 && nx < w && ny < h && solid[static_cast<size_t>(ny * w + nx)];
-        }
-        if (near) Px(x, y, kInk);
-      }
-  }
+  void Outline() { OutlineFrame(p, x0, y0, w, h, kInk); }
+
 };
 
 // A puff of gas: overlapping round clouds.
