@@ -776,7 +776,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void WarpNearby(uint16_t slot);
   bool IsTargetExposed(const ICharacter& monster, const ICharacter& target) const;
 
-  void DrawStatusLine(platform::CPlane& plane);
+  // `covers`: the windows shown over the line; what of it they would cut is left out.
+  void DrawStatusLine(platform::CPlane& plane, const std::vector<platform::Rect>& covers = {});
   void DrawNumber(platform::CPlane& plane, int x, int y, int value, int digits, int row);
   void DrawGauge(platform::CPlane& plane, int x, int y, int value, int maximum, int top, int bottom);
   void DrawPopups(platform::CPlane& plane);

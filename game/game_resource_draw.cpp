@@ -18,7 +18,7 @@ void SGameResource::DrawGauge(platform::CPlane& plane, int x, int y, int value, 
   screen::DrawGauge(*this, plane, x, y, value, maximum, top, bottom);
 }
 
-void SGameResource::DrawStatusLine(platform::CPlane& plane) {
+void SGameResource::DrawStatusLine(platform::CPlane& plane, const std::vector<platform::Rect>& covers) {
   if (showStatusLine == 0) return;
   const ICharacter& player = GetPlayer();
   const ICharacter* cb = FightingSide(player);
@@ -41,6 +41,7 @@ void SGameResource::DrawStatusLine(platform::CPlane& plane) {
   s.magicUsed = dungeonData.floor.magicUsed;
   s.magic = ended ? endedRun.magicPower : magicPower;
   s.labelsBlink = fullness <= 0.0 && animationB <= 7;
+  s.covers = covers;
   screen::DrawStatusLine(*this, plane, s);
   ++drawReport.statusPasses;
   drawReport.statusHp = s.hp;

@@ -30,7 +30,7 @@ uint32_t GetMarkupColor(char code) {
     case 'b': return 0xFF8080;
     case 'd': return 0x4040FF;
     case 'g': return 0x80FF80;
-    case 'n': return 0xA0A0A0;
+    case 'n': return kMarkupGrey;
     case 'p': return 0xE080FF;
     case 'r': return 0x8080FF;
     case 'y': return 0x80FFFF;
@@ -141,8 +141,7 @@ std::string GetLabelFace() {
   return face.empty() ? SJ("HG行書体") : face;
 }
 
-void RenderMarkupText(std::vector<platform::CPlane>& out, const std::string& line, bool smooth) {
-  out.clear();
+std::vector<SStyledRun> StyleMarkupRuns(const std::string& line, bool smooth) {
   const bool textShadow = GetGraphicConfig().textShadow;
   const bool twice = OrlendGameBase::CBltSupport::IsDoubleSize();
   STextPieceStyle style;
@@ -151,11 +150,20 @@ void RenderMarkupText(std::vector<platform::CPlane>& out, const std::string& lin
   style.lineHeight = twice ? 32 : 16;
   style.shadowOffset = twice ? 2 : 1;
   style.smooth = smooth;
+  std::vector<SStyledRun> out;
   for (const TextRun& run : SplitMarkupRuns(line, textShadow)) {
     style.color = run.color;
     style.shadow = textShadow ? run.shadow : kNoShadow;
+    out.push_back({run.text, style});
+  }
+  return out;
+}
+
+void RenderMarkupText(std::vector<platform::CPlane>& out, const std::string& line, bool smooth) {
+  out.clear();
+  for (const SStyledRun& run : StyleMarkupRuns(line, smooth)) {
     platform::CPlane plane;
-    RenderTextPiece(plane, run.text, style);
+    RenderTextPiece(plane, run.text, run.style);
     out.push_back(std::move(plane));
   }
 }

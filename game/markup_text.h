@@ -14,6 +14,8 @@
 
 // White, the colour of unmarked text and of every unknown code.
 inline constexpr uint32_t kMarkupWhite = 0xFFFFFF;
+// Grey, the colour of code "n": a line shown but not to be chosen.
+inline constexpr uint32_t kMarkupGrey = 0xA0A0A0;
 // No shadow.
 inline constexpr int64_t kNoShadow = -1;
 
@@ -56,6 +58,15 @@ std::string GetProportionalFace();
 // The fixed-width face ("ＭＳ ゴシック" when unset) and the label face ("HG行書体").
 std::string GetFixedFace();
 std::string GetLabelFace();
+
+// One run of a markup line with the style it is rendered in.
+struct SStyledRun {
+  std::string text;
+  STextPieceStyle style;
+};
+// The runs of `line` as RenderMarkupText renders them: the proportional face at height 14
+// (28 in the double-size display), each run's colour and shadow.
+std::vector<SStyledRun> StyleMarkupRuns(const std::string& line, bool smooth);
 
 // Renders each run of `line` into its own plane, left to right, in the proportional face
 // at height 14 (28 in the double-size display). `out` is replaced.

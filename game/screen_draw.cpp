@@ -90,41 +90,66 @@ void DrawScaledGauge(CBltSupport& blt, CPlane& plane, int x, int y, int current,
 
 }  // namespace
 
+Rect NumberRect(int x, int y, int value, int digits) {
+  digits = std::clamp(digits, 1, 10);
+  int64_t v = std::max(value, 0);
+  int shown = 1;  // positions from the first digit drawn to the last
+  for (int i = digits - 1; i >= 0; --i, v /= 10)
+    if (v % 10 != 0) shown = digits - i;
+  const int shift = shown < digits ? -4 : 0;
+  return {x + 8 * (digits - shown) + shift, y, x + 8 * digits + shift, y + 16};
+}
+
 void DrawStatusLine(CBltSupport& blt, CPlane& plane, const SStatusLine& s) {
   const bool blink = s.labelsBlink;
+  // Whether a window over the line covers this part of it without covering it whole.
+  const auto cut = [&s](const Rect& r) {
+    for (const Rect& c : s.covers) {
+      const bool meets = r.left < c.right && c.left < r.right && r.top < c.bottom && c.top < r.bottom;
+      const bool inside = c.left <= r.left && r.right <= c.right && c.top <= r.top && r.bottom <= c.bottom;
+      if (meets && !inside) return true;
+    }
+    return false;
+  };
+  const auto number = [&](int x, int y, int value, int digits, int row) {
+    if (!cut(NumberRect(x, y, value, digits))) DrawNumber(blt, plane, x, y, value, digits, row);
+  };
+  const auto label = [&](int x, int y, int left, int right) {
+    if (!cut({x, y, x + right - left, y + kLabelHeight})) DrawLabel(blt, plane, x, y, left, right, blink);
+  };
   if (!s.storageRun) {
     if (s.subFloor > 0) {
-      DrawNumber(blt, plane, 20, 18, s.subFloor, 2, 2);
-      DrawLabel(blt, plane, 12, 18, 80, 88, blink);
+      number(20, 18, s.subFloor, 2, 2);
+      label(12, 18, 80, 88);
     }
     if (s.floor < 1000)
-      DrawNumber(blt, plane, 8, 2, s.floor, 3, 0);
+      number(8, 2, s.floor, 3, 0);
     else
-      DrawNumber(blt, plane, 0, 2, s.floor, 4, 0);
-    DrawLabel(blt, plane, 32, 2, 0, 8, blink);
+      number(0, 2, s.floor, 4, 0);
+    label(32, 2, 0, 8);
   }
-  DrawLabel(blt, plane, 48, 2, 32, 48, blink);
-  DrawNumber(blt, plane, 64, 2, s.level, s.level >= 100 ? 3 : 2, 0);
+  label(48, 2, 32, 48);
+  number(64, 2, s.level, s.level >= 100 ? 3 : 2, 0);
 
   const bool wide = s.maxHp > 1000;
   const int hpDigits = wide ? 4 : 3;
-  DrawLabel(blt, plane, 92, 2, 8, 24, blink);
-  DrawNumber(blt, plane, 108, 2, s.hp, hpDigits, 0);
+  label(92, 2, 8, 24);
+  number(108, 2, s.hp, hpDigits, 0);
   const int slashX = wide ? 140 : 132;
-  DrawLabel(blt, plane, slashX, 2, 48, 56, blink);
-  DrawNumber(blt, plane, slashX + 8, 2, s.maxHp, hpDigits, 0);
+  label(slashX, 2, 48, 56);
+  number(slashX + 8, 2, s.maxHp, hpDigits, 0);
 
   DrawScaledGauge(blt, plane, 92, 20, s.hp, s.maxHp, 22, 28);
   DrawScaledGauge(blt, plane, 92, 26, s.fullness, s.maxFullness, 32, 36);
 
-  DrawNumber(blt, plane, 184, 2, s.gold, 9, 0);
-  DrawLabel(blt, plane, 256, 2, 24, 32, blink);
+  number(184, 2, s.gold, 9, 0);
+  label(256, 2, 24, 32);
 
   if (s.magicUsed) {
     // The label's letters end four pixels before its cell does: drawn from x 264 they keep a
     // gap before a three-digit figure at 288 and after the gold's "G".
-    DrawLabel(blt, plane, kMagicLabelX, 2, 56, 80, blink);
-    DrawNumber(blt, plane, kMagicNumberX, 2, s.magic, s.magic > 1000 ? 4 : 3, 0);
+    label(kMagicLabelX, 2, 56, 80);
+    number(kMagicNumberX, 2, s.magic, s.magic > 1000 ? 4 : 3, 0);
   }
 }
 

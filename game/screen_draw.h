@@ -30,6 +30,9 @@ using platform::CPlane;
 // of a larger value fit; a negative value draws as 0.
 void DrawNumber(CBltSupport& blt, CPlane& plane, int x, int y, int value, int digits, int row);
 
+// Where DrawNumber draws the value: from its first digit drawn to its last, 16 high.
+platform::Rect NumberRect(int x, int y, int value, int digits);
+
 // A bar of m + 4 pixels: left cap, v filled pixels, m − v empty pixels taken from the band
 // directly above, right cap at x + m. The band is the source rows top..bottom.
 void DrawGauge(CBltSupport& blt, CPlane& plane, int x, int y, int value, int maximum, int top,
@@ -50,6 +53,9 @@ struct SStatusLine {
   int magic = 0;
   // The labels blink while the heroine starves: fullness 0 and animation counter B ≤ 7.
   bool labelsBlink = false;
+  // Windows shown over the line (the menus'): a figure or label one of them covers only in
+  // part is left out whole, so no window's edge cuts through it.
+  std::vector<platform::Rect> covers;
 };
 void DrawStatusLine(CBltSupport& blt, CPlane& plane, const SStatusLine& line);
 

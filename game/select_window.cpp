@@ -9,6 +9,7 @@
 #include "game/sound_ids.h"
 #include "game/window_draw.h"
 #include "platform/sjis.h"
+#include "platform/text_plane.h"
 #include "shell/app_services.h"
 #include "shell/game_config.h"
 #include "shell/graphic_config.h"
@@ -51,6 +52,36 @@ std::vector<SWindowItem> ParseItems(const std::string& text, bool colorPrefix) {
     pos = end + 1;
   }
   return items;
+}
+
+bool AnyOverlaps(const platform::Rect& r, const std::vector<platform::Rect>& covers) {
+  for (const platform::Rect& c : covers)
+    if (r.left < c.right && c.left < r.right && r.top < c.bottom && c.top < r.bottom) return true;
+  return false;
+}
+
+// Draws a rendered text piece at (x, y) on the plane, leaving out whole every character
+// whose cell (its advance, the font's height) a window stacked above crosses: a character
+// is shown whole or not at all, never its half beside or below the window over it. The
+// characters left are rendered one by one where the whole line puts them.
+void DrawTextUncut(platform::CPlane& plane, const platform::CPlane& piece, const std::string& text,
+                   const STextPieceStyle& style, int x, int y, const std::vector<platform::Rect>& covers) {
+  if (!AnyOverlaps({x, y, x + piece.Width(), y + style.height}, covers)) {
+    DrawTextOnWindowPlane(plane, piece, x, y);
+    return;
+  }
+  const platform::FontSpec font{style.face, style.height, 400};
+  platform::CPlane glyph;
+  int left = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = std::max<size_t>(sjis::CharLength(text, i), 1);
+    const int right = platform::MeasureText(text.substr(0, i + n), font);
+    if (right > left && !AnyOverlaps({x + left, y, x + right, y + style.height}, covers) &&
+        RenderTextPiece(glyph, text.substr(i, n), style) == 0)
+      DrawTextOnWindowPlane(plane, glyph, x + left, y);
+    left = std::max(left, right);
+    i += n;
+  }
 }
 
 // An entry index of the item under the cursor (entries of three or two items).
@@ -108,6 +139,11 @@ int32_t MoveWindowCursor(int32_t type, int32_t n, int32_t height, int32_t c, uin
   // items than a column still moves sideways). A hidden cursor past the items stays.
   if (out < 0) out = Rem(Rem(out, n) + n, n);
   return out;
+}
+
+uint32_t DimmedItemColor(uint32_t color) {
+  if (color == kMarkupGrey) color = kMarkupWhite;
+  return (color >> 1) & 0x7F7F7F;
 }
 
 int32_t HiddenCursorStart(int32_t type, int32_t mode, uint32_t mask) {
@@ -439,33 +475,36 @@ void CSelectWindow::DrawWindow(SWindowRecord& w, int32_t focusedLevel, SGameReso
   style.shadowOffset = s;
   style.smooth = smooth_;
 
+  // The windows stacked above this one: what of its text they would cut is left out.
+  std::vector<platform::Rect> covers;
+  if (!windows_.empty() && &w >= windows_.data() && &w < windows_.data() + windows_.size())
+    for (auto above = windows_.begin() + (&w - windows_.data()) + 1; above != windows_.end(); ++above)
+      if (above->width > 0 && above->height > 0)
+        covers.push_back({above->x * s, above->y * s, (above->x + above->width) * s, (above->y + above->height) * s});
+
   int32_t penX = w.x + 8 + w.indent, penY = w.y + 8;
   int32_t widest = 0;
   w.columnWidths.clear();
-  std::vector<platform::CPlane> runs;
   platform::CPlane piece;
   for (size_t i = 0; i < w.items.size(); ++i) {
     const SWindowItem& item = w.items[i];
     if (w.type == kWindowText) {
-      RenderMarkupText(runs, item.text, smooth_);
       int px = penX * s;
-      for (const platform::CPlane& run : runs) {
-        DrawTextOnWindowPlane(plane_, run, px, penY * s);
-        px += run.Width();
+      for (const SStyledRun& run : StyleMarkupRuns(item.text, smooth_)) {
+        if (RenderTextPiece(piece, run.text, run.style) != 0) continue;
+        DrawTextUncut(plane_, piece, run.text, run.style, px, penY * s, covers);
+        px += piece.Width();
       }
       penY += kRowPitch;
       continue;
     }
     const int32_t itemX = (w.type == kWindowInset && i >= 3) ? w.x + 8 : penX;
     uint32_t color = item.color;
-    if (unfocused) color = (color >> 1) & 0x7F7F7F;
+    if (unfocused) color = DimmedItemColor(color);
     style.color = color;
-    // A grey line of a dimmed window is halved to the panel's own brightness; its shadow
-    // keeps it readable even where the text shadow is switched off.
-    const bool keepShadow = textShadow || (unfocused && !item.selectable);
-    style.shadow = keepShadow ? static_cast<int64_t>((color >> 2) & 0x3F3F3F) : kNoShadow;
+    style.shadow = textShadow ? static_cast<int64_t>((color >> 2) & 0x3F3F3F) : kNoShadow;
     if (RenderTextPiece(piece, item.text, style) == 0) {
-      DrawTextOnWindowPlane(plane_, piece, itemX * s, penY * s);
+      DrawTextUncut(plane_, piece, item.text, style, itemX * s, penY * s, covers);
       widest = std::max<int32_t>(widest, piece.Width() / s);
     }
     penY += kRowPitch;
@@ -508,6 +547,8 @@ void CSelectWindow::DrawWindow(SWindowRecord& w, int32_t focusedLevel, SGameReso
       for (size_t i = 0; i < members.size(); ++i) {
         const SWindowLabel& label = *members[i];
         AddRect(list, label.x, label.y, 16, 16);
+        // A label is one glyph on its icon: shown whole or, under a window's edge, not at all.
+        if (AnyOverlaps({label.x * s, label.y * s, (label.x + 16) * s, (label.y + 16) * s}, covers)) continue;
         const platform::Rect icon{128, 352 + 16 * label.kind, 144, 368 + 16 * label.kind};
         const platform::Rect mark{128, 432, 144, 448};
         const int ratio = unfocused ? 127 : 255;

@@ -85,6 +85,11 @@ struct SWindowRecord {
 // rule; the hidden-cursor start and the sounds are CSelectWindow::HandleKeys'.
 int32_t MoveWindowCursor(int32_t type, int32_t n, int32_t height, int32_t c, uint32_t mask);
 
+// The text colour of an item in a dimmed (unfocused) window: its colour at half brightness.
+// A grey line dims as a white one does: halved, its grey would match the dimmed panel
+// wherever the panel lets a light floor through, and only its dark shadow would show.
+uint32_t DimmedItemColor(uint32_t color);
+
 // The cursor a hidden cursor becomes before the move (hidden-cursor mode 0, 1 or 2), or
 // `kNoStart` when the keys do not place it.
 inline constexpr int32_t kNoStart = -1000;

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kGrey = 0xA0A0A0;
+constexpr uint32_t kGrey = kMarkupGrey;
 constexpr uint32_t kRed = 0x8080FF;
 constexpr uint32_t kYellow = 0x80FFFF;
 

@@ -394,7 +394,12 @@ void CSceneMenu::DrawDungeonBackground(SceneSurface& plane) {
   if (turnShown_ >= 0) game_.DrawActionSprite(plane, heroine, turnShown_);
   turnDrawn_ = turnShown_;
   game_.DrawEffects(plane);
-  if (!noStatusLine_) game_.DrawStatusLine(plane);
+  if (!noStatusLine_) {
+    // The windows are composited over the line: a figure one of them would cut is left out.
+    std::vector<platform::Rect> windows;
+    SelectWindowOf(game_).GetWindowRects(windows);
+    game_.DrawStatusLine(plane, windows);
+  }
   game_.DrawPortraits(plane, true);
 }
 

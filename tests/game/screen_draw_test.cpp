@@ -174,6 +174,41 @@ TEST_F(ScreenDrawTest, StatusLineShowsFloorLevelHpAndGold) {
   EXPECT_EQ(At(screen::kMagicLabelX, 2).x, 56);
 }
 
+// A window over the status line whose edge crosses a figure leaves the figure out whole,
+// not cut at the frame ("10|000"); a figure a window covers whole, or not at all, is drawn.
+TEST_F(ScreenDrawTest, AFigureAWindowEdgeCrossesIsLeftOutWhole) {
+  screen::SStatusLine s;
+  s.floor = 3;
+  s.level = 2;
+  s.hp = 30;
+  s.maxHp = 30;
+  s.gold = 10000;
+  const Rect gold = screen::NumberRect(184, 2, s.gold, 9);
+  ASSERT_EQ(gold.left, 212) << "five digits, shifted left";
+  ASSERT_EQ(gold.right, 252);
+  const auto goldPixels = [&] {
+    int n = 0;
+    for (int y = gold.top; y < gold.bottom; ++y)
+      for (int x = gold.left; x < gold.right; ++x) n += !Untouched(x, y);
+    return n;
+  };
+  const struct {
+    Rect cover;
+    bool drawn;
+  } cases[] = {
+      {{230, 0, 320, 40}, false},  // its left edge between "10" and "000"
+      {{0, 0, 320, 40}, true},     // covers the whole line
+      {{0, 100, 320, 200}, true},  // below the line
+  };
+  for (const auto& c : cases) {
+    target.Create(320, 240, kBackground);
+    s.covers = {c.cover};
+    screen::DrawStatusLine(blt, target, s);
+    EXPECT_EQ(goldPixels() > 0, c.drawn) << c.cover.left << "," << c.cover.top;
+    EXPECT_EQ(At(92, 2).x, 8) << "the HP label, clear of the edge, is drawn";
+  }
+}
+
 // Draws a status line from image 11010 as the game folder's image list names it, and
 // leaves the PNG for review. The test program is built after the generated images.
 TEST(ScreenDrawImageTest, StatusLineFromTheSystemSheet) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -392,27 +393,72 @@ TEST_F(SelectWindowDrawTest, ClipLimitsTheCompositeAndPlainPlanesKeyOnBlack) {
   EXPECT_NE(screen.GetPixel(220, 110) & 0xFFFFFF, 0x00FF00u);
 }
 
-// A dimmed window over a light floor: its grey line, halved to about the panel's own
-// brightness, keeps a dark edge so it can still be read (the text shadow is off).
-TEST_F(SelectWindowDrawTest, TheGreyLineOfADimmedWindowStaysReadable) {
-  GetGraphicConfig().textShadow = false;
-  CSelectWindow w;
-  w.CreateWindow(10, 10, false, std::string("#n") + sjis::FromUtf8("レベルアップボーナス") + "\n" + sjis::FromUtf8("見渡す"), 200, -1, 1,
-                 true);
-  w.CreateWindow(100, 120, true, "top", 60, -1, 0, false);
-  w.DrawAll(g.game);
-  platform::CPlane screen(320, 240, 0xA0A0A0);
-  w.Draw(screen);
-  const auto dark = [&](int top) {
-    int n = 0;
-    for (int y = top; y < top + 16; ++y)
+// A dimmed window's grey line dims as its white lines do: halved from grey it matched the
+// panel over a light floor, and only its dark shadow showed, as a near-black line.
+TEST_F(SelectWindowDrawTest, AGreyLineOfADimmedWindowDimsAsItsWhiteLinesDo) {
+  for (const bool shadow : {false, true}) {
+    SCOPED_TRACE(shadow ? "text shadow on" : "text shadow off");
+    GetGraphicConfig().textShadow = shadow;
+    const std::string text = sjis::FromUtf8("前のフロアを再生する");
+    const auto draw = [&](const std::string& line) {
+      CSelectWindow w;
+      w.CreateWindow(10, 10, false, line, 200, -1, 0, true);
+      w.CreateWindow(100, 120, true, "top", 60, -1, 0, false);
+      w.DrawAll(g.game);
+      platform::CPlane screen(320, 240, 0xA0A0A0);
+      w.Draw(screen);
+      return screen;
+    };
+    const platform::CPlane grey = draw("#n" + text), white = draw(text);
+    int differ = 0, brightest = 0;
+    for (int y = 18; y < 34; ++y)
       for (int x = 18; x < 200; ++x) {
-        const uint32_t p = screen.GetPixel(x, y);
-        n += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) < 3 * 40;
+        differ += (grey.GetPixel(x, y) & 0xFFFFFF) != (white.GetPixel(x, y) & 0xFFFFFF);
+        brightest = std::max<int>(brightest, grey.GetPixel(x, y) & 0xFF);
       }
+    EXPECT_EQ(differ, 0);
+    // The panel's own brightness where no text is, right of the line.
+    const int panel = static_cast<int>(grey.GetPixel(205, 26) & 0xFF);
+    EXPECT_GT(brightest, panel + 24) << "the grey line stands out from the panel over a light floor";
+  }
+  GetGraphicConfig().textShadow = false;
+}
+
+// A window stacked over another's line leaves out whole each character its edge would cut;
+// the characters clear of it are drawn where and as the uncovered line draws them.
+TEST_F(SelectWindowDrawTest, AWindowOverAnotherCutsNoCharacterInHalf) {
+  // The text shadow (off by default) would reach into the next character's cell.
+  GetGraphicConfig().textShadow = false;
+  const std::string line = sjis::FromUtf8("冒険を諦めて拠点に戻る");
+  const platform::FontSpec font{GetProportionalFace(), 14, 400};
+  constexpr int kTextX = 18, kTextTop = 18;  // the first window's pen: its origin + 8
+  std::vector<int> cells{0};  // the characters' left edges, then the line's end
+  for (size_t i = 2; i <= line.size(); i += 2) cells.push_back(platform::MeasureText(line.substr(0, i), font));
+  // The cover's right edge through the middle of "諦", the fourth character.
+  const int edge = kTextX + (cells[3] + cells[4]) / 2;
+  // The line under a window one level up (so dimmed alike), which crosses it at `edge` or
+  // stands clear below it.
+  const auto draw = [&](const std::string& text, bool crossing) {
+    CSelectWindow w;
+    w.CreateWindow(10, 10, false, text, 220, -1, 0, false);
+    w.CreateWindow(0, 0, true, "x", 40, -1, 0, false);
+    const int32_t width = w.Windows().back().width;
+    w.CloseTopWindow(false, nullptr);
+    w.CreateWindow(crossing ? edge - width : 0, crossing ? 0 : 150, true, "x", 40, -1, 0, false);
+    if (crossing) EXPECT_EQ(w.Windows().back().x + w.Windows().back().width, edge);
+    w.DrawAll(g.game);
+    return w.Plane();
+  };
+  const platform::CPlane uncovered = draw(line, false), covered = draw(line, true), blank = draw(" ", true);
+  const auto differing = [](const platform::CPlane& a, const platform::CPlane& b, int left, int right) {
+    int n = 0;
+    for (int y = kTextTop; y < kTextTop + 16; ++y)
+      for (int x = left; x < right; ++x) n += (a.GetPixel(x, y) & 0xFFFFFF) != (b.GetPixel(x, y) & 0xFFFFFF);
     return n;
   };
-  EXPECT_GT(dark(18), 40) << "the grey line's edge";
+  ASSERT_NE(differing(uncovered, blank, edge, kTextX + cells[4]), 0) << "the cut character has ink right of the edge";
+  EXPECT_EQ(differing(covered, blank, edge, kTextX + cells[4]), 0) << "no half of the cut character beside the window";
+  EXPECT_EQ(differing(covered, uncovered, kTextX + cells[4], kTextX + cells.back()), 0) << "the rest drawn whole";
 }
 
 TEST_F(SelectWindowDrawTest, CursorBobsOnTheTopLevelOnly) {
