@@ -213,8 +213,6 @@ TEST_F(MapTextTest, StairsPutIntoARoomStayOutOfTheShop) {
   }
 }
 
-}  // namespace
-
 // Reading a map text draws nothing from the game's generator and creates nothing, so it can
 // be run (and fuzzed) alone; the items it names are created when the map is laid, in the
 // text's order, and each lies where its line put it.
@@ -245,3 +243,5 @@ TEST_F(MapTextTest, ReadingDrawsNothingAndTheItemsAreCreatedInTheTextsOrderWhenL
   EXPECT_EQ(map().GetAreaCell(ox + 3, oy + 1).objectValue, 1);
   EXPECT_TRUE(MapLog().empty()) << MapLog();
 }
+
+}  // namespace
