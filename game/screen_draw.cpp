@@ -105,7 +105,7 @@ void DrawStatusLine(CBltSupport& blt, CPlane& plane, const SStatusLine& s) {
   // Whether a window over the line covers this part of it without covering it whole.
   const auto cut = [&s](const Rect& r) {
     for (const Rect& c : s.covers) {
-      const bool meets = r.left < c.right && c.left < r.right && r.top < c.bottom && c.top < r.bottom;
+      const bool meets = CBltSupport::RectsOverlap(r, c);
       const bool inside = c.left <= r.left && r.right <= c.right && c.top <= r.top && r.bottom <= c.bottom;
       if (meets && !inside) return true;
     }

@@ -55,9 +55,8 @@ std::vector<SWindowItem> ParseItems(const std::string& text, bool colorPrefix) {
 }
 
 bool AnyOverlaps(const platform::Rect& r, const std::vector<platform::Rect>& covers) {
-  for (const platform::Rect& c : covers)
-    if (r.left < c.right && c.left < r.right && r.top < c.bottom && c.top < r.bottom) return true;
-  return false;
+  return std::any_of(covers.begin(), covers.end(),
+                     [&r](const platform::Rect& c) { return OrlendGameBase::CBltSupport::RectsOverlap(r, c); });
 }
 
 // Draws a rendered text piece at (x, y) on the plane, leaving out whole every character
