@@ -1,3 +1,4 @@
+#include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 
 #include "characters/character.h"

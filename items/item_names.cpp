@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "characters/character_control.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"

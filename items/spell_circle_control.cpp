@@ -1,3 +1,4 @@
+#include "floor/map_control.h"
 #include "items/spell_circle_control.h"
 
 #include <algorithm>

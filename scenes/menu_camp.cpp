@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "items/item_control.h"
 #include "characters/monster_definition.h"
 #include "game/command_kinds.h"
 #include "game/game_resource.h"

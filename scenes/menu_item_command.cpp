@@ -5,6 +5,8 @@
 // chosen line into command records for the turn engine or into the next menu state.
 #include <cmath>
 
+#include "items/trap_control.h"
+#include "items/spell_circle_control.h"
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/command_kinds.h"

@@ -1,3 +1,4 @@
+#include "items/item_control.h"
 #include "turn/dungeon_input.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "items/item_control.h"
 #include "turn/flight_path.h"
 
 #include "characters/character_control.h"

@@ -1,3 +1,5 @@
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
 #include "turn/movement_actions.h"
 
 #include <cstdlib>

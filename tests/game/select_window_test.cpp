@@ -1,3 +1,5 @@
+#include "game/markup_text.h"
+#include "platform/text_plane.h"
 #include "game/select_window.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 // refusals.
 #include <gtest/gtest.h>
 
+#include "characters/character_control.h"
+#include "items/item_control.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "records/game_records.h"

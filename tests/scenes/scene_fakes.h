@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/character_control.h"
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"

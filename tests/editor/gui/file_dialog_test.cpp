@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <fstream>
 
+#include "editor/gui/command_ids.h"
 #include "platform/game_window.h"
 #include "tessark_test_window.h"
 

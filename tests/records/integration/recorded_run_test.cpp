@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "records/ranking_data.h"
 #include "records/action_log.h"
 #include "records/floor_snapshot.h"
 #include "game/command_kinds.h"
