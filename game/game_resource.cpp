@@ -394,6 +394,7 @@ void SGameResource::ResetRun() {
   townInt = -1;
   townId = kNoId;
   lastUsedPot = kNoId;
+  thrownItem.Clear();
   skillState.fill(0);
   inputInt = 0;
   menuPending = 0;

@@ -631,7 +631,25 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::array<uint8_t, 2> skillState{};
   // The cells (x + 65536 * y) whose fire pillar burnt someone this turn.
   std::set<int> firePillars;
-  uint16_t thrownItem = kNoId;
+  // An item that came down on a cell it cannot lie on (a trap, a fixed warp, a wall)
+  // waits here, over its landing cell, until the end of the turn's actions lets it fall
+  // beside it; meanwhile the trap that went off under it acts on it. Lives only inside a
+  // turn: a floor's start and a run's reset clear it, and no save is written while it
+  // holds an item.
+  struct SThrowItem : public SObjectBase {
+    // The map object code of an item.
+    int GetKind() const override { return 9; }
+    bool Holds() const { return item != kNoId; }
+    bool HoldsAt(int cellX, int cellY) const { return Holds() && x == cellX && y == cellY; }
+    // Nothing waits: no item, no cells, no offset, shown.
+    void Clear() {
+      item = kNoId;
+      x = y = previousX = previousY = -1;
+      offsetX = offsetY = 0;
+      frameCount = 1;
+    }
+    uint16_t item = kNoId;
+  } thrownItem;
   // The pot that last received items (0xFFFF none); the item menu opens it again.
   uint16_t lastUsedPot = kNoId;
   SFloorLists floorLists;
@@ -793,8 +811,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // The caption line, centred in a dark band under the status line; nothing when empty.
   void DrawCaption(platform::CPlane& plane);
   void MarkPortraitsDirty(std::vector<platform::Rect>& list) const { portraitSlots.MarkDirty(list); }
-  // Effect objects of both lists below kind 54, drawn at the heroine's view origin.
+  // Effect objects of both lists below kind 54, drawn at the heroine's view origin, with
+  // the items that wait in the air among them.
   void DrawEffects(platform::CPlane& plane);
+  // The icon of the item waiting over its landing cell; nothing when none waits.
+  void DrawThrownItem(platform::CPlane& plane);
   void DrawActionSprite(platform::CPlane& plane, const SObjectBase& object, int direction);
   void DrawCornerMarks(platform::CPlane& plane);
   bool RunTalkScript();

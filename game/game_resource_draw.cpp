@@ -158,6 +158,7 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
   }
   for (const SFloorLists::SLanding& landing : floorLists.deferredLandings)
     s.DrawLanding(plane, landing.item, landing.x, landing.y, landing.direction);
+  DrawThrownItem(plane);
   int markers[2][2] = {{-1, -1}, {-1, -1}};
   if (s.GetMarkerCells(markers)) {
     const platform::Rect source{224, 432, 272, 480};
@@ -192,6 +193,13 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
     const platform::Rect cursor{192, 288, 224, 320};
     BltByIndex(plane, image::kIconSheet, 144, 104, &cursor);
   }
+}
+
+void SGameResource::DrawThrownItem(platform::CPlane& plane) {
+  if (!thrownItem.Holds() || !items || items.Lower().IsFree(thrownItem.item)) return;
+  int x = 0, y = 0;
+  thrownItem.GetScreenPosition(x, y, viewOriginX, viewOriginY);
+  items.Lower().DrawItemIcon(plane, thrownItem.item, x, y);
 }
 
 void SGameResource::DrawActionSprite(platform::CPlane& plane, const SObjectBase& object,

@@ -34,6 +34,9 @@ class CSpellCircleControl;
 class CActionLog;
 struct SPlayData;
 struct SRankingData;
+namespace platform {
+class CPlane;
+}
 
 // ---------------------------------------------------------------- floor map (floor/)
 // One cell of the floor map. The blank cell (outside the grid, and every cell after a
@@ -412,6 +415,9 @@ class IItemControl {
   // The name the player sees: state names, false names until identified, counts, plus
   // values, charges and memos.
   virtual std::string GetFullName(const SGameResource& game, uint16_t index) const = 0;
+  // The item's icon as it looks held up or in flight, 32 x 32 at a screen position, through
+  // the double-size display; nothing for a free record.
+  virtual void DrawItemIcon(platform::CPlane& plane, uint16_t index, int x, int y) = 0;
 };
 
 // The item control as the game state holds it.

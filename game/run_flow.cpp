@@ -441,6 +441,8 @@ void SGameResource::BeginFloor(bool restored) {
   spellCircles.Lower().ClearFloor();
   effectList1.clear();
   effectList2.clear();
+  // An item still waiting over its landing cell belonged to the floor left behind.
+  thrownItem.Clear();
 
   ICharacter& player = GetPlayer();
   for (int i = 0; i < 2; ++i)

@@ -163,6 +163,8 @@ class CItemControl : public IItemControl {
                     bool halfBright, bool second, bool third);
   void DrawItemIcon(bool viaSupport, platform::CPlane& surface, const platform::CPlane& sheet, int x, int y,
                     int category, int trapKind, bool halfBright, bool second, bool third);
+  // The record's icon in its held-up look, through the blit support.
+  void DrawItemIcon(platform::CPlane& plane, uint16_t index, int x, int y) override;
   void ThawAll();
   void AgeWetFrozen();
   // The rank of the record: through its definition and, for hearts and souls, the base

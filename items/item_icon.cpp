@@ -29,3 +29,9 @@ void CItemControl::DrawItemIcon(bool viaSupport, platform::CPlane& surface, cons
   else
     platform::Blt(surface, sheet, platform::BltOp::kColorKey, x, y, 255, &source);
 }
+
+void CItemControl::DrawItemIcon(platform::CPlane& plane, uint16_t index, int x, int y) {
+  const SItem& item = Get(index);
+  if (item.IsFree()) return;
+  DrawItemIcon(true, plane, x, y, item.category, item.kind, false, false, false);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "characters/character.h"
+#include "floor/floor_placement.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/action_kinds.h"
@@ -46,6 +47,20 @@ SActionEntry CharacterEntry(int kind, int character) {
   entry.kind = kind;
   entry.B = character;
   return entry;
+}
+
+// A thrown item that came down on a warp waits over a random free cell of the floor's
+// placement list instead (the copy is shuffled, the floor's list stays as it is); it stays
+// where it is when no cell is free.
+void WarpLandingItem(SGameResource& game) {
+  std::vector<SPoint> cells = MapOf(game).scratch;
+  const CellTaken taken = [&game](int x, int y, int) {
+    return game.characters.Lower().FindCharacterAt(x, y) != -1;
+  };
+  const SPoint cell = PickSpawnCell(MapOf(game), taken, cells, 5, -1, game.rand);
+  if (cell.x < 0) return;
+  game.thrownItem.x = cell.x;
+  game.thrownItem.y = cell.y;
 }
 
 // The owner of a trap explosion: 0xFFFF while the floor has its own trap damage formula.
@@ -220,6 +235,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
     case item_kind::kHallucinationTrap: queue.Push(CellEntry(action_kind::kHallucinationGas, x, y)); break;
     case item_kind::kWarpTrap:
       if (present) queue.Push(CharacterEntry(action_kind::kWarp, victim));
+      if (game.thrownItem.HoldsAt(x, y)) WarpLandingItem(game);
       break;
     case item_kind::kBearTrap:
       if (present) game.characters.Lower().GetCharacter(victim).StartMotion(characters::kMotionHurt);

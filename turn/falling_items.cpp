@@ -143,12 +143,9 @@ int PushItemLanding(CActionQueue& queue, uint16_t item, int fromX, int fromY, in
   return 0;
 }
 
-int PushFlushLanding(CActionQueue& queue, uint16_t item, int x, int y) {
+int PushFlushLanding(CActionQueue& queue) {
   SActionEntry entry;
   entry.kind = action_kind::kFlushLanding;
-  entry.A = item;
-  entry.X = x;
-  entry.Y = y;
   queue.Push(entry);
   return 0;
 }
@@ -233,8 +230,19 @@ int RunItemLanding(CActionQueue& queue, SGameResource& game) {
     if (thrownPot && game.items->CrackPot(game, crack.numerator, crack.denominator, item, entry.X,
                                           entry.Y) == 2)
       return 0;
-    game.thrownItem = item;
-    PushFlushLanding(TurnQueueOf(game), item, entry.X, entry.Y);
+    // One item waits at a time: one still waiting from an earlier landing of this pass
+    // falls now, so that the trap under the new one acts on the new one alone.
+    SGameResource::SThrowItem& waiting = game.thrownItem;
+    if (waiting.Holds()) {
+      PushDropItem(ConsequenceQueueOf(game), waiting.item, waiting.x, waiting.y, true, true);
+      waiting.Clear();
+    }
+    waiting.item = item;
+    waiting.x = entry.X;
+    waiting.y = entry.Y;
+    waiting.previousX = entry.targets.empty() ? entry.X : entry.targets[0].x;
+    waiting.previousY = entry.targets.empty() ? entry.Y : entry.targets[0].y;
+    PushFlushLanding(TurnQueueOf(game));
     const SMapCell& cell = game.map->GetCell(entry.X, entry.Y);
     if (cell.object == IMapControl::kObjectWarp) {
       SetOffTrapAt(game, entry.X, entry.Y);
@@ -259,11 +267,12 @@ int RunItemLanding(CActionQueue& queue, SGameResource& game) {
   return 0;
 }
 
-int RunFlushLanding(CActionQueue& queue, SGameResource& game) {
-  const SActionEntry& entry = queue.Current();
-  const uint16_t item = entry.A >= 0 ? static_cast<uint16_t>(entry.A) : game.thrownItem;
-  if (item == kNoId) return 0;
-  PushDropItem(ConsequenceQueueOf(game), item, entry.X, entry.Y, true, true);
-  if (game.thrownItem == item) game.thrownItem = kNoId;
+int RunFlushLanding(CActionQueue&, SGameResource& game) {
+  // The trap under it may have burnt it, swallowed it or moved its landing cell.
+  SGameResource::SThrowItem& waiting = game.thrownItem;
+  if (!waiting.Holds()) return 0;
+  if (!game.items->IsFree(waiting.item))
+    PushDropItem(ConsequenceQueueOf(game), waiting.item, waiting.x, waiting.y, true, true);
+  waiting.Clear();
   return 0;
 }

@@ -22,9 +22,9 @@ int PushDropItems(CActionQueue& queue, const std::vector<uint16_t>& items, int x
 // a pot crack as a thrown one does. Always 0.
 int PushItemLanding(CActionQueue& queue, uint16_t item, int fromX, int fromY, int x, int y,
                     bool thrownPot, bool announce);
-// Kind 13 for the item parked on the cell (the entry carries both, so a second parked
-// item never takes the place of the first). Always 0.
-int PushFlushLanding(CActionQueue& queue, uint16_t item, int x, int y);
+// Kind 13: the item waiting over its landing cell (SGameResource::thrownItem) falls beside
+// it. Always 0.
+int PushFlushLanding(CActionQueue& queue);
 
 int RunDropItem(CActionQueue& queue, SGameResource& game);
 int RunItemLanding(CActionQueue& queue, SGameResource& game);

@@ -87,19 +87,22 @@ void DealTrapDamage(SGameResource& game, int who, int damage, int cause, bool no
   game.ApplyDamage(who, damage, -1, cause, false, true, noPrefix);
 }
 
-}  // namespace
-
-int PushTrapEffect(CActionQueue& queue, int kind, int x, int y, int flag) {
-  const bool cellEffect = (kind >= kBearTrap && kind <= kIcicle) || kind == kSummonTrap;
-  if (!cellEffect) return 1;
-  SActionEntry entry;
-  entry.kind = kind;
-  entry.X = x;
-  entry.Y = y;
-  if (kind == kBearTrap || kind == kStatDrain) entry.E = flag;
-  queue.Push(entry);
-  return 0;
+// The item waiting over the cell for its fall (a thrown item that came down on the trap),
+// 0xFFFF none.
+uint16_t FlyingItemAt(const SGameResource& game, int x, int y) {
+  return game.thrownItem.HoldsAt(x, y) ? game.thrownItem.item : kNoId;
 }
+
+// The item waiting over the cell is gone (burnt, fallen into the pit, blown up): it is
+// deleted and nothing waits any more.
+void DestroyFlyingItem(SGameResource& game, int x, int y) {
+  const uint16_t item = FlyingItemAt(game, x, y);
+  if (item == kNoId) return;
+  game.thrownItem.Clear();
+  game.items->DeleteItem(game, item);
+}
+
+}  // namespace
 
 // ------------------------------------------------------------------ bear trap (50)
 
@@ -125,6 +128,8 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
   SActionEntry& e = queue.Current();
   const int frame = queue.GetFrame();
   if (frame == 0) {
+    // What comes down on the open pit falls in with it.
+    DestroyFlyingItem(game, e.X, e.Y);
     // The victim is remembered for the later frames (it may leave the cell).
     e.B = LivingVictimAt(game, e.X, e.Y);
     if (e.B != -1) {
@@ -199,7 +204,31 @@ SCellEffect CellEffectOf(int kind) {
   }
 }
 
+// The trap's effect on the item waiting over the cell: seal, water, rust and ice change
+// it, fire burns it; gases, drains and stones pass it by.
+void ApplyCellEffectToFlyingItem(SGameResource& game, const SActionEntry& e) {
+  const uint16_t item = FlyingItemAt(game, e.X, e.Y);
+  if (item == kNoId) return;
+  using EChange = IItemControl::EStateChange;
+  switch (e.kind) {
+    case kDeepSeal: {
+      const bool sealedBefore = ItemsOf(game).IsSealed(item);
+      if (game.items->ChangeItemState(item, EChange::kSeal) != 1) return;
+      game.messages.AddMessage(
+          itemuse::ItemName(game, item) + SJ("は") + SJ(sealedBefore ? "\nさらに深く封印された！" : "深く封印された！"),
+          -1, kNoWait, true);
+      return;
+    }
+    case kWaterSplash: game.items->ChangeItemState(item, EChange::kWet); return;
+    case kRust: RustItem(game, item, 1, false); return;
+    case kFireTrap: DestroyFlyingItem(game, e.X, e.Y); return;
+    case kIcicle: game.items->ChangeItemState(item, EChange::kFreeze); return;
+    default: return;  // the other cell effects leave an item as it is
+  }
+}
+
 void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
+  ApplyCellEffectToFlyingItem(game, e);
   const int who = SlotOnCell(game, e.X, e.Y);
   SCharacter* c = who != -1 ? &ActionCharacter(game, who) : nullptr;
   if (c != nullptr && c->IsDefeated()) c = nullptr;
@@ -379,7 +408,10 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
     }
   }
   // A trap's blast burns what lies on dry ground; water keeps its items.
-  if (trapCode && game.map->GetCell(x, y).terrain != 4) itemuse::DestroyItemOnCell(game, x, y, kNoId);  // a trap's blast: no one to charge
+  if (trapCode && game.map->GetCell(x, y).terrain != 4) {
+    itemuse::DestroyItemOnCell(game, x, y, kNoId);  // a trap's blast: no one to charge
+    DestroyFlyingItem(game, x, y);
+  }
   if (game.map->GetCell(x, y).object == IMapControl::kObjectCircle)
     SpellCirclesOf(game).Remove(game, x, y);
   MapOf(game).DigWall(x, y);

@@ -1,7 +1,8 @@
 // What a trap does once it went off, frame by frame: the gases, drains, seals, water,
 // rust, falling stones, the giant rock, fire, icicles, the bear trap, the pitfall, the
 // summoning trap and the explosion. The explosion is also the blast of thrown magic
-// stones, of bursting pots and of monsters that blow up instead of dying.
+// stones, of bursting pots and of monsters that blow up instead of dying. The trap control
+// (items/trap_control.h) queues the trap effects as a trap goes off.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +31,6 @@ using action_kind::kExplosion;
 // Explosion sizes above this are the item kind of an exploding magic stone.
 inline constexpr int kStoneSizeFloor = 120;
 }  // namespace trapaction
-
-// Appends the effect of a trap at (x, y): kind 50..63 with its E flag (the bear trap's
-// snap sound, the drain's 0 strength / 1 protection). 0; 1 for a kind that is no trap
-// effect.
-int PushTrapEffect(CActionQueue& queue, int kind, int x, int y, int flag = 0);
 
 // Calls one random monster of the floor to the cell; true when one appeared. Installed by
 // the roster's turn side; while it is null a summoning trap calls nobody.

@@ -566,6 +566,11 @@ class FakeItemControl : public IItemControl {
   std::string GetFullName(const SGameResource&, uint16_t i) const override {
     return IsFree(i) ? std::string() : "item" + std::to_string(GetKind(i));
   }
+  // The icons asked for: {item, x, y}.
+  std::vector<std::array<int, 3>> iconsDrawn;
+  void DrawItemIcon(platform::CPlane&, uint16_t i, int x, int y) override {
+    if (!IsFree(i)) iconsDrawn.push_back({i, x, y});
+  }
   std::vector<uint16_t> seenKinds;
   int seenCommits = 0, dictionarySaves = 0;
   void RecordSeenKind(SGameResource&, uint16_t i) override { seenKinds.push_back(GetKind(i)); }

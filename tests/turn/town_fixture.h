@@ -106,8 +106,9 @@ constexpr uint16_t kBat = 44;
 
 // One whole game state of the fixture; a test may build several (a run and its replay).
 struct CTownWorld {
-  CTownWorld() {
-    folder_.Write("アイテム.txt", itemtest::BuildDefinitions(TownItems()));
+  // The item kinds of the world: the town's own unless a test brings its list.
+  explicit CTownWorld(const std::vector<itemtest::SFixtureItem>& kinds = TownItems()) {
+    folder_.Write("アイテム.txt", itemtest::BuildDefinitions(kinds));
     EXPECT_EQ(0, defs.LoadItemDefinitions(CSystemTextFolder::Path("アイテム.txt")));
     items().SetDefinitions(&defs);
     items().Reset();

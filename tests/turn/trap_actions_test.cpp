@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "items/item_kinds.h"
+#include "items/trap_control.h"
 #include "turn/floor_action_fixture.h"
 #include "turn/movement_actions.h"
 
@@ -15,6 +17,12 @@ using flooractions::CFloorGame;
 // An explosion trap laid at the cell, set off as stepping on it does.
 void LayExplosionTrap(CFloorGame& f, int x, int y) {
   ASSERT_EQ(TrapsOf(*f.game).SetTrap(*f.game, x, y, flooractions::kExplosionTrap, 3, true), 0);
+}
+
+// A trap of the kind laid at the cell and set off there, as whoever stands on it does.
+void SetOffTrap(CFloorGame& f, uint16_t kind, int x, int y) {
+  ASSERT_EQ(TrapsOf(*f.game).SetTrap(*f.game, x, y, kind, 3, true), 0);
+  TrapsOf(*f.game).StepOnTrap(x, y, *f.game);
 }
 
 TEST(ExplosionTest, ATrapBlastKillsTheMonstersAroundAndHalvesTheHeroinesHp) {
@@ -152,7 +160,7 @@ TEST(ExplosionTest, AMagicStoneBlastHandsItsEffectToEveryoneItHurtAndStillStandi
 TEST(TrapEffectTest, ABearTrapHoldsAndHurtsButSparesABox) {
   CFloorGame f;
   SMonster& m = f.AddMonster(6, 20, 20, 30);
-  PushTrapEffect(f.turnQueue(), trapaction::kBearTrap, 20, 20, 1);
+  SetOffTrap(f, item_kind::kBearTrap, 20, 20);
   ASSERT_GT(f.RunStacks(), 0);
   EXPECT_EQ(m.hp, 25);
   EXPECT_TRUE(m.IsHeldAtCell());
@@ -160,7 +168,7 @@ TEST(TrapEffectTest, ABearTrapHoldsAndHurtsButSparesABox) {
   CFloorGame g;
   SMonster& box = g.AddMonster(6, 20, 20, 30);
   box.kind = characters::kKindBox;
-  PushTrapEffect(g.turnQueue(), trapaction::kBearTrap, 20, 20, 1);
+  SetOffTrap(g, item_kind::kBearTrap, 20, 20);
   ASSERT_GT(g.RunStacks(), 0);
   EXPECT_EQ(box.hp, 30);
 }
@@ -171,7 +179,7 @@ TEST(TrapEffectTest, AGiantRockHitsTheCellAndItsEightNeighboursObjectsToo) {
   SMonster& corner = f.AddMonster(7, 21, 21, 50);
   corner.kind = characters::kKindObject;
   SMonster& away = f.AddMonster(8, 22, 20, 50);
-  PushTrapEffect(f.turnQueue(), trapaction::kFallingRock, 20, 20);
+  SetOffTrap(f, item_kind::kRockTrap, 20, 20);
   ASSERT_GT(f.RunStacks(), 0);
   EXPECT_LT(centre.hp, 50);
   EXPECT_LT(corner.hp, 50);
@@ -181,28 +189,28 @@ TEST(TrapEffectTest, AGiantRockHitsTheCellAndItsEightNeighboursObjectsToo) {
 // A fire trap burns: an ice pillar on its cell melts away, where an icicle shatters on it
 // and leaves it standing.
 TEST(TrapEffectTest, AFireTrapMeltsAnIcePillarAndAnIcicleTrapLeavesItStanding) {
-  for (const int kind : {trapaction::kFireTrap, trapaction::kIcicle}) {
+  for (const uint16_t kind : {item_kind::kFireTrap, item_kind::kIcicleTrap}) {
     SCOPED_TRACE(kind);
     CFloorGame f;
     SMonster& pillar = f.AddMonster(6, 20, 20, 30);
     pillar.kind = characters::kKindObject;
-    PushTrapEffect(f.turnQueue(), kind, 20, 20);
+    SetOffTrap(f, kind, 20, 20);
     ASSERT_GT(f.RunStacks(), 0);
-    EXPECT_EQ(f.game->characters->FindCharacterAt(20, 20) == -1, kind == trapaction::kFireTrap);
+    EXPECT_EQ(f.game->characters->FindCharacterAt(20, 20) == -1, kind == item_kind::kFireTrap);
   }
 }
 
 TEST(TrapEffectTest, AMonsterInAPitfallLeavesTheFloorAndTheHeroineOnAGoalFloorClimbsOut) {
   CFloorGame f;
   SMonster& m = f.AddMonster(6, 20, 20, 30);
-  PushTrapEffect(f.turnQueue(), trapaction::kPitfall, 20, 20);
+  SetOffTrap(f, item_kind::kHiddenPitfall, 20, 20);
   ASSERT_GT(f.RunStacks(), 0);
   EXPECT_EQ(m.GetKind(), 0);
 
   CFloorGame g;
   g.PlaceHeroine(20, 20, 0);
   g.game->dungeonData.floor.pitfallKeepsFloor = true;
-  PushTrapEffect(g.turnQueue(), trapaction::kPitfall, 20, 20);
+  SetOffTrap(g, item_kind::kHiddenPitfall, 20, 20);
   ASSERT_GT(g.RunStacks(), 0);
   // Five, randomised by the floor's damage range.
   EXPECT_LT(g.heroine().hp, 40);
@@ -213,7 +221,7 @@ TEST(TrapEffectTest, AMonsterInAPitfallLeavesTheFloorAndTheHeroineOnAGoalFloorCl
   h.PlaceHeroine(20, 20, 0);
   h.game->dungeonData.floor.pitfallKeepsFloor = false;
   h.game->baseData.goalFloors = {99};
-  PushTrapEffect(h.turnQueue(), trapaction::kPitfall, 20, 20);
+  SetOffTrap(h, item_kind::kHiddenPitfall, 20, 20);
   ASSERT_GT(h.RunStacks(), 0);
   EXPECT_EQ(h.game->floorChangePending, 1);
 }
@@ -241,18 +249,10 @@ TEST(TrapEffectTest, AnAlarmWakesEverySleeperFromAnyDepthButLeavesTheOnesKeptSti
 
 TEST(TrapEffectTest, ASummoningTrapThatCallsNobodySaysSo) {
   CFloorGame f;
-  PushTrapEffect(f.turnQueue(), trapaction::kSummonTrap, 20, 20);
+  SetOffTrap(f, item_kind::kSummonTrap, 20, 20);
   ASSERT_GT(f.RunStacks(), 0);
   ASSERT_FALSE(f.posted().empty());
   EXPECT_EQ(f.posted().back().text, SJ("しかし　何も起こらなかった。"));
-}
-
-TEST(TrapEffectTest, OnlyTrapEffectKindsAreQueued) {
-  CFloorGame f;
-  EXPECT_EQ(PushTrapEffect(f.turnQueue(), 62, 20, 20), 1);
-  EXPECT_EQ(PushTrapEffect(f.turnQueue(), trapaction::kStatDrain, 20, 20, 1), 0);
-  ASSERT_EQ(f.turnQueue().GetStack().size(), 1u);
-  EXPECT_EQ(f.turnQueue().GetStack()[0].E, 1);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ std::string CheckItemLedger(SGameResource& game, bool settled) {
   if (roster.GetPlayer().HasHeldItem()) found(static_cast<uint16_t>(roster.GetPlayer().heldItem), "the heroine's hands");
   for (const SGameResource::SFloorLists::SLanding& landing : game.floorLists.deferredLandings)
     found(landing.item, "a landing due at " + std::to_string(landing.x) + "," + std::to_string(landing.y));
-  if (!settled) found(game.thrownItem, "the throw under way");
+  if (!settled) found(game.thrownItem.item, "the throw under way");
   // The contents of the pots found so far, and of pots inside them.
   std::vector<uint16_t> pots;
   for (const auto& [item, where] : place)

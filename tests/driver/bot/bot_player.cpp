@@ -22,6 +22,7 @@
 #include "shell/scene_control.h"
 #include "tables/no_id.h"
 #include "turn/action_queue.h"
+#include "turn/throwing.h"
 
 namespace bot {
 
@@ -892,6 +893,8 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
     descend_ = false;
     lastFloorTurns_ = game.floorTurns;
     itemCellsVisited_.clear();
+    trapsThrownAt_.clear();
+    turnedToTrap_ = false;
   }
   if (game.map->GetCell(heroine.x, heroine.y).object == IMapControl::kObjectItem)
     itemCellsVisited_.insert(heroine.x + 64 * heroine.y);
@@ -956,6 +959,8 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   }
   if (UseAnItem(view, press, true)) return true;
   if (AttackNeighbour(view, press)) return true;
+  if ((turnedToTrap_ || Below(3) == 0) && ThrowOntoTrap(view, press)) return true;
+  turnedToTrap_ = false;
   if (Below(5) == 0 && UseAnItem(view, press, false)) return true;
   // Now and then a key that gives no step: look mode, the maps, the message history, the
   // item list to look, the trigger, a turn or a rest, the speed.
@@ -991,6 +996,74 @@ bool CBotPlayer::AttackNeighbour(const SBotView& view, SKeyPress& press) {
     lastReason = "attack slot " + std::to_string(slot);
     return true;
   }
+  return false;
+}
+
+namespace {
+
+// Where an item thrown from (x, y) toward the direction comes down, as far as the floor
+// shows it: ten cells on, or the cell before the wall that stops it; (-1, -1) when a
+// character or a fire pillar is in the way, or the wall stands right in front.
+SPoint ThrowLanding(SGameResource& game, int x, int y, int d) {
+  const CCharacterControl& roster = CharactersOf(game);
+  for (int i = 1; i <= kThrowRange; ++i) {
+    const int cx = x + kDx[d] * i, cy = y + kDy[d] * i;
+    if (!CMapControl::IsInGrid(cx, cy)) return {-1, -1};
+    const SMapCell& cell = game.map->GetCell(cx, cy);
+    if (cell.terrain <= 2) return i == 1 ? SPoint{-1, -1} : SPoint{cx - kDx[d], cy - kDy[d]};
+    if (roster.FindCharacterAt(cx, cy) != -1 || cell.object == IMapControl::kObjectPillar) return {-1, -1};
+  }
+  return {x + kDx[d] * kThrowRange, y + kDy[d] * kThrowRange};
+}
+
+}  // namespace
+
+bool CBotPlayer::ThrowOntoTrap(const SBotView& view, SKeyPress& press) {
+  if (itemSlot_ >= 0) return false;
+  SGameResource& game = *view.game;
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  // Something of the bag she can spare: not worn, not an arrow (those are shot), not one
+  // the game turned down.
+  std::vector<int> spare;
+  for (int slot = 0; slot < SGameResource::kBagSize; ++slot) {
+    const uint16_t item = game.bag[static_cast<size_t>(slot)];
+    if (item == kNoId || item == game.weapon || item == game.shield || refusedItems_.count(item) != 0) continue;
+    if (ItemsOf(game).Get(item).category == item_category::kArrow) continue;
+    spare.push_back(slot);
+  }
+  if (spare.empty()) return false;
+  // The direction she faces first, so that a turn toward a trap is followed by the throw.
+  for (int k = 0; k < 8; ++k) {
+    const int d = (heroine.direction + k) & 7;
+    const SPoint at = ThrowLanding(game, heroine.x, heroine.y, d);
+    if (at.x < 0) continue;
+    const SMapCell& cell = game.map->GetCell(at.x, at.y);
+    const bool trap = cell.object == IMapControl::kObjectTrap || cell.object == IMapControl::kObjectWarp;
+    if (!trap || cell.objectKnown == 0 || trapsThrownAt_[at.x + 64 * at.y] >= 2) continue;
+    if (heroine.direction != d) {
+      Use(EKeyUse::kTurn);
+      press.codes = {key::kC, DirectionKey(d)};
+      press.hold = 3;
+      press.gap = 1;
+      turnedToTrap_ = true;
+      lastReason = "turn to throw onto the trap at " + std::to_string(at.x) + "," + std::to_string(at.y);
+      return true;
+    }
+    turnedToTrap_ = false;
+    ++trapsThrownAt_[at.x + 64 * at.y];
+    ++trapThrows;
+    itemSlot_ = spare[static_cast<size_t>(Below(static_cast<int>(spare.size())))];
+    itemCommand_ = "投げる";
+    itemListOpened_ = false;
+    Use(EKeyUse::kBag);
+    press.codes = {key::kW};
+    press.hold = 1;
+    press.gap = 4;
+    lastReason = "item list to throw slot " + std::to_string(itemSlot_) + " onto the trap at " +
+                 std::to_string(at.x) + "," + std::to_string(at.y);
+    return true;
+  }
+  turnedToTrap_ = false;
   return false;
 }
 

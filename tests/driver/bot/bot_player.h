@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,6 +149,8 @@ class CBotPlayer {
   // no step was chosen in place of one.
   std::array<long long, kKeyUseCount> keyUses{};
   std::array<long long, kKeyUseCount> otherKeysChosen{};
+  // Items the bot threw at a trap it could see, meaning them to come down on it.
+  long long trapThrows = 0;
 
   // The generator's state, so that a session continued in another process goes on drawing
   // where the last one stopped.
@@ -176,6 +179,10 @@ class CBotPlayer {
   // On the storage floor: a circle drawn with a pen from the bag, and erased again.
   bool CircleOnStorageFloor(const SBotView& view, SKeyPress& press);
   bool UseAnItem(const SBotView& view, SKeyPress& press, bool urgent);
+  // Now and then an item of the bag thrown onto a trap she can see in one of the eight
+  // directions, which the trap then takes (fire burns it, water wets it, a warp carries
+  // it off ...): she turns to it first, then throws from the item list.
+  bool ThrowOntoTrap(const SBotView& view, SKeyPress& press);
   bool Walk(const SBotView& view, SKeyPress& press);
   // The keys that give no step or blow: one of them, the one pressed least so far of those
   // the floor allows, now and then in place of a step.
@@ -231,6 +238,10 @@ class CBotPlayer {
   bool descend_ = false;
   // Item cells of this floor the heroine stood on (x + 64 * y): what lies there stays.
   std::set<int> itemCellsVisited_;
+  // Traps of this floor thrown at (x + 64 * y), each a few times at most; and the turn
+  // toward one, after which the throw follows.
+  std::map<int, int> trapsThrownAt_;
+  bool turnedToTrap_ = false;
   int floorSeen_ = -1;
   std::string dungeonSeen_;
   int turnsOnFloor_ = 0;

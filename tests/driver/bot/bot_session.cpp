@@ -204,6 +204,13 @@ class CSession {
   std::set<int> menuStates_;
   int storageVisits_ = 0;
   bool inStorage_ = false;
+  // Thrown items that came down where they cannot lie (a trap, a warp, a wall, another
+  // item) and waited over the cell for their fall; those that waited over a trap; and those
+  // that never fell (a trap burnt, swallowed or blew them up).
+  long long itemsWaited_ = 0;
+  long long itemsOverTraps_ = 0;
+  long long itemsTakenByTraps_ = 0;
+  uint16_t waitingItem_ = 0xFFFF;
   int campBag_ = 0;
   bool bagChecked_ = false;
   int broughtIn_ = 0;
@@ -561,6 +568,16 @@ void CSession::NoteCoverage(const SBotView& view) {
   const bool storage = game.IsStorageRun() && game.floor > 0;
   if (storage && !inStorage_) ++storageVisits_;
   inStorage_ = storage;
+  // An item waiting over its landing cell, counted once; gone before it fell, a trap took it.
+  const SGameResource::SThrowItem& waiting = game.thrownItem;
+  if (waiting.Holds() && waiting.item != waitingItem_) {
+    ++itemsWaited_;
+    const uint8_t object = game.map->GetCell(waiting.x, waiting.y).object;
+    if (object == IMapControl::kObjectTrap || object == IMapControl::kObjectWarp) ++itemsOverTraps_;
+  } else if (!waiting.Holds() && waitingItem_ != 0xFFFF && ItemsOf(game).Get(waitingItem_).IsFree()) {
+    ++itemsTakenByTraps_;
+  }
+  waitingItem_ = waiting.Holds() ? waiting.item : 0xFFFF;
   if (view.dungeon != nullptr && game.floor > 0 && !game.dungeonName.empty()) {
     dungeons_.insert(sjis::ToUtf8(game.dungeonName));
     if (!storage && !bagChecked_ && inRun_ && CBotPlayer::IsDungeonIdle(view)) {
@@ -590,6 +607,8 @@ void CSession::PrintCoverage() {
   std::printf("coverage-menu-states %s\n", states.c_str());
   std::printf("coverage-item-commands %s\n", commands.c_str());
   std::printf("coverage-camp %s\n", places.c_str());
+  std::printf("coverage-thrown trap_throws %lld items_waited %lld over_traps %lld taken_by_traps %lld\n",
+              player_.trapThrows, itemsWaited_, itemsOverTraps_, itemsTakenByTraps_);
   // The presses of every dungeon key, each name with its count (none left out, so that a
   // key never pressed shows as 0).
   std::string presses;
@@ -606,7 +625,9 @@ bool CSession::WriteHandoff() {
       << "\nmonstersDrawn " << monstersDrawn_ << "\ncollapses " << collapses_ << "\nhelplessEnds " << helplessEnds_
       << "\nsuspensions " << suspensions_
       << "\nnewProcessContinues " << newProcessContinues_ << "\nstorageVisits " << storageVisits_
-      << "\nbroughtIn " << broughtIn_ << "\nrunFrames " << runFrames_ << "\nprocess " << process_
+      << "\nbroughtIn " << broughtIn_ << "\ntrapThrows " << player_.trapThrows << "\nitemsWaited "
+      << itemsWaited_ << "\nitemsOverTraps " << itemsOverTraps_ << "\nitemsTakenByTraps " << itemsTakenByTraps_
+      << "\nrunFrames " << runFrames_ << "\nprocess " << process_
       << "\nrunNumber " << current_.number << "\nrunSeed " << current_.seed
       << "\nmaxFloor " << maxFloor_ << "\nturns " << turns_ << "\nlastFloor " << lastFloor_
       << "\nlastFloorTurns " << lastFloorTurns_ << "\nrandom " << player_.RandomState() << "\ndungeonTurn "
@@ -669,6 +690,10 @@ bool CSession::ReadHandoff() {
   newProcessContinues_ = static_cast<int>(numbers["newProcessContinues"]);
   storageVisits_ = static_cast<int>(numbers["storageVisits"]);
   broughtIn_ = static_cast<int>(numbers["broughtIn"]);
+  player_.trapThrows = numbers["trapThrows"];
+  itemsWaited_ = numbers["itemsWaited"];
+  itemsOverTraps_ = numbers["itemsOverTraps"];
+  itemsTakenByTraps_ = numbers["itemsTakenByTraps"];
   runFrames_ = numbers["runFrames"];
   process_ = static_cast<int>(numbers["process"]) + 1;
   runStartFrame_ = 0;

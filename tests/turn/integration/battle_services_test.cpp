@@ -472,6 +472,26 @@ TEST_F(EffectLayerTest, AnItemHangingInStoppedTimeIsDrawnAtItsCell) {
   EXPECT_EQ(platform::SavePlanePng(hanging, testsupport::GameScreenshotFolder() / "landing_in_stopped_time.png"), 0);
 }
 
+// A thrown item that came down on a trap waits over its cell until it falls; meanwhile it
+// is drawn there, in the look of an item in the air.
+TEST_F(EffectLayerTest, AnItemWaitingOverItsLandingCellIsDrawnThere) {
+  const platform::CPlane empty = DrawLayer();
+  const uint16_t scroll = Make(KindOf(item_category::kScroll));
+  SGameResource::SThrowItem& waiting = game().thrownItem;
+  waiting.item = scroll;
+  waiting.x = 12;
+  waiting.y = 11;
+  const platform::CPlane shown = DrawLayer();
+  const int x = ScreenX(12), y = ScreenY(11);
+  EXPECT_GT(Differing(empty, shown, x, y, x + 32, y + 32), 20) << "the item over its cell";
+  EXPECT_EQ(Differing(empty, shown, 0, 0, 320, 240), Differing(empty, shown, x, y, x + 32, y + 32))
+      << "nowhere else";
+  EXPECT_EQ(platform::SavePlanePng(shown, testsupport::GameScreenshotFolder() / "item_waiting_over_trap.png"), 0);
+  waiting.Clear();
+  const platform::CPlane gone = DrawLayer();
+  EXPECT_EQ(Differing(empty, gone, 0, 0, 320, 240), 0) << "nothing once it fell";
+}
+
 TEST_F(EffectLayerTest, TheStairsMarkersShowWhileTheFloorShowsThem) {
   map().stairsCell = {13, 9};
   map().bonusStairsCell = {7, 11};

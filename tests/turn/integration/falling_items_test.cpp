@@ -66,7 +66,7 @@ TEST_F(FallingItemsTest, AnItemComingDownOnAWallFallsAgainBesideIt) {
   PushItemLanding(turnQueue(), scroll, 10, 10, 4, 10, false, true);
   RunStacks();
   EXPECT_EQ(CountCellsHolding(scroll), 1);
-  EXPECT_EQ(game().thrownItem, 0xFFFF);
+  EXPECT_FALSE(game().thrownItem.Holds());
   bool found = false;
   for (int y = 8; y <= 12; ++y)
     for (int x = 5; x <= 6; ++x) found |= ItemAt(x, y) == scroll;

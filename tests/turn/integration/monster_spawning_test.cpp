@@ -2,7 +2,8 @@
 // cell of the 3x3 block around it; with no free cell the new monster is taken back.
 #include "flight_fixture.h"
 #include "turn/monster_spawning.h"
-#include "turn/trap_actions.h"
+#include "items/item_kinds.h"
+#include "items/trap_control.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_F(MonsterSpawningTest, ABoostRaisesTheLevelByOneLessThanItself) {
 // The summoning trap now calls monsters of the floor.
 TEST_F(MonsterSpawningTest, TheSummoningTrapCallsMonstersAroundItsCell) {
   InstallMonsterSpawning();
-  PushTrapEffect(consequences(), 63, 15, 15);
+  ASSERT_EQ(TrapsOf(game()).SetTrap(game(), 15, 15, item_kind::kSummonTrap, 3, true), 0);
+  TrapsOf(game()).StepOnTrap(15, 15, game());
   for (int frame = 0; frame < 64 && !consequences().IsIdle(); ++frame) consequences().Update(game());
   EXPECT_GE(LivingMonsters(), 1);
   EXPECT_LE(LivingMonsters(), 3);
