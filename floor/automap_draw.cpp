@@ -80,12 +80,6 @@ void CMapControl::MoveCursor(int dx, int dy) {
   automapCursor = {std::clamp(automapCursor.x + dx, 0, 53), std::clamp(automapCursor.y + dy, 0, 35)};
 }
 
-int CMapControl::IsOutsideExplored(int x, int y) const {
-  const bool inside = exploredBox.left >= 0 && x >= exploredBox.left && x < exploredBox.right &&
-                      y >= exploredBox.top && y < exploredBox.bottom;
-  return inside ? 0 : 1;
-}
-
 void CMapControl::UpdateObjectMarks(SGameResource& game) {
   stairsCell = bonusStairsCell = boxCell = {-1, -1};
   for (int y = 0; y < kHeight; ++y)

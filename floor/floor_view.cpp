@@ -88,17 +88,6 @@ bool CMapControl::IsCellInView(int x, int y) const {
   return x >= viewLeft_ && x < viewLeft_ + kViewColumns && y >= viewTop_ && y < viewTop_ + kViewRows;
 }
 
-bool CMapControl::IsTileDark(int x, int y) const {
-  if (!IsCellInView(x, y)) return true;
-  return GetViewTile(Mod(ringColumn + x - viewLeft_, kViewColumns), Mod(ringRow + y - viewTop_, kViewRows)).dark != 0;
-}
-
-bool CMapControl::TileShowsObject(int x, int y) const {
-  if (!IsCellInView(x, y)) return false;
-  const SViewTile& t = GetViewTile(Mod(ringColumn + x - viewLeft_, kViewColumns), Mod(ringRow + y - viewTop_, kViewRows));
-  return t.knownCopy != 0 && t.objectCopy != 0;
-}
-
 void CMapControl::ScrollView(const SViewSubject& who) {
   const SPoint p = DrawnCell(who, false);
   for (;;) {

@@ -841,10 +841,6 @@ void CMapControl::RefreshAutomap(bool showObjects) {
   for (SMapCell& cell : cells_) cell.seen = 1;
 }
 
-uint16_t CMapControl::GetGlyph(int x, int y) const {
-  return IsInGrid(x, y) ? glyphs_[static_cast<size_t>(x) * kHeight + y] : 0;
-}
-
 // ---------------------------------------------------------------- terrain changes
 
 void CMapControl::UncoverRoom(int room) {
@@ -889,6 +885,11 @@ bool CMapControl::Uncover(int x, int y, int direction) {
   return true;
 }
 
+void CMapControl::ExposeBonusStairs() {
+  bonusStairsExposed = 1;
+  soundRequest = 1;
+}
+
 int CMapControl::DigWall(int x, int y) {
   if (!IsInGrid(x, y)) return 1;
   SMapCell& cell = Cell(x, y);
@@ -897,7 +898,7 @@ int CMapControl::DigWall(int x, int y) {
   if (cell.terrain != 2) return -1;
   cell.terrain = 9;
   OnTerrainChanged(x, y);
-  if (cell.object == kObjectStairs && cell.objectValue == 2) bonusStairsExposed = 1;
+  if (cell.object == kObjectStairs && cell.objectValue == 2) ExposeBonusStairs();
   return 0;
 }
 
@@ -986,7 +987,7 @@ void CMapControl::CollapseWalls() {
       SMapCell& cell = Cell(x, y);
       const int t = cell.terrain;
       if (t == 0 || t == 11 || t == 12 || t == 19 || t == 20) continue;
-      if (t <= 2 && cell.object == kObjectStairs && cell.objectValue == 2) bonusStairsExposed = 1;
+      if (t <= 2 && cell.object == kObjectStairs && cell.objectValue == 2) ExposeBonusStairs();
       if (t < 5 || t > 9) cell.terrain = 5;
     }
   for (int y = 3; y <= 40; ++y)

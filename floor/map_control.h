@@ -190,7 +190,6 @@ class CMapControl : public IMapControl {
   // Automap glyph of one cell (only explored cells), and of the whole play box.
   void UpdateGlyph(int x, int y, bool showObjects);
   void RefreshAutomap(bool showObjects);
-  uint16_t GetGlyph(int x, int y) const;
 
   // ------------------------------------------------------------ terrain changes
   void UncoverRoom(int room);
@@ -228,13 +227,7 @@ class CMapControl : public IMapControl {
   void InitViewTiles(const SViewSubject& who);
   void ScrollView(const SViewSubject& who);
   void SetBlackout(bool on);
-  // Cells outside the 13 x 11 view answer dark (and show nothing).
-  bool IsTileDark(int x, int y) const;
   bool IsCellInView(int x, int y) const;
-  bool TileShowsObject(int x, int y) const;
-  const SViewTile& GetViewTile(int tx, int ty) const {
-    return viewTiles_[static_cast<size_t>(tx) * kViewRows + ty];
-  }
   int GetViewLeft() const { return viewLeft_; }
   int GetViewTop() const { return viewTop_; }
   const platform::CPlane& GetViewPlane() const { return viewPlane_; }
@@ -259,7 +252,6 @@ class CMapControl : public IMapControl {
   SPoint ToScreenCell(int x, int y) const;
   void SetCursor(int x, int y);
   void MoveCursor(int dx, int dy);
-  int IsOutsideExplored(int x, int y) const;
   // The terrain layer (full 1: full-map mode over a cleared screen) and the marks layer.
   void DrawAutomap(platform::CPlane& plane, bool full);
   // heroineOnly (she is blind or hallucinating) draws her mark alone; a locked view's cell
@@ -317,6 +309,8 @@ class CMapControl : public IMapControl {
   uint8_t itemPositionsKnown = 0;
   uint8_t anyPositionKnown = 0;
   uint8_t roomLit = 0;
+  // Set when a wall holding the bonus stairs is dug or collapses; the dungeon scene
+  // announces them and clears it.
   uint8_t bonusStairsExposed = 0;
   uint8_t recentre = 1;
   // Animation counters.
@@ -342,7 +336,8 @@ class CMapControl : public IMapControl {
   // Output of the roster's and the population's cell searches.
   std::vector<SPoint> scratch;
   uint8_t redrawAll = 0;
-  // The dungeon scene plays sound effect 102 once when this is set, and clears it.
+  // The map's one-shot sound (the bonus stairs came to light): the dungeon scene plays
+  // sound effect 102 once when this is set, and clears it.
   uint8_t soundRequest = 0;
   // Any of them set: the darkness is drawn before the characters; the third also rules
   // how the characters are drawn while the heroine is blind.
@@ -356,10 +351,21 @@ class CMapControl : public IMapControl {
     soundRequest = 0;
     return set;
   }
+  // Reads and clears the bonus-stairs-exposed flag.
+  bool TakeBonusStairsExposed() {
+    const bool set = bonusStairsExposed != 0;
+    bonusStairsExposed = 0;
+    return set;
+  }
   bool IsSpecialRoom(int room) const { return fixedMap != 0 || specialRooms.count(room) != 0; }
   const std::multimap<int, SPoint>& GetRoomExits() const { return roomExits_; }
 
  private:
+  // The bonus stairs came out of their wall: the flag for the scene's word, and the sound.
+  void ExposeBonusStairs();
+  // The floor tests read the automap glyphs and the view tiles, which nothing outside the
+  // map's own drawing needs, through it (tests/support/map_control_probe.h).
+  friend struct SMapControlProbe;
   struct SRun {
     int start = 0;
     int end = -1;  // empty when end < start

@@ -6,6 +6,7 @@
 #include "floor/map_control.h"
 #include "game/death_causes.h"
 #include "game/game_resource.h"
+#include "game/message_waits.h"
 #include "game/message_window.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
@@ -264,6 +265,7 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   uint32_t mask = inputMask != nullptr ? *inputMask : 0;
 
   TakeDebugAndPacingKeys();
+  TakeMapNotices();
   ApplyStartGuard(mask);
   if (RunPendingChange()) return;
 
@@ -342,6 +344,12 @@ void CSceneGameMain::TakeDebugAndPacingKeys() {
     replayPacing_ = !replayPacing_;
     pacingCounter_ = 0;
   }
+}
+
+void CSceneGameMain::TakeMapNotices() {
+  CMapControl& map = MapOf(game_);
+  if (map.TakeSoundRequest()) game_.PlaySE(se::kMapSound);
+  if (map.TakeBonusStairsExposed()) game_.PostMessage(SJ("ボーナス階段が現れた！"), -1, kNormalDelay);
 }
 
 void CSceneGameMain::ApplyStartGuard(uint32_t& mask) {

@@ -71,6 +71,8 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   bool ReplayControls(uint32_t mask);
   // The steps of a frame (OnMove); those returning bool are true when the frame ends.
   void TakeDebugAndPacingKeys();
+  // The map's one-shot sound, and the word for bonus stairs that came out of their wall.
+  void TakeMapNotices();
   void ApplyStartGuard(uint32_t& mask);
   bool RunPendingChange();
   bool RunMessagesAndMenus(uint32_t mask);

@@ -185,8 +185,10 @@ TEST_F(AutomapDrawTest, TheCursorStaysInsideTheAutomap) {
   EXPECT_EQ(map().automapCursor, (SPoint{0, 35}));
   map().MoveCursor(200, -200);
   EXPECT_EQ(map().automapCursor, (SPoint{53, 0}));
-  EXPECT_EQ(map().IsOutsideExplored(22, 21), 0);
-  EXPECT_EQ(map().IsOutsideExplored(40, 21), 1);
+  // The cursor's cell lies in the explored box, a cell far to the right of it does not.
+  const SCellRect box = map().exploredBox;
+  EXPECT_TRUE(box.left <= 22 && 22 < box.right && box.top <= 21 && 21 < box.bottom);
+  EXPECT_FALSE(box.left <= 40 && 40 < box.right);
 }
 
 // The guides through the cursor: a cross and two diagonals in a grey that follows the wave;

@@ -13,6 +13,7 @@
 #include "platform/sjis.h"
 #include "shell/fake_app_services.h"
 #include "shell/image_loader.h"
+#include "support/map_control_probe.h"
 
 namespace floor_view_test {
 
@@ -69,7 +70,7 @@ class FloorViewTest : public ::testing::Test {
   }
 
   const CMapControl::SViewTile& TileOf(int x, int y) {
-    return map().GetViewTile((map().ringColumn + x - map().GetViewLeft()) % 13,
+    return SMapControlProbe::ViewTile(map(), (map().ringColumn + x - map().GetViewLeft()) % 13,
                              (map().ringRow + y - map().GetViewTop()) % 11);
   }
   // The first frame centres the ring one column and one row off; the next one settles it
@@ -97,11 +98,11 @@ TEST_F(FloorViewTest, AStepRecyclesOneRingColumnAndAStepBackRecyclesItAgain) {
   EXPECT_EQ(Draw(At(16, 13)), 11) << "one new column of 11 tiles";
   EXPECT_EQ(map().GetViewLeft(), 10);
   EXPECT_EQ(map().ringColumn, (ring + 1) % 13);
-  EXPECT_EQ(map().GetViewTile(ring, 0).cellX, 22) << "the recycled column shows the one that came in";
+  EXPECT_EQ(SMapControlProbe::ViewTile(map(), ring, 0).cellX, 22) << "the recycled column shows the one that came in";
   EXPECT_EQ(Draw(At(15, 13)), 11);
   EXPECT_EQ(map().GetViewLeft(), 9);
   EXPECT_EQ(map().ringColumn, ring);
-  EXPECT_EQ(map().GetViewTile(ring, 0).cellX, 9);
+  EXPECT_EQ(SMapControlProbe::ViewTile(map(), ring, 0).cellX, 9);
   // The screen shows the room floor under the heroine wherever the ring starts.
   EXPECT_EQ(ImageOf(ScreenAt(15, 13, 15, 13)), 301);
   EXPECT_EQ(ImageOf(ScreenAt(10, 13, 15, 13, 24, 4)), 301) << "the column at the screen's left edge";
@@ -117,31 +118,31 @@ TEST_F(FloorViewTest, AtTheRightEdgeTheViewStopsAndTheHeroineMovesRightOfColumnS
 
 TEST_F(FloorViewTest, CellsOutsideTheViewReadDarkAndCellsInsideWrapWithoutNegativeIndexes) {
   Settle(At(15, 13));
-  EXPECT_FALSE(map().IsTileDark(15, 13));
-  EXPECT_TRUE(map().IsTileDark(8, 13)) << "left of the view";
-  EXPECT_TRUE(map().IsTileDark(15, 19)) << "below the view";
-  EXPECT_TRUE(map().IsTileDark(-3, -3));
+  EXPECT_FALSE(SMapControlProbe::IsTileDark(map(), 15, 13));
+  EXPECT_TRUE(SMapControlProbe::IsTileDark(map(), 8, 13)) << "left of the view";
+  EXPECT_TRUE(SMapControlProbe::IsTileDark(map(), 15, 19)) << "below the view";
+  EXPECT_TRUE(SMapControlProbe::IsTileDark(map(), -3, -3));
   EXPECT_FALSE(map().IsCellInView(22, 13));
   Draw(At(14, 13));  // the ring origin wraps to the last ring column
   EXPECT_EQ(map().ringColumn, 11);
-  EXPECT_FALSE(map().IsTileDark(10, 13));
+  EXPECT_FALSE(SMapControlProbe::IsTileDark(map(), 10, 13));
   EXPECT_TRUE(map().IsCellInView(8, 13)) << "scrolled into view";
-  EXPECT_FALSE(map().TileShowsObject(10, 13));
+  EXPECT_FALSE(SMapControlProbe::TileShowsObject(map(), 10, 13));
 }
 
 TEST_F(FloorViewTest, InARoomTheRoomIsLitItsBorderGetsEdgeCodesAndTheRestIsHalfBright) {
   Settle(At(15, 13));
   EXPECT_EQ(map().roomLit, 1);
-  EXPECT_FALSE(map().IsTileDark(12, 12));
+  EXPECT_FALSE(SMapControlProbe::IsTileDark(map(), 12, 12));
   // The wall above the room's top row: its neighbours down-left, down, down-right are room.
   EXPECT_EQ(TileOf(15, 9).edge, 0x08 | 0x10 | 0x20);
-  EXPECT_FALSE(map().IsTileDark(15, 9));
+  EXPECT_FALSE(SMapControlProbe::IsTileDark(map(), 15, 9));
   // Two cells away from the room: dark, drawn at half intensity.
-  EXPECT_TRUE(map().IsTileDark(15, 18));
+  EXPECT_TRUE(SMapControlProbe::IsTileDark(map(), 15, 18));
   Draw(At(18, 13));
-  EXPECT_FALSE(map().IsTileDark(21, 13)) << "beside the room: lit, with an edge code";
+  EXPECT_FALSE(SMapControlProbe::IsTileDark(map(), 21, 13)) << "beside the room: lit, with an edge code";
   EXPECT_EQ(TileOf(21, 13).edge, 0x04 | 0x08 | 0x02);
-  EXPECT_TRUE(map().IsTileDark(22, 13));
+  EXPECT_TRUE(SMapControlProbe::IsTileDark(map(), 22, 13));
   const uint32_t lit = Code(301, 40, 4);
   EXPECT_EQ(ScreenAt(22, 13, 18, 13), (lit >> 1) & 0x7F7F7F) << "the corridor outside the room is half bright";
   EXPECT_EQ(ScreenAt(21, 13, 18, 13), lit);
@@ -191,8 +192,8 @@ TEST_F(FloorViewTest, InACorridorTheLampLightsAroundTheHeroineAndDarkensBeyond) 
   SViewSubject v = At(30, 13);
   Settle(v);
   EXPECT_EQ(map().roomLit, 0);
-  EXPECT_FALSE(map().IsTileDark(31, 13));
-  EXPECT_TRUE(map().IsTileDark(35, 13));
+  EXPECT_FALSE(SMapControlProbe::IsTileDark(map(), 31, 13));
+  EXPECT_TRUE(SMapControlProbe::IsTileDark(map(), 35, 13));
   const uint32_t before = ScreenAt(31, 13, 30, 13);
   EXPECT_EQ(map().DrawDarkness(screen, v), 0);
   EXPECT_NE(ScreenAt(31, 13, 30, 13), before) << "the lamp is drawn over the lit cells";
@@ -201,7 +202,7 @@ TEST_F(FloorViewTest, InACorridorTheLampLightsAroundTheHeroineAndDarkensBeyond) 
       << "a lit cell beside the lamp square is darkened";
   v.blind = true;
   Draw(v);
-  EXPECT_TRUE(map().IsTileDark(30, 13)) << "a blind heroine lights nothing";
+  EXPECT_TRUE(SMapControlProbe::IsTileDark(map(), 30, 13)) << "a blind heroine lights nothing";
   EXPECT_EQ(map().DrawDarkness(screen, v), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/rand.h"
 #include "platform/sjis.h"
+#include "support/map_control_probe.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(MapFixture, ClearLeavesBlankCellsAndEmptyLists) {
   EXPECT_EQ(map.GetCell(12, 12).terrain, 0);
   EXPECT_EQ(map.GetCell(12, 12).room, 255);
   EXPECT_EQ(map.GetCell(12, 12).explored, 0);
-  EXPECT_EQ(map.GetGlyph(12, 12), 0);
+  EXPECT_EQ(SMapControlProbe::Glyph(map, 12, 12), 0);
   EXPECT_TRUE(map.GetRoomExits().empty());
   EXPECT_EQ(map.shopRoom, -1);
   EXPECT_FALSE(map.IsSpecialRoom(2));
@@ -205,9 +206,11 @@ TEST_F(MapFixture, DiggingResultsByTerrain) {
   EXPECT_EQ(map.DigWall(23, 20), 3);
   EXPECT_EQ(map.GetCell(23, 20).terrain, 2);
   map.SetObject(30, 30, IMapControl::kObjectStairs, 2, false);
+  EXPECT_EQ(map.soundRequest, 0) << "no other wall raises the map's sound";
   EXPECT_EQ(map.DigWall(30, 30), 0);
   EXPECT_EQ(map.GetCell(30, 30).terrain, 9);
   EXPECT_EQ(map.bonusStairsExposed, 1);
+  EXPECT_EQ(map.soundRequest, 1) << "the bonus stairs come to light with the map's sound";
 }
 
 TEST_F(MapFixture, DiggingTheLastWallOfARowBesideARoomJoinsTheRowToTheRoom) {
@@ -425,6 +428,7 @@ TEST_F(MapFixture, CollapsingWallsMakesOneRoom) {
   EXPECT_EQ(map.GetCell(2, 3).terrain, 2);
   EXPECT_EQ(map.GetCell(40, 40).room, 0);
   EXPECT_EQ(map.bonusStairsExposed, 1);
+  EXPECT_EQ(map.soundRequest, 1);
   EXPECT_EQ(map.monsterHouseRoom, 0);
   EXPECT_EQ(map.darkFloor, 0);
   EXPECT_EQ(map.GetCell(59, 40).explored, 1);
@@ -467,9 +471,9 @@ TEST_F(MapFixture, ExploringARoomMarksItAndItsWallsButBlindnessOnlyTheCell) {
   EXPECT_EQ(map.GetCell(9, 9).explored, 1);  // the wall ring
   EXPECT_EQ(map.GetCell(15, 12).explored, 1);
   EXPECT_EQ(map.GetCell(16, 12).explored, 0);
-  EXPECT_EQ(map.GetGlyph(12, 12) >> 12, 1);
-  EXPECT_EQ(map.GetGlyph(9, 9) >> 12, 3);
-  EXPECT_EQ(map.GetGlyph(9, 9) & 0x1C0, 4u << 6);  // bottom-right quarter sees the corner
+  EXPECT_EQ(SMapControlProbe::Glyph(map, 12, 12) >> 12, 1);
+  EXPECT_EQ(SMapControlProbe::Glyph(map, 9, 9) >> 12, 3);
+  EXPECT_EQ(SMapControlProbe::Glyph(map, 9, 9) & 0x1C0, 4u << 6);  // bottom-right quarter sees the corner
   EXPECT_EQ(map.exploredBox, (SCellRect{9, 9, 15, 15}));
 }
 

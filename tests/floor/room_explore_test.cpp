@@ -9,6 +9,7 @@
 #include <string>
 
 #include "floor/map_control.h"
+#include "support/map_control_probe.h"
 
 namespace room_explore_test {
 
@@ -92,12 +93,12 @@ void ExpectSameMaps(const CMapControl& a, const CMapControl& b, const char* wher
     for (int y = 0; y < CMapControl::kHeight; ++y) {
       const SMapCell& ca = a.GetCell(x, y);
       const SMapCell& cb = b.GetCell(x, y);
-      const bool same = a.GetGlyph(x, y) == b.GetGlyph(x, y) && ca.explored == cb.explored &&
+      const bool same = SMapControlProbe::Glyph(a, x, y) == SMapControlProbe::Glyph(b, x, y) && ca.explored == cb.explored &&
                         ca.seen == cb.seen && ca.objectKnown == cb.objectKnown &&
                         ca.objectChanged == cb.objectChanged;
       if (!same && ++differences <= 5)
-        ADD_FAILURE() << where << ": cell " << x << "," << y << " glyph " << a.GetGlyph(x, y)
-                      << " against " << b.GetGlyph(x, y);
+        ADD_FAILURE() << where << ": cell " << x << "," << y << " glyph " << SMapControlProbe::Glyph(a, x, y)
+                      << " against " << SMapControlProbe::Glyph(b, x, y);
     }
   EXPECT_EQ(a.stairsKnown, b.stairsKnown) << where;
   EXPECT_EQ(a.exploredBox.left, b.exploredBox.left) << where;
@@ -120,7 +121,7 @@ TEST(RoomExploreTest, AWalkThroughTwoRoomsLeavesWhatThePlainPassLeaves) {
     ExpectSameMaps(walked, byRule, (std::to_string(p[0]) + "," + std::to_string(p[1])).c_str());
   }
   // The pass did explore: the second room's far corner has a glyph.
-  EXPECT_NE(walked.GetGlyph(44, 39), 0);
+  EXPECT_NE(SMapControlProbe::Glyph(walked, 44, 39), 0);
 }
 
 // Walking on in a room explored before keeps nothing stale: between the steps the cells
@@ -217,7 +218,7 @@ TEST(RoomExploreTest, AKnownMapDrawnAtOnceLeavesWhatTheCellByCellPassLeaves) {
     int shapedWalls = 0;
     for (int x = 4; x <= 59; ++x)
       for (int y = 3; y <= 40; ++y) {
-        const uint16_t glyph = atOnce.GetGlyph(x, y);
+        const uint16_t glyph = SMapControlProbe::Glyph(atOnce, x, y);
         shapedWalls += (glyph & 0xF000) == 0x3000 && (glyph & 0x0FFF) != 0 ? 1 : 0;
       }
     EXPECT_GT(shapedWalls, 20) << showObjects;

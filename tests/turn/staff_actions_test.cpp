@@ -188,6 +188,10 @@ TEST(StaffTest, TheCopyingStaffSealsThePotionUnderfootDeeperAndFiresCopies) {
   ASSERT_EQ(Shots().size(), 1u);
   EXPECT_EQ(Shots()[0].X, 24);
   EXPECT_EQ(Shots()[0].Y, 20);
+  // The bolt flies her way and is hers: it hits as her throw would, not as a throw of the
+  // character whose slot number is her facing.
+  EXPECT_EQ(Shots()[0].B, kRight);
+  EXPECT_EQ(Shots()[0].E, 0xFFFF);
   EXPECT_NE(Shots()[0].A, potion);  // a new potion of the kind flies
   EXPECT_EQ(f.items().GetKind(static_cast<uint16_t>(Shots()[0].A)), flooractions::kPotion);
   EXPECT_TRUE(f.items().IsSealed(potion));

@@ -24,6 +24,7 @@
 #include "shell/fake_app_services.h"
 #include "shell/image_loader.h"
 #include "support/game_folder_images.h"
+#include "support/map_control_probe.h"
 
 using namespace characters;
 using platform::CPlane;
@@ -152,7 +153,7 @@ TEST_P(FloorWalkFramesTest, AWalkThroughAGeneratedFloorScrollsLightsAndMapsIt) {
         int darkTiles = 0;
         for (int ty = 0; ty < CMapControl::kViewRows; ++ty)
           for (int tx = 0; tx < CMapControl::kViewColumns; ++tx) {
-            const auto& t = map.GetViewTile(tx, ty);
+            const auto& t = SMapControlProbe::ViewTile(map, tx, ty);
             const int sx = (t.cellX * 32 - who.originX) * s, sy = (t.cellY * 32 - who.originY) * s;
             if (!t.dark || sx < 0 || sy < 0 || sx + 32 * s > screen.Width() || sy + 32 * s > screen.Height()) continue;
             ++darkTiles;
@@ -160,7 +161,7 @@ TEST_P(FloorWalkFramesTest, AWalkThroughAGeneratedFloorScrollsLightsAndMapsIt) {
               for (int x = 0; x < 32 * s; x += 3) ASSERT_TRUE(IsDim(screen.GetPixel(sx + x, sy + y))) << "dark tile not dimmed";
           }
         EXPECT_GT(darkTiles, 0) << "something outside the room is on screen";
-        EXPECT_FALSE(map.IsTileDark(h.x, h.y));
+        EXPECT_FALSE(SMapControlProbe::IsTileDark(map, h.x, h.y));
         checkedRoom = true;
       }
       roster.DrawAll(screen, game, false);
@@ -242,7 +243,7 @@ TEST_P(FloorWalkFramesTest, ShadowQuartersBesideADoorwayAreOnlyDarkened) {
     int cx, cy, qx, qy;
   } quarters[] = {{12, 9, 0, 0}, {14, 9, 16, 0}};
   for (const auto& q : quarters) {
-    EXPECT_NE(map.GetViewTile((q.cx - map.GetViewLeft() + 13 * 4) % 13, (q.cy - map.GetViewTop() + 11 * 4) % 11).edge, 0);
+    EXPECT_NE(SMapControlProbe::ViewTile(map, (q.cx - map.GetViewLeft() + 13 * 4) % 13, (q.cy - map.GetViewTop() + 11 * 4) % 11).edge, 0);
     const int sx = (q.cx * 32 - who.originX + q.qx) * s, sy = (q.cy * 32 - who.originY + q.qy) * s;
     ASSERT_GE(sx, 0);
     ASSERT_GE(sy, 0);

@@ -7,6 +7,8 @@
 // the start guard and the key help follow the scene's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "shell/image_loader.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
+#include "support/fake_game_services.h"
 #include "support/game_folder_images.h"
 #include "tables/no_id.h"
 #include "turn/dungeon_input.h"
@@ -301,6 +304,55 @@ TEST_F(CSceneDungeonTest, ADamageNumberPopsUpOverTheMonsterSheStrikes) {
   EXPECT_EQ(matching, glyphPixels) << "the digits " << digits << " are drawn";
   EXPECT_GT(differsFromFloor, glyphPixels / 2) << "and they are not the floor's own pixels";
   GetImage(0, 1);
+}
+
+// Bonus stairs laid inside a wall come to light when her blow digs the wall out: the map's
+// own sound plays once and the scene says what appeared.
+TEST_F(CSceneDungeonTest, DiggingOutBonusStairsHiddenInAWallSoundsAndIsAnnounced) {
+  SGame g;
+  Boot(g);
+  SGameResource& game = *g.game;
+  auto scene = NewRun(game, FirstDungeon());
+  Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+  auto sound = std::make_unique<gamefake::FakeSound>();
+  gamefake::FakeSound& played = *sound;
+  game.sound = std::move(sound);
+
+  CCharacterControl& roster = CharactersOf(game);
+  CMapControl& map = MapOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  // A cell straight beside her, free of characters, becomes a diggable wall holding the
+  // bonus stairs; on a soft-walled floor any blow digs.
+  int facing = -1;
+  SPoint wall{-1, -1};
+  for (int d = 0; d < 8 && facing < 0; d += 2) {
+    int dx = 0, dy = 0;
+    GetDirectionVector(d, dx, dy);
+    const int x = heroine.x + dx, y = heroine.y + dy;
+    if (map.GetCell(x, y).terrain >= 5 && map.GetCell(x, y).object == 0 && roster.FindCharacterAt(x, y) == -1) {
+      facing = d;
+      wall = {x, y};
+    }
+  }
+  ASSERT_GE(facing, 0);
+  SMapCell& cell = map.GetCell(wall.x, wall.y);
+  cell.terrain = 2;
+  cell.object = IMapControl::kObjectStairs;
+  cell.objectValue = 2;
+  cell.objectKnown = 1;
+  map.softWallFloor = 1;
+  heroine.SetDirection(facing);
+  Frames(*scene, 3);
+  ASSERT_TRUE(std::find(played.effects.begin(), played.effects.end(), 102) == played.effects.end());
+
+  Frames(*scene, 3, input::kAct);
+  Frames(*scene, 40);
+  EXPECT_EQ(map.GetCell(wall.x, wall.y).terrain, 9) << "the wall is dug out";
+  EXPECT_EQ(std::count(played.effects.begin(), played.effects.end(), 102), 1) << "the map's sound, once";
+  const std::deque<std::string>& history = MessageWindowOf(game).History();
+  EXPECT_EQ(std::count(history.begin(), history.end(), SJ("ボーナス階段が現れた！")), 1);
+  EXPECT_EQ(map.bonusStairsExposed, 0) << "announced once";
+  EXPECT_EQ(map.soundRequest, 0);
 }
 
 TEST_F(CSceneDungeonTest, APackageReplaysInTheSceneToTheStateTheRunHad) {
