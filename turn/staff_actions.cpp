@@ -29,6 +29,7 @@
 #include "turn/monster_spawning.h"
 #include "turn/movement_actions.h"
 #include "turn/run_events.h"
+#include "turn/throwing.h"
 #include "turn/turn_ids.h"
 
 using namespace staff;
@@ -130,25 +131,6 @@ int32_t StaffPower(SGameResource& game, uint16_t kind) {
   return static_cast<int32_t>(ItemsOf(game).GetItemDef(kind).power);
 }
 
-// A floor item the bolt met flies on from its cell (kind 32, as a throw from the floor);
-// false when the cell holds no item.
-bool FlingFloorItem(SGameResource& game, int x, int y, int direction, int range, int thrower) {
-  SMapCell& cell = game.map->GetCell(x, y);
-  if (!CMapControl::IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) return false;
-  SActionEntry entry;
-  entry.kind = action_kind::kThrow;
-  entry.A = cell.objectValue;
-  entry.B = direction & 7;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = thrower;
-  entry.values.push_back(range);
-  entry.targets.assign(2, SActionEntry::STarget{-1, -1, kNoId});
-  ConsequenceQueueOf(game).Push(entry);
-  ClearCellObject(cell);
-  return true;
-}
-
 // A trap or (outside the storage run) the stairs on the cell slide along the direction,
 // at most `limit` cells, while the next cell is free of characters and takes the object;
 // false when the cell holds neither.
@@ -199,7 +181,8 @@ int PullTowardUser(SGameResource& game, int target, int x, int y, int direction,
     if (user >= 0) queue.PushKnockback(user, direction, n, -1, 0);
     return 0;
   }
-  if (FlingFloorItem(game, x, y, back, n, user)) return 0;
+  // A floor item the bolt met flies on from its cell, as a throw from the floor.
+  if (PushThrowFromFloor(ConsequenceQueueOf(game), game, x, y, back, n, user) == 0) return 0;
   if (SlideFloorObject(game, x, y, back, kMaxFlight)) return 0;
   return 1;
 }
@@ -376,7 +359,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
     switch (kind) {
       case item_kind::kPullStaff: return PullTowardUser(game, -1, x, y, direction, user);
       case item_kind::kKnockStaff:
-        if (FlingFloorItem(game, x, y, direction, 10, user)) return 0;
+        if (PushThrowFromFloor(ConsequenceQueueOf(game), game, x, y, direction, 10, user) == 0) return 0;
         return SlideFloorObject(game, x, y, direction, 10) ? 0 : 1;
       case item_kind::kFireStaff: break;
       default: return 1;
@@ -523,16 +506,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
         cells.push_back(p);
       }
       StartBoltEffect(game, {user.x, user.y}, p);
-      for (const SPoint& cell : cells) {
-        SActionEntry shot;
-        shot.kind = 35;
-        shot.A = copy;
-        shot.B = e.B;
-        shot.X = cell.x;
-        shot.Y = cell.y;
-        shot.E = direction;
-        TurnQueueOf(game).Push(shot);
-      }
+      for (const SPoint& cell : cells) PushItemBolt(TurnQueueOf(game), copy, cell.x, cell.y, e.B, direction);
       items.GetItem(potion).Seal();
       itemuse::DisposeUsedItem(game, item);
       return 0;

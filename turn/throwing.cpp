@@ -18,6 +18,7 @@
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "items/item_kinds.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "tables/no_id.h"
 #include "turn/action_queue.h"
@@ -397,10 +398,7 @@ int PushThrowFromFloor(CActionQueue& queue, SGameResource& game, int x, int y, i
   SMapCell& cell = game.map->GetCell(x, y);
   if (cell.object != IMapControl::kObjectItem) return 1;
   PushThrowEntry(queue, cell.objectValue, x, y, direction, range, thrower, 2);
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.objectKnown = 0;
-  cell.objectChanged = 1;
+  ClearCellObject(cell);
   return 0;
 }
 
