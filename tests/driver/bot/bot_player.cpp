@@ -895,6 +895,8 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
     itemCellsVisited_.clear();
     trapsThrownAt_.clear();
     turnedToTrap_ = false;
+    // On some floors she goes out of her way to throw things onto the traps she finds.
+    trapHunt_ = Below(2) == 0;
   }
   if (game.map->GetCell(heroine.x, heroine.y).object == IMapControl::kObjectItem)
     itemCellsVisited_.insert(heroine.x + 64 * heroine.y);
@@ -959,7 +961,7 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   }
   if (UseAnItem(view, press, true)) return true;
   if (AttackNeighbour(view, press)) return true;
-  if ((turnedToTrap_ || Below(3) == 0) && ThrowOntoTrap(view, press)) return true;
+  if ((turnedToTrap_ || trapHunt_ || Below(3) == 0) && ThrowOntoTrap(view, press)) return true;
   turnedToTrap_ = false;
   if (Below(5) == 0 && UseAnItem(view, press, false)) return true;
   // Now and then a key that gives no step: look mode, the maps, the message history, the
@@ -1016,14 +1018,22 @@ SPoint ThrowLanding(SGameResource& game, int x, int y, int d) {
   return {x + kDx[d] * kThrowRange, y + kDy[d] * kThrowRange};
 }
 
+// The known trap (or fixed warp) an item thrown from (x, y) toward the direction comes down
+// on, when it was thrown at fewer than twice on this floor; (-1, -1) none.
+SPoint KnownTrapToThrowAt(SGameResource& game, int x, int y, int d, const std::map<int, int>& thrownAt) {
+  const SPoint at = ThrowLanding(game, x, y, d);
+  if (at.x < 0) return at;
+  const SMapCell& cell = game.map->GetCell(at.x, at.y);
+  const bool trap = cell.object == IMapControl::kObjectTrap || cell.object == IMapControl::kObjectWarp;
+  const auto it = thrownAt.find(at.x + 64 * at.y);
+  if (!trap || cell.objectKnown == 0 || (it != thrownAt.end() && it->second >= 2)) return {-1, -1};
+  return at;
+}
+
 }  // namespace
 
-bool CBotPlayer::ThrowOntoTrap(const SBotView& view, SKeyPress& press) {
-  if (itemSlot_ >= 0) return false;
-  SGameResource& game = *view.game;
-  const SPlayer& heroine = CharactersOf(game).GetPlayer();
-  // Something of the bag she can spare: not worn, not an arrow (those are shot), not one
-  // the game turned down.
+std::vector<int> CBotPlayer::SpareBagSlots(SGameResource& game) const {
+  // Not worn, not an arrow (those are shot), not one the game turned down.
   std::vector<int> spare;
   for (int slot = 0; slot < SGameResource::kBagSize; ++slot) {
     const uint16_t item = game.bag[static_cast<size_t>(slot)];
@@ -1031,15 +1041,20 @@ bool CBotPlayer::ThrowOntoTrap(const SBotView& view, SKeyPress& press) {
     if (ItemsOf(game).Get(item).category == item_category::kArrow) continue;
     spare.push_back(slot);
   }
+  return spare;
+}
+
+bool CBotPlayer::ThrowOntoTrap(const SBotView& view, SKeyPress& press) {
+  if (itemSlot_ >= 0) return false;
+  SGameResource& game = *view.game;
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const std::vector<int> spare = SpareBagSlots(game);
   if (spare.empty()) return false;
   // The direction she faces first, so that a turn toward a trap is followed by the throw.
   for (int k = 0; k < 8; ++k) {
     const int d = (heroine.direction + k) & 7;
-    const SPoint at = ThrowLanding(game, heroine.x, heroine.y, d);
+    const SPoint at = KnownTrapToThrowAt(game, heroine.x, heroine.y, d, trapsThrownAt_);
     if (at.x < 0) continue;
-    const SMapCell& cell = game.map->GetCell(at.x, at.y);
-    const bool trap = cell.object == IMapControl::kObjectTrap || cell.object == IMapControl::kObjectWarp;
-    if (!trap || cell.objectKnown == 0 || trapsThrownAt_[at.x + 64 * at.y] >= 2) continue;
     if (heroine.direction != d) {
       Use(EKeyUse::kTurn);
       press.codes = {key::kC, DirectionKey(d)};
@@ -1216,8 +1231,9 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
 namespace {
 
 struct SWalkGoal {
-  int kind = 0;  // 0 unexplored, 1 item, 2 stairs
+  int kind = 0;  // 0 unexplored, 1 item, 2 stairs, 3 beside the keeper, 4 a throw onto a trap
   const std::set<int>* visited = nullptr;
+  const std::map<int, int>* trapsThrownAt = nullptr;
 };
 
 bool WantedCell(const SBotView& view, int x, int y, void* data) {
@@ -1241,6 +1257,12 @@ bool WantedCell(const SBotView& view, int x, int y, void* data) {
   if (goal.kind == 1)
     return cell.object == IMapControl::kObjectItem && cell.terrain != terrain::kShopFloor &&
            goal.visited->count(x + 64 * y) == 0;
+  if (goal.kind == 4) {
+    // A cell from which a throw comes down on a trap she knows and has not thrown at enough.
+    for (int d = 0; d < 8; ++d)
+      if (KnownTrapToThrowAt(const_cast<SGameResource&>(game), x, y, d, *goal.trapsThrownAt).x >= 0) return true;
+    return false;
+  }
   return cell.explored == 0;
 }
 
@@ -1296,6 +1318,11 @@ bool CBotPlayer::Walk(const SBotView& view, SKeyPress& press) {
   }
   if (direction < 0 && descend_) {
     target.kind = 2;
+    direction = StepToward(view, &WantedCell, &target, traps);
+  }
+  if (direction < 0 && trapHunt_ && !game.IsStorageRun() && !SpareBagSlots(game).empty()) {
+    target.kind = 4;
+    target.trapsThrownAt = &trapsThrownAt_;
     direction = StepToward(view, &WantedCell, &target, traps);
   }
   if (direction < 0) {

@@ -183,6 +183,8 @@ class CBotPlayer {
   // directions, which the trap then takes (fire burns it, water wets it, a warp carries
   // it off ...): she turns to it first, then throws from the item list.
   bool ThrowOntoTrap(const SBotView& view, SKeyPress& press);
+  // The bag slots of items she can spare for a throw.
+  std::vector<int> SpareBagSlots(SGameResource& game) const;
   bool Walk(const SBotView& view, SKeyPress& press);
   // The keys that give no step or blow: one of them, the one pressed least so far of those
   // the floor allows, now and then in place of a step.
@@ -242,6 +244,7 @@ class CBotPlayer {
   // toward one, after which the throw follows.
   std::map<int, int> trapsThrownAt_;
   bool turnedToTrap_ = false;
+  bool trapHunt_ = false;
   int floorSeen_ = -1;
   std::string dungeonSeen_;
   int turnsOnFloor_ = 0;
