@@ -14,6 +14,9 @@
 #   total camp_places K: <names>
 #   total key_presses P: <key> <count> (<share of P>%), ...   (every dungeon key the bot has)
 #   total key_presses never: <keys>                     (when any key was never pressed)
+#   total thrown trap_throws T items_waited W over_traps O taken_by_traps K   (items the bot threw
+#     at traps, thrown items that waited over the cell they came down on, over a trap, and
+#     those a trap burnt, swallowed or blew up)
 # The exit status is 1 when a session failed.
 #
 #   tests/driver/bot_sessions.sh BUILD JOBS OUT < sessions
@@ -81,6 +84,10 @@ awk '
     }
     next
   }
+  FILENAME ~ /\.coverage$/ && $1 == "coverage-thrown" {
+    for (i = 2; i < NF; i += 2) thrown[$i] += $(i + 1)
+    next
+  }
   FILENAME ~ /\.coverage$/ && $1 ~ /^coverage-/ {
     n = split($2, parts, ",")
     for (i = 1; i <= n; i++) if (parts[i] != "") seen[$1, parts[i]] = 1
@@ -116,5 +123,7 @@ awk '
       printf "total key_presses %d: %s\n", allPresses, list
       if (never != "") printf "total key_presses never: %s\n", never
     }
+    printf "total thrown trap_throws %d items_waited %d over_traps %d taken_by_traps %d\n",
+      thrown["trap_throws"], thrown["items_waited"], thrown["over_traps"], thrown["taken_by_traps"]
   }' "$out/dungeons.list" "$out/sessions.log" "$out"/*.coverage
 [ "$status" -eq 0 ] || exit 1
